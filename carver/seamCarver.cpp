@@ -1,0 +1,427 @@
+#include "seamCarver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <string>
+
+#include "platform/Control.h"
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+#include "surface/Varnosurfaceien.h"
+
+namespace {
+// Predecessors are weighed in this order; with strict comparisons the straight one wins a tie,
+// and the left one wins a tie against the right one.
+constexpr int32_t neighbourOffsets[3] = {0, -1, +1};
+const uint8_t blackPixel[3] = {0, 0, 0};
+
+int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
+{
+    int32_t sum = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int32_t d = int32_t(a[k]) - int32_t(b[k]);
+        sum += d * d;
+    }
+    return sum;
+}
+}  // namespace
+
+TCarverTable::TCarverTable(int32_t width, int32_t height)
+    : ownedRows(new std::unique_ptr<int32_t[]>[size_t(height)]), rows(new int32_t*[size_t(height)])
+{
+    for (int32_t row = 0; row < height; ++row) {
+        ownedRows[row].reset(new int32_t[size_t(width)]());
+        rows[row] = ownedRows[row].get();
+    }
+}
+
+std::unique_ptr<TVarnoSurfaceIen> TSeamCarver::MakeWorkSurface(const TIEBitmap& pristine,
+                                                                TIEBitmap& viewBitmap)
+{
+    if (pristine.GetWidth() < 1 || pristine.GetHeight() < 1)
+        throw Exception("Cannot carve an empty picture (" + std::to_string(pristine.GetWidth()) +
+                        " x " + std::to_string(pristine.GetHeight()) + " pixels).");
+    // The carver walks the view's bitmap with the pristine copy's size: they must agree, or
+    // it would address rows and columns the bitmap does not have.
+    if (viewBitmap.GetWidth() != pristine.GetWidth() ||
+        viewBitmap.GetHeight() != pristine.GetHeight())
+        throw Exception("The picture to carve is not the size of its pristine copy.");
+    auto surface = std::make_unique<TVarnoSurfaceIen>(viewBitmap);
+    if (!surface->bgrRows)
+        throw Exception("Only 24-bit colour pictures can be carved; this one has " +
+                        std::to_string(viewBitmap.GetBitCount()) + " bits per pixel.");
+    return surface;
+}
+
+TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBitmap& viewBitmap,
+                         TControl* view)
+    : TThread(true), view(view), width(pristine.GetWidth()), height(pristine.GetHeight()),
+      lastColumn(width - 1), lastRow(height - 1),
+      workSurface(MakeWorkSurface(pristine, viewBitmap)), energy(width, height),
+      cumulative(width, height), rowSteps(width, height), columnSteps(width, height)
+{
+    // The thread may only run once every member exists.
+    if (!CreateSuspended)
+        Start();
+}
+
+TSeamCarver::~TSeamCarver()
+{
+    // Never called with carverLock held: the worker may need it to finish its batch.
+    Terminate();
+    WaitFor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Energy map
+
+int32_t TSeamCarver::HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
+                                        int32_t column) const
+{
+    const uint8_t* line = surface.bgrRows[row];
+    const uint8_t* left = column >= 1 ? line + 3 * (column - 1) : blackPixel;
+    const uint8_t* right = column < lastColumn ? line + 3 * (column + 1) : blackPixel;
+    return SquaredDistance(left, right);
+}
+
+int32_t TSeamCarver::VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
+                                      int32_t column) const
+{
+    const uint8_t* up = row >= 1 ? surface.bgrRows[row - 1] + 3 * column : blackPixel;
+    const uint8_t* down = row < lastRow ? surface.bgrRows[row + 1] + 3 * column : blackPixel;
+    return SquaredDistance(up, down);
+}
+
+int32_t TSeamCarver::PixelEnergy(int32_t row, int32_t column) const
+{
+    return HorizontalGradient(*workSurface, row, column) +
+           VerticalGradient(*workSurface, row, column);
+}
+
+void TSeamCarver::ComputeEnergy()
+{
+    // Rows start at 0, not at removedRows: the removed rows keep energies of their own.
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        int32_t* energyRow = energy[row];
+        for (int32_t column = removedColumns; column <= lastColumn; ++column)
+            energyRow[column] = PixelEnergy(row, column);
+    }
+}
+
+void TSeamCarver::RefreshEnergyColumns(int32_t first, int32_t last)
+{
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        int32_t* energyRow = energy[row];
+        for (int32_t column = first; column <= last; ++column)
+            energyRow[column] = PixelEnergy(row, column);
+    }
+}
+
+void TSeamCarver::RefreshEnergyRows(int32_t first, int32_t last)
+{
+    for (int32_t column = 0; column <= lastColumn; ++column)
+        for (int32_t row = first; row <= last; ++row)
+            energy[row][column] = PixelEnergy(row, column);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seam search
+
+int32_t TSeamCarver::PreviousRowCost(int32_t row, int32_t column)
+{
+    const int32_t* above = cumulative[row - 1];
+    int32_t best = NoCost;
+    int32_t step = 0;
+    for (const int32_t offset : neighbourOffsets) {
+        const int32_t neighbour = column + offset;
+        // Removed columns are candidates too: the bounds are the whole surface's.
+        if (neighbour < 0 || neighbour > lastColumn)
+            continue;
+        if (above[neighbour] < best) {   // first candidate wins a tie
+            best = above[neighbour];
+            step = offset;
+        }
+    }
+    columnSteps[row][column] = step;
+    return best;
+}
+
+int32_t TSeamCarver::PreviousColumnCost(int32_t row, int32_t column)
+{
+    int32_t best = NoCost;
+    int32_t step = 0;
+    for (const int32_t offset : neighbourOffsets) {
+        const int32_t neighbour = row + offset;
+        if (neighbour < 0 || neighbour > lastRow)
+            continue;
+        const int32_t value = cumulative[neighbour][column - 1];
+        if (value < best) {   // first candidate wins a tie
+            best = value;
+            step = offset;
+        }
+    }
+    rowSteps[row][column] = step;
+    return best;
+}
+
+void TSeamCarver::FindColumnSeam()
+{
+    for (int32_t column = removedColumns; column <= lastColumn; ++column)
+        cumulative[0][column] = energy[0][column];
+    for (int32_t row = 1; row <= lastRow; ++row) {
+        for (int32_t column = removedColumns; column <= lastColumn; ++column) {
+            // best <= NoCost and an energy <= 390150: NoCost + 390150 fits int32.
+            const int32_t cost = energy[row][column] + PreviousRowCost(row, column);
+            cumulative[row][column] = cost;
+            if (row == lastRow && cost < minColumnCost) {
+                minColumnCost = cost;
+                seamColumn = column;
+            }
+        }
+    }
+}
+
+void TSeamCarver::FindRowSeam()
+{
+    for (int32_t row = removedRows; row <= lastRow; ++row)
+        cumulative[row][0] = energy[row][0];
+    for (int32_t column = 1; column <= lastColumn; ++column) {
+        for (int32_t row = removedRows; row <= lastRow; ++row) {
+            const int32_t cost = energy[row][column] + PreviousColumnCost(row, column);
+            cumulative[row][column] = cost;
+            if (column == lastColumn && cost < minRowCost) {
+                minRowCost = cost;
+                seamRow = row;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seam removal
+
+void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
+{
+    uint8_t* line = workSurface->bgrRows[row];
+    int32_t* energyRow = energy[row];
+    for (int32_t a = column; a > removedColumns; --a) {
+        line[3 * a] = line[3 * (a - 1)];
+        line[3 * a + 1] = line[3 * (a - 1) + 1];
+        line[3 * a + 2] = line[3 * (a - 1) + 2];
+        energyRow[a] = energyRow[a - 1];
+    }
+    // The freed pixel joins the black band; its energy entry keeps its value.
+    uint8_t* cleared = line + 3 * removedColumns;
+    cleared[0] = cleared[1] = cleared[2] = 0;
+}
+
+void TSeamCarver::RemovePixelInColumn(int32_t row, int32_t column)
+{
+    for (int32_t a = row; a > removedRows; --a) {
+        uint8_t* to = workSurface->bgrRows[a] + 3 * column;
+        const uint8_t* from = workSurface->bgrRows[a - 1] + 3 * column;
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        energy[a][column] = energy[a - 1][column];
+    }
+    uint8_t* cleared = workSurface->bgrRows[removedRows] + 3 * column;
+    cleared[0] = cleared[1] = cleared[2] = 0;
+}
+
+void TSeamCarver::RemoveColumnSeam()
+{
+    // With no column left in use the pixel to clear would lie outside the surface.
+    if (removedColumns > lastColumn)
+        return;
+    FindColumnSeam();
+    int32_t column = seamColumn;
+    int32_t low = NoCost;
+    int32_t high = 0;
+    for (int32_t row = lastRow; row >= 1; --row) {
+        low = std::min(low, column);
+        high = std::max(high, column);
+        RemovePixelInRow(row, column);
+        // The step stored for the cell being left leads to the seam's cell in the row below.
+        column += columnSteps[row][column];
+    }
+    low = std::min(low, column);
+    high = std::max(high, column);
+    RemovePixelInRow(0, column);
+    // Only now: every row of the seam was closed with the same removedColumns.
+    ++removedColumns;
+    minColumnCost = NoCost;
+    RefreshEnergyColumns(low, high);
+}
+
+void TSeamCarver::RemoveRowSeam()
+{
+    if (removedRows > lastRow)
+        return;
+    FindRowSeam();
+    int32_t row = seamRow;
+    int32_t low = NoCost;
+    int32_t high = 0;
+    for (int32_t column = lastColumn; column >= 1; --column) {
+        low = std::min(low, row);
+        high = std::max(high, row);
+        RemovePixelInColumn(row, column);
+        row += rowSteps[row][column];
+    }
+    low = std::min(low, row);
+    high = std::max(high, row);
+    RemovePixelInColumn(row, 0);
+    ++removedRows;
+    minRowCost = NoCost;
+    RefreshEnergyRows(low, high);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests and the worker
+
+void TSeamCarver::Enqueue(TQueue queue, int32_t count)
+{
+    if (queue.count < RequestCapacity) {
+        queue.requests[queue.count++] = count;
+        return;
+    }
+    // A full queue folds the request into its last entry: the seams are still served, in
+    // order, with one refresh fewer. A count below 0 removes nothing and must not cancel the
+    // seams already there.
+    int32_t& last = queue.requests[RequestCapacity - 1];
+    const int64_t merged = int64_t(std::max(last, 0)) + std::max(count, 0);
+    last = int32_t(std::min<int64_t>(merged, std::numeric_limits<int32_t>::max()));
+}
+
+void TSeamCarver::QueueColumns(int32_t count)
+{
+    std::lock_guard hold(carverLock);
+    Enqueue(ColumnQueue(), count);
+}
+
+void TSeamCarver::QueueRows(int32_t count)
+{
+    std::lock_guard hold(carverLock);
+    Enqueue(RowQueue(), count);
+}
+
+void TSeamCarver::SetMode(int32_t newMode)
+{
+    {
+        std::lock_guard hold(carverLock);
+        if (newMode == Reset) {
+            columnRequestCount = columnRequestNext = 0;
+            rowRequestCount = rowRequestNext = 0;
+        } else if (mode.load() == Reset && (newMode == CarveColumns || newMode == CarveRows)) {
+            return;   // the Reset pass runs first and then picks up what is queued
+        }
+        mode.store(newMode);
+    }
+    WakeWorker();
+}
+
+void TSeamCarver::WakeWorker()
+{
+    // Taking wakeMutex after the change means a worker that has just found nothing to do is
+    // either already asleep (and is woken) or has not looked yet (and sees the change).
+    { std::lock_guard hold(wakeMutex); }
+    wakeUp.notify_all();
+}
+
+void TSeamCarver::TerminatedSet()
+{
+    WakeWorker();
+}
+
+void TSeamCarver::WaitForWork()
+{
+    std::unique_lock lock(wakeMutex);
+    wakeUp.wait(lock, [this] {
+        const int32_t current = mode.load();
+        return Terminated() || current == Reset || current == CarveColumns ||
+               current == CarveRows;
+    });
+}
+
+void TSeamCarver::Execute()
+{
+    // Termination is noticed here only, so a batch under way finishes with its refreshes.
+    while (!Terminated()) {
+        switch (mode.load()) {
+        case Reset: ResetPass(); break;
+        case CarveColumns: ColumnBatch(); break;
+        case CarveRows: RowBatch(); break;
+        default: WaitForWork(); break;
+        }
+    }
+}
+
+void TSeamCarver::ResetPass()
+{
+    std::lock_guard hold(carverLock);
+    removedColumns = 0;
+    removedRows = 0;
+    minColumnCost = NoCost;
+    minRowCost = NoCost;
+    ComputeEnergy();
+    if (columnRequestNext < columnRequestCount)
+        mode.store(CarveColumns);
+    else if (rowRequestNext < rowRequestCount)
+        mode.store(CarveRows);
+    else
+        mode.store(Idle);
+}
+
+void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
+                             TCarverMode ownMode, TCarverMode otherMode)
+{
+    for (;;) {
+        int32_t seams = 0;
+        {
+            std::lock_guard hold(carverLock);
+            if (mode.load() == Reset)
+                return;
+            if (queue.next >= queue.count) {
+                // End of the batch, in the same hold as the look at the queue.
+                queue.count = 0;
+                queue.next = 0;
+                if (mode.load() == ownMode)
+                    mode.store(otherQueue.next < otherQueue.count ? otherMode : Idle);
+                return;
+            }
+            seams = queue.requests[queue.next];
+        }
+        // One seam per hold: posting a request or painting waits at most one seam.
+        for (int32_t seam = 0; seam < seams; ++seam) {
+            std::lock_guard hold(carverLock);
+            if (mode.load() == Reset)
+                return;
+            (this->*removeSeam)();
+        }
+        // No lock across the wait: the GUI thread needs it to paint and to reset.
+        Synchronize([this] { RefreshView(); });
+        {
+            std::lock_guard hold(carverLock);
+            if (mode.load() == Reset)
+                return;
+            ++queue.next;
+        }
+    }
+}
+
+void TSeamCarver::ColumnBatch()
+{
+    ServeBatch(ColumnQueue(), RowQueue(), &TSeamCarver::RemoveColumnSeam, CarveColumns, CarveRows);
+}
+
+void TSeamCarver::RowBatch()
+{
+    ServeBatch(RowQueue(), ColumnQueue(), &TSeamCarver::RemoveRowSeam, CarveRows, CarveColumns);
+}
+
+void TSeamCarver::RefreshView()
+{
+    if (view)
+        view->Update();
+}

@@ -1,0 +1,156 @@
+#pragma once
+// The seam carver of one loaded picture. It carves the view's bitmap in place through a pixel
+// surface, keeps four tables of the picture's size (energy, cumulative costs and the two step
+// tables), and is at the same time the thread object of its worker, which serves the width and
+// height requests that the GUI thread queues.
+//
+// Coordinates are (row, column) of the work surface: row 0 is the bottom row of the picture.
+// The picture in use is columns removedColumns..lastColumn and rows removedRows..lastRow;
+// everything outside it is black. Minimum searches compare strictly and take their candidates
+// in a fixed order, so the first candidate wins every tie: the results are exact and repeatable.
+//
+// Threads: carverLock (re-entrant) guards the request block, the counters, the tables and the
+// pixels. The worker holds it for a whole Reset pass and for each single seam, never while it
+// waits for the GUI thread; the GUI thread never waits for the worker while holding it.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/Thread.h"
+
+class TIEBitmap;
+class TControl;
+class TVarnoSurfaceBasic;
+class TVarnoSurfaceIen;
+
+// height rows of width int32 entries, each row allocated by itself and zeroed;
+// table[row][column] reads as it should.
+class TCarverTable {
+public:
+    TCarverTable(int32_t width, int32_t height);
+    int32_t* operator[](int32_t row) { return rows[row]; }
+    const int32_t* operator[](int32_t row) const { return rows[row]; }
+
+private:
+    std::unique_ptr<std::unique_ptr<int32_t[]>[]> ownedRows;
+    std::unique_ptr<int32_t*[]> rows;
+};
+
+class TSeamCarver : public TThread {
+public:
+    enum TCarverMode : int32_t { Reset = 0, CarveColumns = 1, CarveRows = 2, Idle = 3 };
+    static constexpr int32_t NoCost = 999999999;
+    static constexpr int32_t RequestCapacity = 1000;
+
+    // The carver takes its size from pristine and carves viewBitmap, which must have the same
+    // size and hold 24-bit pixels; the worker refreshes view after each request. Nothing is
+    // owned but the surface and the tables. Throws Exception for a picture it cannot carve.
+    TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBitmap& viewBitmap,
+                TControl* view);
+    // Stops the worker, which first finishes the batch under way, and waits for it.
+    ~TSeamCarver() override;
+
+    // GUI thread: the request protocol.
+    void QueueColumns(int32_t count);
+    void QueueRows(int32_t count);
+    void SetMode(int32_t newMode);
+    void Lock() { carverLock.lock(); }
+    void Unlock() { carverLock.unlock(); }
+
+    // Energy map.
+    int32_t HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
+                               int32_t column) const;
+    int32_t VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
+                             int32_t column) const;
+    void ComputeEnergy();
+    void RefreshEnergyColumns(int32_t first, int32_t last);
+    void RefreshEnergyRows(int32_t first, int32_t last);
+
+    // Seam search.
+    void FindColumnSeam();
+    void FindRowSeam();
+    int32_t PreviousRowCost(int32_t row, int32_t column);
+    int32_t PreviousColumnCost(int32_t row, int32_t column);
+
+    // Seam removal. Asked for a seam with no column (row) left in use, they change nothing.
+    void RemoveColumnSeam();
+    void RemoveRowSeam();
+    void RemovePixelInRow(int32_t row, int32_t column);
+    void RemovePixelInColumn(int32_t row, int32_t column);
+
+    // The worker's Reset pass, public so that a caller without a worker (the command-line tool)
+    // can start a carver the way the worker does.
+    void ResetPass();
+
+    // The fields are the carver's working state; the operations above and the tests read them
+    // directly, under carverLock whenever the worker runs.
+    TControl* const view;
+    const int32_t width;
+    const int32_t height;
+    const int32_t lastColumn;
+    const int32_t lastRow;
+    const std::unique_ptr<TVarnoSurfaceIen> workSurface;
+    TCarverTable energy;
+    TCarverTable cumulative;
+    TCarverTable rowSteps;
+    TCarverTable columnSteps;
+    int32_t minColumnCost = 0;
+    int32_t minRowCost = 0;
+    int32_t seamColumn = 0;
+    int32_t seamRow = 0;
+    int32_t removedColumns = 0;
+    int32_t removedRows = 0;
+
+    int32_t columnRequests[RequestCapacity] = {};
+    int32_t columnRequestCount = 0;
+    int32_t columnRequestNext = 0;
+    int32_t rowRequests[RequestCapacity] = {};
+    int32_t rowRequestCount = 0;
+    int32_t rowRequestNext = 0;
+    std::atomic<int32_t> mode{Reset};
+
+    std::recursive_mutex carverLock;
+
+protected:
+    void Execute() override;
+    void TerminatedSet() override;
+
+private:
+    struct TQueue {
+        int32_t* requests;
+        int32_t& count;
+        int32_t& next;
+    };
+    static void Enqueue(TQueue queue, int32_t count);
+    void ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
+                    TCarverMode ownMode, TCarverMode otherMode);
+    void ColumnBatch();
+    void RowBatch();
+    void RefreshView();
+    void WaitForWork();
+    void WakeWorker();
+    TQueue ColumnQueue() { return {columnRequests, columnRequestCount, columnRequestNext}; }
+    TQueue RowQueue() { return {rowRequests, rowRequestCount, rowRequestNext}; }
+
+    int32_t PixelEnergy(int32_t row, int32_t column) const;
+    static std::unique_ptr<TVarnoSurfaceIen> MakeWorkSurface(const TIEBitmap& pristine,
+                                                             TIEBitmap& viewBitmap);
+
+    // The idle worker sleeps on this until SetMode or Terminate wakes it.
+    std::mutex wakeMutex;
+    std::condition_variable wakeUp;
+};
+
+// Keeps Lock and Unlock together for a caller that must use them.
+class TLockHold {
+public:
+    explicit TLockHold(TSeamCarver& carver) : carver(carver) { carver.Lock(); }
+    ~TLockHold() { carver.Unlock(); }
+    TLockHold(const TLockHold&) = delete;
+    TLockHold& operator=(const TLockHold&) = delete;
+
+private:
+    TSeamCarver& carver;
+};

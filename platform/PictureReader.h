@@ -1,0 +1,32 @@
+#pragma once
+// Reading and writing picture files through Qt's image plugins, at the edge where Qt's error
+// codes and null images become one Exception whose message names the file and the reason.
+//
+// Every picture Qt can read becomes a 24-bit ie24RGB bitmap, upright (EXIF orientation applied):
+// grey, palette, 1-bit, 16-bit-per-channel and CMYK pictures are converted, and a picture with
+// transparency is flattened onto white, so that what is carved is what is shown.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/IEBitmap.h"
+
+// Pictures with more pixels than this are refused before any large allocation.
+constexpr int64_t MaxPicturePixels = int64_t(1) << 28;   // 268 million, e.g. 20000 x 13000
+
+// Reads path into a new bitmap. Throws Exception on any failure; nothing else is touched.
+TIEBitmap ReadPicture(const std::string& path);
+
+// Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
+// in the format its extension names. Goes through a temporary file that is renamed at the end,
+// so a failure never leaves a half-written file and writing over the input is safe.
+void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn = 0,
+                  int32_t firstRow = 0, int32_t columns = -1, int32_t rows = -1);
+
+// One entry for each readable format: its name and its file extensions (without dots).
+struct TPictureFormat {
+    std::string name;
+    std::vector<std::string> extensions;
+};
+std::vector<TPictureFormat> ReadableFormats();

@@ -8,9 +8,13 @@ TVarnoSurfaceIen::TVarnoSurfaceIen(TIEBitmap& bitmap)
     const int32_t bitsPerChannel = format == ie16g ? 16 : format == ie32f ? 32 : 8;
     const int32_t channels = bitmap.GetChannelCount();
     const int32_t height = bitmap.GetHeight();
-    if (height <= 0) {
-        // Nothing to address, and no row -1 to ask for.
+    if (height <= 0 || bitmap.GetWidth() <= 0) {
+        // Nothing to address, and no row -1 to ask for: no rows and no pixel table, not even
+        // an empty one, so a reader that checks for its table sees at once there is nothing.
         Setup(bitmap.GetWidth(), 0, channels, bitsPerChannel, 1, 4, nullptr, nullptr);
+        for (RowTable* table :
+             {&rgbRows, &bgrRows, &gray8Rows, &gray16Rows, &gray32Rows, &rgb32Rows})
+            table->reset();
         return;
     }
     uint8_t* const pixels = bitmap.GetScanLine(height - 1);

@@ -1,0 +1,113 @@
+#include "Pictures.h"
+
+#include <algorithm>
+#include <cassert>
+#include <random>
+
+std::ostream& operator<<(std::ostream& out, const Bgr& pixel)
+{
+    return out << "(b " << int(pixel.b) << ", g " << int(pixel.g) << ", r " << int(pixel.r) << ")";
+}
+
+namespace {
+// Works for a const picture and a mutable one alike.
+template <typename Bitmap>
+auto PixelAddress(Bitmap& picture, int32_t surfaceRow, int32_t column)
+{
+    assert(surfaceRow >= 0 && surfaceRow < picture.GetHeight() && "row outside the picture");
+    assert(column >= 0 && column < picture.GetWidth() && "column outside the picture");
+    return picture.GetScanLine(picture.GetHeight() - 1 - surfaceRow) + 3 * size_t(column);
+}
+}  // namespace
+
+TIEBitmap SolidPicture(int32_t width, int32_t height, uint8_t b, uint8_t g, uint8_t r)
+{
+    TIEBitmap picture(width, height, ie24RGB);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column)
+            SetPixel(picture, row, column, {b, g, r});
+    return picture;
+}
+
+TIEBitmap PictureFromRows(const PixelRows& surfaceRows)
+{
+    const int32_t height = int32_t(surfaceRows.size());
+    const int32_t width = height > 0 ? int32_t(surfaceRows[0].size()) : 0;
+    TIEBitmap picture(width, height, ie24RGB);
+    for (int32_t row = 0; row < height; ++row) {
+        assert(int32_t(surfaceRows[row].size()) == width && "rows of different lengths");
+        for (int32_t column = 0; column < width; ++column)
+            SetPixel(picture, row, column, surfaceRows[row][column]);
+    }
+    return picture;
+}
+
+TIEBitmap GreyPicture(const std::vector<std::vector<uint8_t>>& surfaceRows)
+{
+    PixelRows rows;
+    for (const auto& levels : surfaceRows) {
+        std::vector<Bgr>& row = rows.emplace_back();
+        for (const uint8_t level : levels)
+            row.push_back({level, level, level});
+    }
+    return PictureFromRows(rows);
+}
+
+TIEBitmap RandomFlatPicture(int32_t width, int32_t height, uint32_t seed)
+{
+    // mt19937's raw output is the same everywhere; the standard distributions are not.
+    std::mt19937 random(seed);
+    const auto below = [&](uint32_t bound) { return int32_t(random() % bound); };
+    const auto colour = [&] {
+        return Bgr{uint8_t(1 + below(255)), uint8_t(1 + below(255)), uint8_t(1 + below(255))};
+    };
+    const Bgr background = colour();
+    TIEBitmap picture = SolidPicture(width, height, background.b, background.g, background.r);
+    if (width < 1 || height < 1)
+        return picture;
+
+    const int32_t rectangles = 2 + below(3);
+    for (int32_t n = 0; n < rectangles; ++n) {
+        const int32_t rectWidth = 1 + below(uint32_t(width + 1) / 2 + 1);
+        const int32_t rectHeight = 1 + below(uint32_t(height + 1) / 2 + 1);
+        const int32_t left = below(uint32_t(width));
+        const int32_t bottom = below(uint32_t(height));
+        const Bgr fill = colour();
+        for (int32_t row = bottom; row < std::min(height, bottom + rectHeight); ++row)
+            for (int32_t column = left; column < std::min(width, left + rectWidth); ++column)
+                SetPixel(picture, row, column, fill);
+    }
+    const int32_t specks = width * height / 16;
+    for (int32_t n = 0; n < specks; ++n)
+        SetPixel(picture, below(uint32_t(height)), below(uint32_t(width)), colour());
+    return picture;
+}
+
+Bgr PixelAt(const TIEBitmap& picture, int32_t surfaceRow, int32_t column)
+{
+    const uint8_t* pixel = PixelAddress(picture, surfaceRow, column);
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+void SetPixel(TIEBitmap& picture, int32_t surfaceRow, int32_t column, Bgr pixel)
+{
+    uint8_t* const bytes = PixelAddress(picture, surfaceRow, column);
+    bytes[0] = pixel.b;
+    bytes[1] = pixel.g;
+    bytes[2] = pixel.r;
+}
+
+PixelRows RowsOf(const TIEBitmap& picture)
+{
+    PixelRows rows(size_t(picture.GetHeight()));
+    for (int32_t row = 0; row < picture.GetHeight(); ++row)
+        for (int32_t column = 0; column < picture.GetWidth(); ++column)
+            rows[row].push_back(PixelAt(picture, row, column));
+    return rows;
+}
+
+SuspendedCarver::SuspendedCarver(const TIEBitmap& picture)
+    : pristine(picture), view(picture),
+      carver(std::make_unique<TSeamCarver>(true, pristine, view, nullptr))
+{
+}

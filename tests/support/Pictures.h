@@ -1,0 +1,53 @@
+#pragma once
+// Small picture builders and pixel readers for tests. Every picture is a 24-bit (ie24RGB)
+// TIEBitmap. Rows are given and read in surface order: surface row 0 is the row at the lowest
+// address, which is the bottom row of the picture (GetScanLine(height - 1)), exactly as the
+// carver numbers its rows. Columns run from the left edge. A pixel is three bytes B, G, R.
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "carver/seamCarver.h"
+#include "platform/IEBitmap.h"
+
+struct Bgr {
+    uint8_t b = 0;
+    uint8_t g = 0;
+    uint8_t r = 0;
+    bool operator==(const Bgr&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Bgr& pixel);
+
+inline constexpr Bgr black{0, 0, 0};
+
+// Pixel rows of a picture, surface row 0 first.
+using PixelRows = std::vector<std::vector<Bgr>>;
+
+// A width x height picture of one colour.
+TIEBitmap SolidPicture(int32_t width, int32_t height, uint8_t b, uint8_t g, uint8_t r);
+// A picture with the given rows, surface row 0 (the bottom row) first; all rows equally long.
+TIEBitmap PictureFromRows(const PixelRows& surfaceRows);
+// A picture of grey levels, surface row 0 first: each value goes into all three channels.
+TIEBitmap GreyPicture(const std::vector<std::vector<uint8_t>>& surfaceRows);
+// A reproducible picture of a few large flat rectangles over a flat background, with a sprinkle
+// of single noisy pixels: flat areas give many equal energies and so exercise every tie-break.
+// Every channel lies in 1..255, so no pixel is black and the removed bands stand out.
+TIEBitmap RandomFlatPicture(int32_t width, int32_t height, uint32_t seed);
+
+// The pixel at (surfaceRow, column).
+Bgr PixelAt(const TIEBitmap& picture, int32_t surfaceRow, int32_t column);
+void SetPixel(TIEBitmap& picture, int32_t surfaceRow, int32_t column, Bgr pixel);
+// Every pixel, surface row 0 first; compare two of these to compare two pictures.
+PixelRows RowsOf(const TIEBitmap& picture);
+
+// A carver over a picture as a Load makes one, created suspended and never started: its
+// fields can be set and its operations called directly from the test's thread. The pristine
+// copy and the view's bitmap start as the same picture; the carver carves `view`. The bitmaps
+// are declared first, so they outlive the carver.
+struct SuspendedCarver {
+    explicit SuspendedCarver(const TIEBitmap& picture);
+    TIEBitmap pristine;
+    TIEBitmap view;
+    std::unique_ptr<TSeamCarver> carver;
+};

@@ -1,0 +1,437 @@
+// The product's carver against the plain reference, bit for bit: after every single seam the
+// pixels, the counters, the seam ends, the minima and all four tables must be the same. The
+// pictures are made so that ties are common (large flat areas), so that costs run into NoCost
+// (extreme contrast on tall or wide surfaces), and so that the vector loops meet every tail
+// length; the plans mix both directions and go down to one column or row in use.
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+#include "carver/seamCarver.h"
+#include "platform/IEBitmap.h"
+#include "support/PlainCarver.h"
+
+namespace {
+using TRandom = std::mt19937;
+
+int32_t Uniform(TRandom& random, int32_t low, int32_t high)
+{
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+void SetPixel(TIEBitmap& bitmap, int32_t pictureRow, int32_t column, const uint8_t bgr[3])
+{
+    std::memcpy(bitmap.GetScanLine(pictureRow) + 3 * column, bgr, 3);
+}
+
+enum class TPictureKind { FlatAreas, Noise, ExtremeContrast, FewGreys };
+
+// FlatAreas: a few uniform rectangles over a uniform ground with a sprinkle of single pixels,
+// so that most energies are 0 and most comparisons tie. ExtremeContrast: 2 x 2 blocks of black
+// and white, which gives interior pixels the largest energy there is. FewGreys: every pixel one
+// of three greys, ties everywhere without flat areas.
+TIEBitmap MakePicture(int32_t width, int32_t height, TPictureKind kind, TRandom& random)
+{
+    TIEBitmap picture(width, height, ie24RGB);
+    const auto randomColour = [&random](uint8_t bgr[3]) {
+        for (int k = 0; k < 3; ++k)
+            bgr[k] = uint8_t(Uniform(random, 0, 255));
+    };
+    uint8_t colour[3];
+    switch (kind) {
+    case TPictureKind::FlatAreas: {
+        randomColour(colour);
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column)
+                SetPixel(picture, row, column, colour);
+        const int32_t areas = Uniform(random, 1, 6);
+        for (int32_t area = 0; area < areas; ++area) {
+            randomColour(colour);
+            const int32_t top = Uniform(random, 0, height - 1);
+            const int32_t left = Uniform(random, 0, width - 1);
+            const int32_t bottom = Uniform(random, top, height - 1);
+            const int32_t right = Uniform(random, left, width - 1);
+            for (int32_t row = top; row <= bottom; ++row)
+                for (int32_t column = left; column <= right; ++column)
+                    SetPixel(picture, row, column, colour);
+        }
+        const int32_t specks = Uniform(random, 0, (width * height) / 20 + 1);
+        for (int32_t speck = 0; speck < specks; ++speck) {
+            randomColour(colour);
+            SetPixel(picture, Uniform(random, 0, height - 1), Uniform(random, 0, width - 1),
+                     colour);
+        }
+        break;
+    }
+    case TPictureKind::Noise:
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                randomColour(colour);
+                SetPixel(picture, row, column, colour);
+            }
+        break;
+    case TPictureKind::ExtremeContrast:
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                const uint8_t value = ((row >> 1) + (column >> 1)) & 1 ? 255 : 0;
+                const uint8_t bgr[3] = {value, value, value};
+                SetPixel(picture, row, column, bgr);
+            }
+        break;
+    case TPictureKind::FewGreys:
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                const uint8_t value = uint8_t(Uniform(random, 0, 2) * 100);
+                const uint8_t bgr[3] = {value, value, value};
+                SetPixel(picture, row, column, bgr);
+            }
+        break;
+    }
+    return picture;
+}
+
+TIEBitmap ReadSample(const std::string& name)
+{
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../samples" / name;
+    const QImage image = QImage(QString::fromStdString(path.string()))
+                             .convertToFormat(QImage::Format_BGR888);
+    if (image.isNull())
+        throw std::runtime_error("cannot read the sample photograph " + path.string());
+    TIEBitmap picture(image.width(), image.height(), ie24RGB);
+    for (int32_t row = 0; row < image.height(); ++row)
+        std::memcpy(picture.GetScanLine(row), image.constScanLine(row), size_t(3 * image.width()));
+    return picture;
+}
+
+// A product carver, started the way the worker starts it, beside the plain one on a copy of
+// the same picture.
+struct TCarverPair {
+    explicit TCarverPair(const TIEBitmap& picture)
+        : pristine(picture), viewBitmap(picture),
+          product(std::make_unique<TSeamCarver>(true, pristine, viewBitmap, nullptr)),
+          plain(picture)
+    {
+        product->ResetPass();
+        plain.Reset();
+    }
+
+    void Step(char direction)
+    {
+        if (direction == 'C') {
+            product->RemoveColumnSeam();
+            plain.RemoveColumnSeam();
+        } else {
+            product->RemoveRowSeam();
+            plain.RemoveRowSeam();
+        }
+    }
+
+    TIEBitmap pristine;
+    TIEBitmap viewBitmap;
+    std::unique_ptr<TSeamCarver> product;
+    TPlainCarver plain;
+};
+
+template <typename TProductTable>
+testing::AssertionResult SameTable(const char* name, const TProductTable& product,
+                                   const std::vector<std::vector<int32_t>>& plain, int32_t width,
+                                   int32_t height)
+{
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column)
+            if (product[row][column] != plain[size_t(row)][size_t(column)])
+                return testing::AssertionFailure()
+                       << name << "[" << row << "][" << column << "] is " << product[row][column]
+                       << ", the plain carver has " << plain[size_t(row)][size_t(column)];
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult SameState(TCarverPair& pair)
+{
+    const TSeamCarver& product = *pair.product;
+    const TPlainCarver& plain = pair.plain;
+    const auto field = [](const char* name, int32_t productValue, int32_t plainValue) {
+        if (productValue == plainValue)
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << name << " is " << productValue
+                                           << ", the plain carver has " << plainValue;
+    };
+    for (const auto& result :
+         {field("removedColumns", product.removedColumns, plain.removedColumns),
+          field("removedRows", product.removedRows, plain.removedRows),
+          field("seamColumn", product.seamColumn, plain.seamColumn),
+          field("seamRow", product.seamRow, plain.seamRow),
+          field("minColumnCost", product.minColumnCost, plain.minColumnCost),
+          field("minRowCost", product.minRowCost, plain.minRowCost)})
+        if (!result)
+            return result;
+    const int32_t width = plain.width;
+    const int32_t height = plain.height;
+    for (int32_t pictureRow = 0; pictureRow < height; ++pictureRow) {
+        const uint8_t* productLine = pair.viewBitmap.GetScanLine(pictureRow);
+        const uint8_t* plainLine = plain.pixels.GetScanLine(pictureRow);
+        for (int32_t byte = 0; byte < 3 * width; ++byte)
+            if (productLine[byte] != plainLine[byte])
+                return testing::AssertionFailure()
+                       << "pixel (picture row " << pictureRow << ", column " << byte / 3
+                       << ") channel " << byte % 3 << " is " << int(productLine[byte])
+                       << ", the plain carver has " << int(plainLine[byte]);
+    }
+    for (const auto& result :
+         {SameTable("energy", product.energy, plain.energy, width, height),
+          SameTable("cumulative", product.cumulative, plain.cumulative, width, height),
+          SameTable("columnSteps", product.columnSteps, plain.columnSteps, width, height),
+          SameTable("rowSteps", product.rowSteps, plain.rowSteps, width, height)})
+        if (!result)
+            return result;
+    return testing::AssertionSuccess();
+}
+
+// Runs plan ('C' a vertical seam, 'R' a horizontal one) on both carvers, comparing after each
+// seam; stops at the first difference, naming the seam.
+void RunPlan(TCarverPair& pair, const std::string& plan)
+{
+    ASSERT_TRUE(SameState(pair)) << "after the Reset pass";
+    for (size_t seam = 0; seam < plan.size(); ++seam) {
+        pair.Step(plan[seam]);
+        ASSERT_TRUE(SameState(pair)) << "after seam " << seam << " ('" << plan[seam]
+                                     << "') of the plan " << plan;
+    }
+}
+
+// A random mix of columns and rows that leaves at least one column and one row in use.
+std::string RandomPlan(int32_t width, int32_t height, int32_t length, TRandom& random)
+{
+    std::string plan;
+    int32_t columns = width - 1;
+    int32_t rows = height - 1;
+    while (int32_t(plan.size()) < length && (columns > 0 || rows > 0)) {
+        // Runs of one direction, as a slider drag produces, broken up by the other direction.
+        const bool columnRun = rows == 0 || (columns > 0 && Uniform(random, 0, 1) == 0);
+        for (int32_t run = Uniform(random, 1, 4); run > 0; --run) {
+            if (columnRun && columns > 0) {
+                plan += 'C';
+                --columns;
+            } else if (!columnRun && rows > 0) {
+                plan += 'R';
+                --rows;
+            }
+        }
+    }
+    return plan;
+}
+
+std::string Repeat(char direction, int32_t count)
+{
+    return std::string(size_t(std::max(count, 0)), direction);
+}
+
+TEST(CarverEquivalence, RandomPicturesAndPlans)
+{
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Uniform(random, 1, 48);
+        const int32_t height = Uniform(random, 1, 48);
+        const auto kind = TPictureKind(Uniform(random, 0, 3));
+        std::ostringstream trace;
+        trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
+        SCOPED_TRACE(trace.str());
+        TCarverPair pair(MakePicture(width, height, kind, random));
+        RunPlan(pair, RandomPlan(width, height, Uniform(random, 1, width + height), random));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// Widths and heights on either side of every vector length the loops may use, each with a
+// plan that goes through most of the picture.
+TEST(CarverEquivalence, SizesAroundVectorLengths)
+{
+    const int32_t sizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
+    uint32_t seed = 1000;
+    for (const int32_t width : sizes)
+        for (const int32_t height : {1, 2, 3, 9, 17, 33}) {
+            TRandom random(++seed);
+            const auto kind = TPictureKind(seed % 4);
+            std::ostringstream trace;
+            trace << "seed " << seed << ": " << width << " x " << height << ", kind "
+                  << int(kind);
+            SCOPED_TRACE(trace.str());
+            TCarverPair pair(MakePicture(width, height, kind, random));
+            // The transposed size too: the horizontal search meets the same tails.
+            TCarverPair transposed(MakePicture(height, width, kind, random));
+            RunPlan(pair, RandomPlan(width, height, (width + height) * 3 / 4, random));
+            RunPlan(transposed, RandomPlan(height, width, (width + height) * 3 / 4, random));
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+// Down to one column or one row in use, in either order and interleaved, and one seam past
+// the end, which must change nothing in either carver.
+TEST(CarverEquivalence, RemovingAllButOneColumnOrRow)
+{
+    struct TCase {
+        int32_t width, height;
+        std::string plan;
+    };
+    const TCase cases[] = {
+        {1, 1, "CRCR"},
+        {2, 2, "CR"},
+        {9, 1, Repeat('C', 8) + "CR"},
+        {1, 9, Repeat('R', 8) + "RC"},
+        {12, 7, Repeat('C', 11) + Repeat('R', 6) + "CR"},
+        {7, 12, Repeat('R', 11) + Repeat('C', 6) + "RC"},
+        {17, 19, Repeat('C', 16) + "C"},
+        {19, 17, Repeat('R', 16) + "R"},
+        {16, 16, Repeat('C', 8) + Repeat('R', 15) + Repeat('C', 7) + "C"},
+        {33, 5, "CRCRCRCR" + Repeat('C', 28)},
+    };
+    uint32_t seed = 2000;
+    for (const TCase& testCase : cases)
+        for (const TPictureKind kind : {TPictureKind::FlatAreas, TPictureKind::Noise,
+                                         TPictureKind::ExtremeContrast}) {
+            TRandom random(++seed);
+            std::ostringstream trace;
+            trace << "seed " << seed << ": " << testCase.width << " x " << testCase.height
+                  << ", kind " << int(kind);
+            SCOPED_TRACE(trace.str());
+            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random));
+            RunPlan(pair, testCase.plan);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+// Three pixels across and more than 2563 along, every pixel costs at least 195075 and the
+// cheapest seam about 260100 a pixel, so the costs of a search along the long side reach
+// NoCost: saturated cells take NoCost and step 0, and with no end found the seam is traced from
+// the end of an earlier search. Two channels alternate in blocks of two along the long side
+// (in opposite phase in the outer lines across), the third is black, white, white across.
+TIEBitmap MakeSaturatingPicture(int32_t along, bool alongRows)
+{
+    const int32_t width = alongRows ? 3 : along;
+    const int32_t height = alongRows ? along : 3;
+    TIEBitmap picture(width, height, ie24RGB);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column) {
+            const int32_t position = alongRows ? row : column;
+            const int32_t across = alongRows ? column : row;
+            const uint8_t alternating = ((position >> 1) + (across >> 1)) & 1 ? 255 : 0;
+            const uint8_t bgr[3] = {alternating, alternating, uint8_t(across == 0 ? 0 : 255)};
+            SetPixel(picture, row, column, bgr);
+        }
+    return picture;
+}
+
+TEST(CarverEquivalence, CostsReachingNoCost)
+{
+    for (const bool alongRows : {true, false}) {
+        SCOPED_TRACE(alongRows ? "3 x 4200" : "4200 x 3");
+        const TIEBitmap picture = MakeSaturatingPicture(4200, alongRows);
+        // The case is only worth its time if the first search along the long side finds no end.
+        TPlainCarver probe(picture);
+        probe.Reset();
+        if (alongRows)
+            probe.FindColumnSeam();
+        else
+            probe.FindRowSeam();
+        ASSERT_EQ(alongRows ? probe.minColumnCost : probe.minRowCost, TPlainCarver::NoCost)
+            << "the costs did not reach NoCost";
+
+        TCarverPair pair(picture);
+        RunPlan(pair, alongRows ? "CCRCRC" : "RRCRCR");
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    // Extreme contrast below the limit: nothing saturates, every cost is large.
+    TRandom random(3000);
+    TCarverPair pair(MakePicture(6, 2700, TPictureKind::ExtremeContrast, random));
+    RunPlan(pair, "CCRCRRC");
+}
+
+// The searches and refreshes on their own, over tables that no earlier seam could have left:
+// leftover cumulative values around and above NoCost, energies with many ties, and removed
+// counts anywhere in the surface.
+TEST(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
+{
+    for (uint32_t seed = 4000; seed < 4060; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Uniform(random, 1, 40);
+        const int32_t height = Uniform(random, 1, 40);
+        std::ostringstream trace;
+        trace << "seed " << seed << ": " << width << " x " << height;
+        SCOPED_TRACE(trace.str());
+        TCarverPair pair(MakePicture(width, height, TPictureKind(seed % 4), random));
+        TSeamCarver& product = *pair.product;
+        TPlainCarver& plain = pair.plain;
+        const int32_t values[] = {0, 1, 7, 390150, TPlainCarver::NoCost - 1, TPlainCarver::NoCost,
+                                  TPlainCarver::NoCost + 1, TPlainCarver::NoCost + 390150};
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                const int32_t leftover = Uniform(random, 0, 2) == 0
+                                             ? values[Uniform(random, 0, 7)]
+                                             : Uniform(random, 0, 40);
+                const int32_t energy = Uniform(random, 0, 3) * 130050;
+                product.cumulative[row][column] = leftover;
+                plain.cumulative[size_t(row)][size_t(column)] = leftover;
+                product.energy[row][column] = energy;
+                plain.energy[size_t(row)][size_t(column)] = energy;
+            }
+        product.removedColumns = plain.removedColumns = Uniform(random, 0, width - 1);
+        product.removedRows = plain.removedRows = Uniform(random, 0, height - 1);
+        product.minColumnCost = plain.minColumnCost = Uniform(random, 0, 1) ? 999 : 999999999;
+        product.minRowCost = plain.minRowCost = Uniform(random, 0, 1) ? 999 : 999999999;
+        product.FindColumnSeam();
+        plain.FindColumnSeam();
+        ASSERT_TRUE(SameState(pair)) << "after FindColumnSeam";
+        product.FindRowSeam();
+        plain.FindRowSeam();
+        ASSERT_TRUE(SameState(pair)) << "after FindRowSeam";
+
+        const int32_t firstColumn = Uniform(random, 0, width - 1);
+        const int32_t lastColumn = Uniform(random, firstColumn - 1, width - 1);
+        product.RefreshEnergyColumns(firstColumn, lastColumn);
+        plain.RefreshEnergyColumns(firstColumn, lastColumn);
+        ASSERT_TRUE(SameState(pair)) << "after RefreshEnergyColumns(" << firstColumn << ", "
+                                     << lastColumn << ")";
+        const int32_t firstRow = Uniform(random, 0, height - 1);
+        const int32_t lastRow = Uniform(random, firstRow - 1, height - 1);
+        product.RefreshEnergyRows(firstRow, lastRow);
+        plain.RefreshEnergyRows(firstRow, lastRow);
+        ASSERT_TRUE(SameState(pair)) << "after RefreshEnergyRows(" << firstRow << ", " << lastRow
+                                     << ")";
+        product.ComputeEnergy();
+        plain.ComputeEnergy();
+        ASSERT_TRUE(SameState(pair)) << "after ComputeEnergy";
+    }
+}
+
+TEST(CarverEquivalence, Photographs)
+{
+    struct TCase {
+        const char* file;
+        std::string plan;
+    };
+    const TCase cases[] = {
+        {"aitzgorri-640x427.jpg", "CCCRRRCRCR"},
+        {"dandelions-1920x1080.jpg", "CRRC"},
+    };
+    for (const TCase& testCase : cases) {
+        SCOPED_TRACE(testCase.file);
+        TCarverPair pair(ReadSample(testCase.file));
+        RunPlan(pair, testCase.plan);
+        if (HasFatalFailure())
+            return;
+    }
+}
+}  // namespace

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins   # widgets, offscreen/X11, TIFF/WebP/TGA
   libgtest-dev libgmock-dev libbenchmark-dev
-  liblqr-1-0-dev        # the benchmark's timing peer
+  liblqr-1-0-dev libglib2.0-dev   # the benchmark's timing peer; its headers include glib's
   clang libclang-rt-14-dev   # libFuzzer for the fuzz target
   xvfb xauth            # a real display for screenshots
 )

@@ -282,13 +282,22 @@ void TSeamCarver::RemoveRowSeam()
 
 void TSeamCarver::Enqueue(TQueue queue, int32_t count)
 {
+    if (queue.count == RequestCapacity && queue.next >= RequestCapacity - 1) {
+        // The last entry has already been taken up by the worker (it reads an entry once, at
+        // the start of the request), so seams folded into it would be lost. Drop the entries
+        // served so far instead: the one at next, under way or not, moves to the front with
+        // next, and the worker's step past it lands on the new request.
+        std::copy(queue.requests + queue.next, queue.requests + queue.count, queue.requests);
+        queue.count -= queue.next;
+        queue.next = 0;
+    }
     if (queue.count < RequestCapacity) {
         queue.requests[queue.count++] = count;
         return;
     }
-    // A full queue folds the request into its last entry: the seams are still served, in
-    // order, with one refresh fewer. A count below 0 removes nothing and must not cancel the
-    // seams already there.
+    // A full queue whose last entry is still waiting takes the request into that entry: the
+    // seams are still served, in order, with one refresh fewer. A count below 0 removes
+    // nothing and must not cancel the seams already there.
     int32_t& last = queue.requests[RequestCapacity - 1];
     const int64_t merged = int64_t(std::max(last, 0)) + std::max(count, 0);
     last = int32_t(std::min<int64_t>(merged, std::numeric_limits<int32_t>::max()));

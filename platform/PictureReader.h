@@ -16,6 +16,7 @@
 constexpr int64_t MaxPicturePixels = int64_t(1) << 28;   // 268 million, e.g. 20000 x 13000
 
 // Reads path into a new bitmap. Throws Exception on any failure; nothing else is touched.
+// Peak memory is the decoded picture (4 bytes a pixel for most files) plus the bitmap.
 TIEBitmap ReadPicture(const std::string& path);
 
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
@@ -24,9 +25,14 @@ TIEBitmap ReadPicture(const std::string& path);
 void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn = 0,
                   int32_t firstRow = 0, int32_t columns = -1, int32_t rows = -1);
 
+// Throws the Exception that WritePicture would throw for a path whose extension names no
+// writable format, so that a caller can refuse it before doing any work.
+void CheckWritablePath(const std::string& path);
+
 // One entry for each readable format: its name and its file extensions (without dots).
 struct TPictureFormat {
     std::string name;
     std::vector<std::string> extensions;
 };
 std::vector<TPictureFormat> ReadableFormats();
+std::vector<TPictureFormat> WritableFormats();

@@ -1,0 +1,487 @@
+#include "PictureReader.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageIOHandler>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <cstdlib>
+#include <new>
+
+#include "Exception.h"
+
+namespace {
+
+// The decoders allocate at most 8 bytes a pixel (16 bits for each of four channels), so this
+// lets every picture through that passes the pixel limit, and nothing much larger. Qt's own
+// default of 128 MB would refuse an ordinary 40-megapixel camera photo.
+constexpr int AllocationLimitMegabytes = int(MaxPicturePixels * 8 / (1024 * 1024));
+
+// Each strip of the decoded picture is converted into the bitmap by itself, so the conversion
+// costs about this much memory on top of the decoded picture and the bitmap, whatever the size.
+constexpr qsizetype StripBytes = qsizetype(1) << 20;
+
+QString FromPath(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+[[noreturn]] void RefuseToRead(const std::string& path, const std::string& reason)
+{
+    throw Exception("Cannot read \"" + path + "\": " + reason + ".");
+}
+
+[[noreturn]] void RefuseToWrite(const std::string& path, const std::string& reason)
+{
+    throw Exception("Cannot write \"" + path + "\": " + reason + ".");
+}
+
+std::string SizeText(int64_t width, int64_t height)
+{
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// Reads a file front to back in blocks, for the checks that need to see every byte once.
+class TByteStream {
+public:
+    explicit TByteStream(QIODevice& device) : device(device) {}
+
+    // The next byte, or -1 at the end of the file.
+    int Next()
+    {
+        if (position == block.size() && !Refill())
+            return -1;
+        return uint8_t(block[position++]);
+    }
+
+    bool Skip(qint64 count)
+    {
+        while (count > 0) {
+            if (position == block.size() && !Refill())
+                return false;
+            const qint64 step = std::min<qint64>(count, block.size() - position);
+            position += step;
+            count -= step;
+        }
+        return true;
+    }
+
+    // Moves to the byte after the next occurrence of value; false when there is none.
+    bool SkipPast(char value)
+    {
+        for (;;) {
+            const qsizetype found = block.indexOf(value, position);
+            if (found >= 0) {
+                position = found + 1;
+                return true;
+            }
+            if (!Refill())
+                return false;
+        }
+    }
+
+private:
+    bool Refill()
+    {
+        block = device.read(qint64(1) << 16);
+        position = 0;
+        return !block.isEmpty();
+    }
+
+    QIODevice& device;
+    QByteArray block;
+    qsizetype position = 0;
+};
+
+// A complete JPEG has an end-of-image marker after its first scan. libjpeg fills the missing
+// part of a file that ends early with grey and reports that only as a warning, so without
+// this check a half-copied photo would be carved as if the grey were part of the picture.
+bool JpegIsComplete(QIODevice& device)
+{
+    TByteStream stream(device);
+    if (stream.Next() != 0xFF || stream.Next() != 0xD8)
+        return true;   // not a JPEG stream: leave the verdict to the decoder
+    for (;;) {
+        int marker = stream.Next();
+        if (marker != 0xFF)
+            return true;   // not a marker where one belongs: the decoder judges such damage
+        while (marker == 0xFF)
+            marker = stream.Next();   // fill bytes may stand before a marker
+        if (marker < 0)
+            return false;
+        if (marker == 0xD9)
+            return true;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;   // markers without a length
+        const int high = stream.Next();
+        const int low = stream.Next();
+        if (low < 0 || !stream.Skip(qint64(high << 8 | low) - 2))
+            return false;
+        if (marker == 0xDA)
+            break;   // the first scan: its coded data follows
+    }
+    // In coded data a 0xFF byte is always followed by 0x00 or a restart marker, so the first
+    // 0xFF 0xD9 pair after the scan begins is the end of the picture.
+    while (stream.SkipPast(char(0xFF))) {
+        int next = stream.Next();
+        while (next == 0xFF)
+            next = stream.Next();
+        if (next == 0xD9)
+            return true;
+    }
+    return false;
+}
+
+uint32_t LittleEndian(const QByteArray& bytes, qsizetype offset, int length)
+{
+    uint32_t value = 0;
+    for (int index = length - 1; index >= 0; --index)
+        value = value << 8 | uint8_t(bytes[offset + index]);
+    return value;
+}
+
+// A BMP without compression states how long its pixel data is; Qt's reader hands back what it
+// got from a shorter file, so the shortfall is caught here.
+bool BmpIsComplete(QIODevice& device)
+{
+    const QByteArray header = device.read(54);
+    if (header.size() < 30 || !header.startsWith("BM"))
+        return true;
+    const uint32_t dataOffset = LittleEndian(header, 10, 4);
+    const uint32_t infoSize = LittleEndian(header, 14, 4);
+    int64_t width = 0;
+    int64_t height = 0;
+    uint32_t bitCount = 0;
+    uint32_t compression = 0;
+    if (infoSize == 12) {
+        width = LittleEndian(header, 18, 2);
+        height = LittleEndian(header, 20, 2);
+        bitCount = LittleEndian(header, 24, 2);
+    } else if (infoSize >= 40 && header.size() >= 54) {
+        width = int32_t(LittleEndian(header, 18, 4));
+        height = int32_t(LittleEndian(header, 22, 4));
+        bitCount = LittleEndian(header, 28, 2);
+        compression = LittleEndian(header, 30, 4);
+    } else {
+        return true;
+    }
+    // Only uncompressed data (plain or with bit-field masks) has a length known in advance.
+    if (compression != 0 && compression != 3 && compression != 6)
+        return true;
+    const int64_t rowBytes = (std::abs(width) * bitCount + 31) / 32 * 4;
+    return device.size() >= int64_t(dataOffset) + rowBytes * std::abs(height);
+}
+
+// A GIF stream ends with its trailer byte; Qt's reader returns a partly decoded picture when
+// the file stops short of it.
+bool GifIsComplete(QIODevice& device)
+{
+    if (device.size() < 1 || !device.seek(device.size() - 1))
+        return true;
+    return device.read(1) == QByteArray(1, char(0x3B));
+}
+
+bool IsComplete(const QString& fileName, const QByteArray& format)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;   // the decoder reports it
+    if (format == "jpeg" || format == "jpg")
+        return JpegIsComplete(file);
+    if (format == "bmp")
+        return BmpIsComplete(file);
+    if (format == "gif")
+        return GifIsComplete(file);
+    return true;
+}
+
+std::string FormatName(const QByteArray& format)
+{
+    return format == "jpg" ? "JPEG" : format == "tif" ? "TIFF" : format.toUpper().toStdString();
+}
+
+// Where the pixel at (column, row) of the stored picture goes in the upright one, applying
+// the picture's orientation as Qt does: mirror and flip first, then a quarter turn clockwise.
+struct TPlacement {
+    int32_t uprightWidth;
+    int32_t uprightHeight;
+    QImageIOHandler::Transformations transformation;
+    int32_t storedWidth;
+    int32_t storedHeight;
+
+    void Place(int32_t column, int32_t row, int32_t& uprightColumn, int32_t& uprightRow) const
+    {
+        const int32_t mirroredColumn =
+            transformation & QImageIOHandler::TransformationMirror ? storedWidth - 1 - column
+                                                                   : column;
+        const int32_t flippedRow =
+            transformation & QImageIOHandler::TransformationFlip ? storedHeight - 1 - row : row;
+        if (transformation & QImageIOHandler::TransformationRotate90) {
+            uprightColumn = storedHeight - 1 - flippedRow;
+            uprightRow = mirroredColumn;
+        } else {
+            uprightColumn = mirroredColumn;
+            uprightRow = flippedRow;
+        }
+    }
+};
+
+// Rows first.. of the decoded picture as 24-bit B, G, R rows (Qt's BGR888), with transparent
+// pixels laid onto white. The strip borrows the picture's pixels; only the conversion copies.
+QImage StripAsBgr(const QImage& picture, int32_t first, int32_t rowCount)
+{
+    QImage strip(picture.constScanLine(first), picture.width(), rowCount,
+                 picture.bytesPerLine(), picture.format());
+    if (!picture.colorTable().isEmpty())
+        strip.setColorTable(picture.colorTable());
+    if (!picture.hasAlphaChannel())
+        return strip.convertToFormat(QImage::Format_BGR888);
+
+    // Premultiplied, a colour value is already c * a / 255, so laying it onto white only adds
+    // the white that shines through: c * a / 255 + 255 - a, which never exceeds 255.
+    const QImage premultiplied = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage flattened(picture.width(), rowCount, QImage::Format_BGR888);
+    for (int32_t row = 0; row < rowCount; ++row) {
+        const auto* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(row));
+        uchar* to = flattened.scanLine(row);
+        for (int32_t column = 0; column < picture.width(); ++column) {
+            const QRgb pixel = from[column];
+            const int white = 255 - qAlpha(pixel);
+            to[3 * column] = uchar(qBlue(pixel) + white);
+            to[3 * column + 1] = uchar(qGreen(pixel) + white);
+            to[3 * column + 2] = uchar(qRed(pixel) + white);
+        }
+    }
+    return flattened;
+}
+
+// Converts the decoded picture strip by strip into a new 24-bit bitmap, upright.
+TIEBitmap ToBitmap(const QImage& picture, QImageIOHandler::Transformations transformation)
+{
+    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
+    const TPlacement placement{turned ? picture.height() : picture.width(),
+                               turned ? picture.width() : picture.height(), transformation,
+                               picture.width(), picture.height()};
+    TIEBitmap bitmap(placement.uprightWidth, placement.uprightHeight, ie24RGB);
+    const size_t rowBytes = size_t(picture.width()) * 3;
+    // Rows of the bitmap lie bottom-up: one row further down the picture is one row length
+    // lower in memory.
+    const ptrdiff_t rowStep = -ptrdiff_t(bitmap.GetRowLen());
+    uint8_t* const topRow = bitmap.GetScanLine(0);
+
+    const int32_t stripRows =
+        int32_t(std::max<qsizetype>(1, StripBytes / std::max<qsizetype>(1, picture.bytesPerLine())));
+    for (int32_t first = 0; first < picture.height(); first += stripRows) {
+        const int32_t rowCount = std::min(stripRows, picture.height() - first);
+        const QImage strip = StripAsBgr(picture, first, rowCount);
+        for (int32_t row = 0; row < rowCount; ++row) {
+            const uchar* from = strip.constScanLine(row);
+            if (transformation == QImageIOHandler::TransformationNone) {
+                std::memcpy(bitmap.GetScanLine(first + row), from, rowBytes);
+                continue;
+            }
+            // The stored row runs along a straight line of the upright picture: find where
+            // it starts and which way one column takes it.
+            int32_t startColumn = 0;
+            int32_t startRow = 0;
+            int32_t nextColumn = 0;
+            int32_t nextRow = 0;
+            placement.Place(0, first + row, startColumn, startRow);
+            placement.Place(std::min(1, picture.width() - 1), first + row, nextColumn, nextRow);
+            const ptrdiff_t step = ptrdiff_t(nextColumn - startColumn) * 3 +
+                                   ptrdiff_t(nextRow - startRow) * rowStep;
+            uint8_t* to = topRow + ptrdiff_t(startRow) * rowStep + ptrdiff_t(startColumn) * 3;
+            for (int32_t column = 0; column < picture.width(); ++column, to += step) {
+                to[0] = from[3 * column];
+                to[1] = from[3 * column + 1];
+                to[2] = from[3 * column + 2];
+            }
+        }
+    }
+    return bitmap;
+}
+
+std::vector<TPictureFormat> FormatsOf(const QList<QByteArray>& mimeTypes,
+                                      QList<QByteArray> (*formatsFor)(const QByteArray&))
+{
+    std::vector<TPictureFormat> formats;
+    for (const QByteArray& mimeType : mimeTypes) {
+        TPictureFormat format;
+        QByteArray longest;
+        for (const QByteArray& extension : formatsFor(mimeType)) {
+            format.extensions.push_back(extension.toStdString());
+            if (extension.size() > longest.size())
+                longest = extension;
+        }
+        if (format.extensions.empty())
+            continue;
+        std::sort(format.extensions.begin(), format.extensions.end());
+        // "jpeg" rather than "jpg", "tiff" rather than "tif": the name people know.
+        format.name = longest.toUpper().toStdString();
+        formats.push_back(std::move(format));
+    }
+    std::sort(formats.begin(), formats.end(),
+              [](const TPictureFormat& a, const TPictureFormat& b) { return a.name < b.name; });
+    return formats;
+}
+
+QByteArray WriteFormatFor(const std::string& path)
+{
+    const QByteArray suffix = QFileInfo(FromPath(path)).suffix().toLower().toLatin1();
+    if (suffix.isEmpty())
+        RefuseToWrite(path, "the name has no extension to tell the picture format (for example "
+                            ".png or .jpg)");
+    if (!QImageWriter::supportedImageFormats().contains(suffix))
+        RefuseToWrite(path, "\"." + suffix.toStdString() +
+                                "\" is not a picture format this program can write (for example "
+                                ".png, .jpg, .bmp or .tiff)");
+    return suffix;
+}
+
+}   // namespace
+
+TIEBitmap ReadPicture(const std::string& path)
+{
+    if (path.empty())
+        throw Exception("Cannot read a picture: no file name was given.");
+    const QString fileName = FromPath(path);
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        RefuseToRead(path, "there is no such file");
+    if (info.isDir())
+        RefuseToRead(path, "it is a folder, not a picture file");
+    if (!info.isFile())
+        RefuseToRead(path, "it is not a regular file");
+    if (!info.isReadable())
+        RefuseToRead(path, "you have no permission to read it");
+
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        RefuseToRead(path, "it cannot be opened (" + file.errorString().toStdString() + ")");
+    if (file.size() == 0)
+        RefuseToRead(path, "the file is empty");
+
+    // A QFile lets the reader try the format that the extension names first and then look at
+    // the content, so a JPEG named .png still reads, and so does TGA, which has no signature.
+    QImageReader reader(&file);
+    reader.setAllocationLimit(AllocationLimitMegabytes);
+    // The orientation is applied while converting into the bitmap, not by the reader, which
+    // would make a second full copy of the decoded picture.
+    reader.setAutoTransform(false);
+    if (!reader.canRead()) {
+        const QByteArray suffix = info.suffix().toLower().toLatin1();
+        if (QImageReader::supportedImageFormats().contains(suffix))
+            RefuseToRead(path, "it is not a " + FormatName(suffix) +
+                                   " picture, or the picture is damaged");
+        RefuseToRead(path, "it is not a picture, or not in a format this program can read");
+    }
+    const QByteArray format = reader.format();
+
+    // Refused before anything of the picture's size is allocated.
+    const QSize size = reader.size();
+    if (!size.isValid())
+        RefuseToRead(path, "the size of the picture cannot be read from the file; it may be "
+                           "damaged");
+    if (size.isEmpty())
+        RefuseToRead(path, "the picture has no pixels (" + SizeText(size.width(), size.height()) +
+                               ")");
+    const int64_t pixels = int64_t(size.width()) * size.height();
+    if (pixels > MaxPicturePixels)
+        RefuseToRead(path, "the picture is too large (" + SizeText(size.width(), size.height()) +
+                               "); this program reads pictures of at most " +
+                               std::to_string(MaxPicturePixels / 1000000) + " million pixels");
+    if (!IsComplete(fileName, format))
+        RefuseToRead(path, "the file ends before the picture does; it may have been copied or "
+                           "downloaded only in part");
+
+    const QImageIOHandler::Transformations transformation = reader.transformation();
+    try {
+        QImage picture;
+        if (!reader.read(&picture) || picture.isNull())
+            RefuseToRead(path, "the " + FormatName(format) +
+                                   " data is damaged or incomplete (" +
+                                   reader.errorString().toStdString() + ")");
+        if (int64_t(picture.width()) * picture.height() > MaxPicturePixels)
+            RefuseToRead(path, "the picture is larger than its header says");
+        return ToBitmap(picture, transformation);
+    } catch (const std::bad_alloc&) {
+        RefuseToRead(path, "there is not enough memory for a picture of " +
+                               SizeText(size.width(), size.height()));
+    }
+}
+
+void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn,
+                  int32_t firstRow, int32_t columns, int32_t rows)
+{
+    const QByteArray format = WriteFormatFor(path);
+    if (bitmap.GetPixelFormat() != ie24RGB)
+        RefuseToWrite(path, "only 24-bit colour pictures can be written");
+    if (columns < 0)
+        columns = bitmap.GetWidth() - firstColumn;
+    if (rows < 0)
+        rows = bitmap.GetHeight() - firstRow;
+    if (firstColumn < 0 || firstRow < 0 || columns < 1 || rows < 1 ||
+        int64_t(firstColumn) + columns > bitmap.GetWidth() ||
+        int64_t(firstRow) + rows > bitmap.GetHeight())
+        RefuseToWrite(path, "the part to write (" + SizeText(columns, rows) + " from column " +
+                                std::to_string(firstColumn) + ", row " +
+                                std::to_string(firstRow) + ") does not lie inside the " +
+                                SizeText(bitmap.GetWidth(), bitmap.GetHeight()) + " picture");
+
+    QImage picture(columns, rows, QImage::Format_BGR888);
+    if (picture.isNull())
+        RefuseToWrite(path, "there is not enough memory for a picture of " +
+                                SizeText(columns, rows));
+    for (int32_t row = 0; row < rows; ++row)
+        std::memcpy(picture.scanLine(row), bitmap.GetScanLine(firstRow + row) + 3 * firstColumn,
+                    size_t(columns) * 3);
+
+    const QString fileName = FromPath(path);
+    const QFileInfo target(fileName);
+    if (target.isDir())
+        RefuseToWrite(path, "it is a folder");
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
+        RefuseToWrite(path, "there is no folder \"" + QFile::encodeName(folder.filePath()).toStdString() +
+                                "\"");
+    // QSaveFile writes beside the target and renames only on commit: a failure leaves no
+    // half-written file, and the target may be the very file the picture was read from.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        RefuseToWrite(path, "the file cannot be created (" + file.errorString().toStdString() +
+                                ")");
+    QImageWriter writer(&file, format);
+    if (format == "jpeg" || format == "jpg" || format == "webp")
+        writer.setQuality(90);
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        RefuseToWrite(path, "the " + FormatName(format) + " picture could not be written (" +
+                                writer.errorString().toStdString() + ")");
+    }
+    if (!file.commit())
+        RefuseToWrite(path, "the written picture could not be put in place (" +
+                                file.errorString().toStdString() + ")");
+}
+
+void CheckWritablePath(const std::string& path)
+{
+    WriteFormatFor(path);
+}
+
+std::vector<TPictureFormat> ReadableFormats()
+{
+    return FormatsOf(QImageReader::supportedMimeTypes(), &QImageReader::imageFormatsForMimeType);
+}
+
+std::vector<TPictureFormat> WritableFormats()
+{
+    return FormatsOf(QImageWriter::supportedMimeTypes(), &QImageWriter::imageFormatsForMimeType);
+}

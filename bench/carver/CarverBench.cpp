@@ -1,0 +1,243 @@
+// Milliseconds per seam on the sample photographs, side by side in one run: the plain
+// reference, the product and liblqr (delta_x 1, rigidity 0) removing the same number of seams
+// from the same picture, in both directions. Beside them, the bytes that one seam must read
+// and write in the tables and pixels, and the time a plain buffer copy of that many bytes takes
+// on this machine in the same run: the product's distance from streaming through memory.
+//
+//   carver_bench [--seams N] [--repeats R] [picture...]
+//
+// Each figure is the median of R runs (the plain one runs once), each run on a fresh carver
+// after its Reset pass (liblqr: after lqr_carver_init), which is not timed.
+#include <QImage>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glib.h>
+#include <lqr.h>
+
+#include "carver/seamCarver.h"
+#include "platform/IEBitmap.h"
+#include "support/PlainCarver.h"
+
+namespace {
+using TClock = std::chrono::steady_clock;
+
+double MillisecondsSince(TClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+TIEBitmap ReadPicture(const std::string& path)
+{
+    const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_BGR888);
+    if (image.isNull()) {
+        std::fprintf(stderr, "carver_bench: cannot read the picture %s\n", path.c_str());
+        std::exit(1);
+    }
+    TIEBitmap picture(image.width(), image.height(), ie24RGB);
+    for (int32_t row = 0; row < image.height(); ++row)
+        std::memcpy(picture.GetScanLine(row), image.constScanLine(row), size_t(3 * image.width()));
+    return picture;
+}
+
+// ms per seam of the product: a fresh carver, its Reset pass, then seams timed.
+double ProductMs(const TIEBitmap& picture, bool columns, int32_t seams)
+{
+    TIEBitmap viewBitmap(picture);
+    TSeamCarver carver(true, picture, viewBitmap, nullptr);
+    carver.ResetPass();
+    const auto start = TClock::now();
+    for (int32_t seam = 0; seam < seams; ++seam)
+        columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
+    return MillisecondsSince(start) / seams;
+}
+
+double PlainMs(const TIEBitmap& picture, bool columns, int32_t seams)
+{
+    TPlainCarver carver(picture);
+    carver.Reset();
+    const auto start = TClock::now();
+    for (int32_t seam = 0; seam < seams; ++seam)
+        columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
+    return MillisecondsSince(start) / seams;
+}
+
+double LqrMs(const TIEBitmap& picture, bool columns, int32_t seams)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    // liblqr takes the buffer over and frees it with g_free.
+    auto* buffer = static_cast<guchar*>(g_malloc(size_t(width) * size_t(height) * 3));
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(buffer + size_t(row) * size_t(width) * 3, picture.GetScanLine(row),
+                    size_t(width) * 3);
+    LqrCarver* carver = lqr_carver_new(buffer, width, height, 3);
+    if (!carver || lqr_carver_init(carver, 1, 0.0f) != LQR_OK) {
+        std::fprintf(stderr, "carver_bench: liblqr could not set up a carver\n");
+        std::exit(1);
+    }
+    const auto start = TClock::now();
+    const LqrRetVal result = columns ? lqr_carver_resize(carver, width - seams, height)
+                                     : lqr_carver_resize(carver, width, height - seams);
+    const double ms = MillisecondsSince(start) / seams;
+    if (result != LQR_OK) {
+        std::fprintf(stderr, "carver_bench: liblqr could not resize\n");
+        std::exit(1);
+    }
+    lqr_carver_destroy(carver);
+    return ms;
+}
+
+// Bytes one seam must move on average, counted on a run of the product: the search reads the
+// energy and writes the cumulative cost and the step of every cell of its region (the previous
+// row or column of costs is still in cache); the removal reads and writes the 3 pixel bytes and
+// the 4 energy bytes of every cell it moves and reads one step per row; the refresh reads the
+// pixels of its band and writes their energies.
+double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
+{
+    TIEBitmap viewBitmap(picture);
+    TSeamCarver carver(true, picture, viewBitmap, nullptr);
+    carver.ResetPass();
+    const int64_t width = carver.width;
+    const int64_t height = carver.height;
+    double bytes = 0;
+    for (int32_t seam = 0; seam < seams; ++seam) {
+        if (columns) {
+            const int64_t firstInUse = carver.removedColumns;
+            bytes += 12.0 * double(height * (width - firstInUse));
+            carver.RemoveColumnSeam();
+            // The steps stay where the search left them, so the seam can be traced again.
+            int32_t column = carver.seamColumn;
+            int32_t low = column, high = column;
+            for (int32_t row = carver.lastRow; row >= 0; --row) {
+                low = std::min(low, column);
+                high = std::max(high, column);
+                bytes += 14.0 * double(column - firstInUse) + 4;
+                if (row > 0)
+                    column += carver.columnSteps[row][column];
+            }
+            bytes += 7.0 * double(height * (high - low + 1));
+        } else {
+            const int64_t firstInUse = carver.removedRows;
+            bytes += 12.0 * double(width * (height - firstInUse));
+            carver.RemoveRowSeam();
+            int32_t row = carver.seamRow;
+            int32_t low = row, high = row;
+            for (int32_t column = carver.lastColumn; column >= 0; --column) {
+                low = std::min(low, row);
+                high = std::max(high, row);
+                bytes += 14.0 * double(row - firstInUse) + 4;
+                if (column > 0)
+                    row += carver.rowSteps[row][column];
+            }
+            bytes += 7.0 * double(width * (high - low + 1));
+        }
+    }
+    return bytes / seams;
+}
+
+// ms to copy bytes / 2 from one buffer to another: bytes read and written in all.
+double StreamMs(double bytes, int32_t repeats)
+{
+    const size_t half = size_t(bytes / 2);
+    std::vector<uint8_t> from(half, 1);
+    std::vector<uint8_t> to(half, 2);
+    std::vector<double> times;
+    for (int32_t repeat = 0; repeat < std::max(repeats, 5); ++repeat) {
+        from[size_t(repeat) % half] = uint8_t(repeat);
+        const auto start = TClock::now();
+        std::memcpy(to.data(), from.data(), half);
+        times.push_back(MillisecondsSince(start));
+        if (to[size_t(repeat) % half] != uint8_t(repeat))   // keeps the copy from being elided
+            std::abort();
+    }
+    return Median(times);
+}
+
+std::string LoadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five;
+    file >> one >> five;
+    return one + " " + five;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int32_t seams = 64;
+    int32_t repeats = 5;
+    std::vector<std::string> pictures;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--seams" && index + 1 < argc)
+            seams = std::max(1, std::atoi(argv[++index]));
+        else if (argument == "--repeats" && index + 1 < argc)
+            repeats = std::max(1, std::atoi(argv[++index]));
+        else if (argument.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] [picture...]\n");
+            return 2;
+        } else
+            pictures.push_back(argument);
+    }
+    if (pictures.empty())
+        pictures = {SAMPLES_DIR "/aitzgorri-640x427.jpg", SAMPLES_DIR "/dandelions-1920x1080.jpg"};
+
+    std::printf("carver_bench: %d seams a run, median of %d runs (plain: 1 run); load average %s\n\n",
+                seams, repeats, LoadAverage().c_str());
+    std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "picture", "dir",
+                "plain ms", "product", "liblqr", "plain/", "lqr/", "MB/seam", "copy ms",
+                "product/", "h/v");
+    std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "", "", "per seam",
+                "ms/seam", "ms/seam", "product", "product", "", "", "copy", "product");
+    for (const std::string& path : pictures) {
+        const TIEBitmap picture = ReadPicture(path);
+        const int32_t seamsHere =
+            std::min(seams, std::min(picture.GetWidth(), picture.GetHeight()) - 1);
+        const std::string size =
+            std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
+        double verticalProduct = 0;
+        for (const bool columns : {true, false}) {
+            std::vector<double> product, lqr;
+            for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+                product.push_back(ProductMs(picture, columns, seamsHere));
+                lqr.push_back(LqrMs(picture, columns, seamsHere));
+            }
+            const double plainMs = PlainMs(picture, columns, seamsHere);
+            const double productMs = Median(product);
+            const double lqrMs = Median(lqr);
+            const double bytes = BytesPerSeam(picture, columns, seamsHere);
+            const double copyMs = StreamMs(bytes, repeats * 4);
+            if (columns)
+                verticalProduct = productMs;
+            char ratio[16] = "";
+            if (!columns)
+                std::snprintf(ratio, sizeof ratio, "%.2f", productMs / verticalProduct);
+            std::printf("%-11s %-4s | %9.3f %9.3f %9.3f | %8.1f %8.2f | %8.1f %8.3f %8.2f | %7s\n",
+                        size.c_str(), columns ? "V" : "H", plainMs, productMs, lqrMs,
+                        plainMs / productMs, lqrMs / productMs, bytes / 1e6, copyMs,
+                        productMs / copyMs, ratio);
+        }
+    }
+    std::printf("\nV: vertical seams (narrower), H: horizontal seams (lower). plain/product and "
+                "lqr/product: how many times faster the product is.\nMB/seam: table and pixel "
+                "bytes one seam reads and writes; copy ms: a memcpy moving as many bytes; "
+                "product/copy: the product's distance from that floor.\nh/v product: a "
+                "horizontal seam's cost over a vertical one's. Load average at the end: %s\n",
+                LoadAverage().c_str());
+    return 0;
+}

@@ -1,0 +1,234 @@
+#include "Unit1.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "platform/Application.h"
+#include "platform/Colors.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageView.h"
+#include "platform/Panel.h"
+#include "platform/TrackBar.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+// The band of pixels a slider cannot carve away. A picture narrower (lower) than that gives the
+// slider nothing to do: its maximum becomes 0 instead of keeping the previous picture's.
+constexpr int32_t keptPixels = 10;
+
+int32_t SliderMax(int32_t extent)
+{
+    return std::max(extent - keptPixels, 0);
+}
+
+// Runs a handler the way Qt must see it: nothing escapes into the event loop.
+template <class THandler>
+void Guarded(THandler&& handler)
+{
+    assert(Application && "the window's handlers run under the application object");
+    Application->Guard(std::forward<THandler>(handler));
+}
+}  // namespace
+
+TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
+{
+    BuildControls();
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+    // The slider handlers stay detached until the first Load: before it, moving a slider does
+    // nothing.
+}
+
+TForm1::~TForm1()
+{
+    DetachSliderHandlers();
+    // The worker finishes its batch; the repaints it still asks for find the view alive.
+    carver.reset();
+    PaintView->SetPaintLock(nullptr);
+    pristineCopy.reset();
+}
+
+void TForm1::BuildControls()
+{
+    // Sizes and places are those of the design, in pixels at 96 dots per inch.
+    setWindowTitle("Seam Carving");
+    resize(1069, 785);   // the client area
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, clBtnFace);
+    colours.setColor(QPalette::WindowText, clWindowText);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    QFont tahoma("Tahoma");
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+
+    Panel1 = new TPanel(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->SetBorderStyle(bsSingle);
+    Panel1->resize(93, 785);
+    SetAlign(*Panel1, alRight);
+
+    Panel2 = new TPanel(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->resize(976, 785);
+    SetAlign(*Panel2, alClient);
+
+    PaintView = new TImageEnVect(Panel2);
+    PaintView->setObjectName("PaintView");
+    PaintView->SetBackground(clBtnFace);
+    PaintView->resize(976, 720);
+    SetAlign(*PaintView, alClient);
+
+    Panel3 = new TPanel(Panel2);
+    Panel3->setObjectName("Panel3");
+    Panel3->SetBorderStyle(bsSingle);
+    Panel3->resize(976, 65);
+    SetAlign(*Panel3, alBottom);
+
+    trackX = new TTrackBar(Panel3, TTrackBar::trHorizontal);
+    trackX->setObjectName("trackX");
+    SetBounds(*trackX, 56, 13, 889, 25);
+    trackX->SetMax(500);
+    trackX->SetPosition(0);
+    trackX->SetLineSize(1);
+    trackX->SetPageSize(2);
+
+    openDialog = new TOpenImageEnDialog(this);
+    openDialog->setObjectName("openDialog");
+
+    trackY = new TTrackBar(Panel1, TTrackBar::trVertical);
+    trackY->setObjectName("trackY");
+    SetBounds(*trackY, 32, 136, 33, 559);
+    trackY->SetMax(10);
+    trackY->SetPosition(0);
+    trackY->SetLineSize(1);
+    trackY->SetPageSize(2);
+
+    Button1 = new QPushButton("Load", Panel1);
+    Button1->setObjectName("Button1");
+    SetBounds(*Button1, 5, 16, 75, 25);
+
+    Button2 = new QPushButton("Reset", Panel1);
+    Button2->setObjectName("Button2");
+    SetBounds(*Button2, 5, 56, 75, 25);
+
+    // The tab order of the design: the right panel's slider and buttons, then the one under
+    // the picture.
+    setTabOrder(trackY, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, trackX);
+
+    // Centred on the screen it opens on.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + std::max((area.width() - width()) / 2, 0),
+             area.y() + std::max((area.height() - height()) / 2, 0));
+    }
+}
+
+void TForm1::AttachSliderHandlers()
+{
+    DetachSliderHandlers();
+    // OnChange also comes at the end of a drag and for a step that cannot move: the handlers
+    // then queue a request of 0, which only repaints.
+    trackXLink = connect(trackX, &TTrackBar::OnChange, this,
+                         [this] { Guarded([this] { trackXChange(); }); });
+    trackYLink = connect(trackY, &TTrackBar::OnChange, this,
+                         [this] { Guarded([this] { trackYChange(); }); });
+}
+
+void TForm1::DetachSliderHandlers()
+{
+    disconnect(trackXLink);   // detached: setting a position raises nothing
+    disconnect(trackYLink);
+}
+
+void TForm1::ResetSliders()
+{
+    DetachSliderHandlers();
+    trackX->SetMax(SliderMax(pristineCopy->GetWidth()));
+    trackY->SetMax(SliderMax(pristineCopy->GetHeight()));
+    trackX->SetPosition(0);
+    trackY->SetPosition(0);
+    lastX = 0;
+    lastY = 0;
+    AttachSliderHandlers();
+}
+
+void TForm1::Button1Click()
+{
+    if (!openDialog->Execute())
+        return;   // cancelled: nothing changes
+    LoadFile(openDialog->FileName);
+}
+
+void TForm1::LoadFile(const std::string& fileName)
+{
+    // The file is read into a new bitmap before anything is torn down; only when that succeeded
+    // does the old picture go, its carver first, so that no worker runs over a replaced picture.
+    PaintView->GetImageEnIO()->LoadFromFile(fileName, [this] {
+        DetachSliderHandlers();
+        carver.reset();   // stops the worker, which finishes the batch under way
+        PaintView->SetPaintLock(nullptr);
+        pristineCopy.reset();
+    });
+    TIEBitmap& picture = *PaintView->GetIEBitmap();
+    pristineCopy = std::make_unique<TIEBitmap>(picture);
+    carver = std::make_unique<TSeamCarver>(true, *pristineCopy, picture, PaintView);
+    PaintView->SetPaintLock(&carver->carverLock);
+    ResetSliders();
+    // The worker computes the energy map of the whole picture and goes idle. The view already
+    // shows the new picture: the load refreshed it.
+    carver->SetMode(TSeamCarver::Reset);
+    carver->Start();
+}
+
+void TForm1::Button2Click()
+{
+    if (!pristineCopy || !carver)
+        return;   // nothing loaded yet
+    ResetSliders();
+    {
+        // A seam removal under way finishes first; no further seam is removed before the
+        // worker's Reset pass, which starts again from the restored pixels.
+        TLockHold hold(*carver);
+        pristineCopy->CopyRectTo(*PaintView->GetIEBitmap(), 0, 0, 0, 0, pristineCopy->GetWidth(),
+                                 pristineCopy->GetHeight());
+        carver->SetMode(TSeamCarver::Reset);   // also drops the requests still queued
+    }
+    PaintView->Update();
+}
+
+void TForm1::trackXChange()
+{
+    assert(carver && "the slider handlers are attached only while a carver exists");
+    const int32_t position = trackX->GetPosition();
+    if (position < lastX) {
+        // The slider springs back. Setting the position raises one more notification, whose
+        // call finds no movement and queues a request of 0.
+        trackX->SetPosition(lastX);
+    } else {
+        // A notification without movement is queued all the same: the worker only repaints.
+        carver->QueueColumns(position - lastX);
+        carver->SetMode(TSeamCarver::CarveColumns);
+    }
+    lastX = trackX->GetPosition();
+}
+
+void TForm1::trackYChange()
+{
+    assert(carver && "the slider handlers are attached only while a carver exists");
+    const int32_t position = trackY->GetPosition();
+    if (position < lastY) {
+        trackY->SetPosition(lastY);
+    } else {
+        carver->QueueRows(position - lastY);
+        carver->SetMode(TSeamCarver::CarveRows);
+    }
+    lastY = trackY->GetPosition();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The program's only window: the picture in an image view, "Load" and "Reset", and two sliders
+// that carve the picture. trackX, under the picture, sets how many columns have been carved
+// away; trackY, at the right, how many rows. The window owns the pristine copy of the loaded
+// picture and the carver, whose worker carves the view's bitmap in place; the handlers only
+// turn forward slider movements into requests for it. Between one Load or Reset and the next
+// the sliders only move forward: removed seams come back only through Reset.
+//
+// While a carver exists: lastX (lastY) is the trackX (trackY) position already handed to it,
+// the sum of the column (row) counts queued since the last Load or Reset, never above the
+// slider's maximum; the slider handlers are attached only then.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include "carver/seamCarver.h"
+#include "platform/IEBitmap.h"
+
+class QPushButton;
+class TImageEnVect;
+class TOpenImageEnDialog;
+class TPanel;
+class TTrackBar;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* Owner);
+    // Stops the carver's worker, which finishes the batch under way, before any picture goes.
+    ~TForm1() override;
+
+    // The controls, in the order of the design; the form owns them as their Qt parent.
+    TPanel* Panel1;
+    TPanel* Panel2;
+    TImageEnVect* PaintView;
+    TPanel* Panel3;
+    TTrackBar* trackX;
+    TOpenImageEnDialog* openDialog;
+    // saveDialog has no stand-in: nothing ever opens it, the window saves nothing.
+    TTrackBar* trackY;
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    // Declared so that the carver goes first: its worker stops before any pixels go.
+    std::unique_ptr<TIEBitmap> pristineCopy;
+    std::unique_ptr<TSeamCarver> carver;
+    int32_t lastX = 0;
+    int32_t lastY = 0;
+
+    // The handlers. They run on the GUI thread inside the application's guard.
+    void Button1Click();   // Load
+    void Button2Click();   // Reset
+    void trackXChange();   // a width reduction for the carver
+    void trackYChange();   // a height reduction
+
+    // Load without the dialog: what Button1Click does with a confirmed file. A file that cannot
+    // be read throws Exception naming it, and the window stays exactly as it was.
+    void LoadFile(const std::string& fileName);
+
+private:
+    void BuildControls();
+    void AttachSliderHandlers();
+    void DetachSliderHandlers();
+    // Sets both sliders back to 0 with the pristine copy's limits, without a notification
+    // reaching the handlers.
+    void ResetSliders();
+
+    QMetaObject::Connection trackXLink;
+    QMetaObject::Connection trackYLink;
+};
+
+extern TForm1* Form1;

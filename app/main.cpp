@@ -1,0 +1,11 @@
+// The program's entry point. It takes no arguments of its own; Qt gets the command line for
+// its standard options (the display, the platform plugin).
+#include "app/Startup.h"
+#include "app/Unit1.h"
+#include "platform/Application.h"
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    return StartProgram(application, Form1);
+}

@@ -1,0 +1,92 @@
+#include "Application.h"
+
+#include <cassert>
+#include <cstdio>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+TApplication* Application = nullptr;
+
+QString WithFullStop(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+namespace {
+void ShowModalErrorBox(const QString& caption, const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No windows can be shown yet (or any more): the terminal is all there is.
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv)
+    : ShowErrorBox(ShowModalErrorBox), argc(argc), argv(argv)
+{
+    assert(!Application && "one application object per process");
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    // Forms first: a form's destructor may still need the event machinery (a carver's worker
+    // waits for its last repaint while it is stopped).
+    while (!forms.empty())
+        forms.pop_back();
+    mainForm = nullptr;
+    ownApplication.reset();
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    if (!QCoreApplication::instance())
+        ownApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+void TApplication::AddForm(std::unique_ptr<QWidget> form)
+{
+    if (!mainForm)
+        mainForm = form.get();
+    forms.push_back(std::move(form));
+}
+
+void TApplication::Run()
+{
+    if (!mainForm)
+        return;
+    mainForm->show();
+    QApplication::exec();
+}
+
+QString TApplication::Title() const
+{
+    return QCoreApplication::applicationName();
+}
+
+void TApplication::ShowException(const std::exception& error) noexcept
+{
+    try {
+        ShowErrorBox(Title(), WithFullStop(QString::fromUtf8(error.what())));
+    } catch (...) {
+    }
+}
+
+void TApplication::ShowUnknownException() noexcept
+{
+    try {
+        throw Exception("");
+    } catch (const Exception& error) {
+        ShowException(error);
+    }
+}

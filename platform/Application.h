@@ -1,0 +1,102 @@
+#pragma once
+// The application object, one per process: it makes Qt's application ready, creates and owns the
+// forms, runs the event loop until the main form is closed, and shows an error that escapes an
+// event handler in a modal error box with the application's title as caption, after which the
+// program goes on.
+//
+// Qt must never see an exception cross its event loop, so whatever Qt calls that may throw runs
+// inside Guard, which shows what escapes and returns.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <QString>
+
+#include "platform/Exception.h"
+
+class QApplication;
+class QWidget;
+
+// The text an error box shows for message: a full stop is added when the last character's code
+// is above that of the full stop (46), so "File not found" ends with one and "Done." or "(x)"
+// get none; an empty message stays empty.
+QString WithFullStop(const QString& message);
+
+class TApplication {
+public:
+    // argc and argv are handed to Qt, which must outlive neither.
+    TApplication(int& argc, char** argv);
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+    // Destroys the forms, the newest first, and then Qt's application if Initialize made it.
+    ~TApplication();
+
+    // Makes Qt's application unless one exists already.
+    void Initialize();
+    // The main window gets its own task-bar button. Every top-level window has one under the
+    // window systems Qt serves, so this is only recorded.
+    bool MainFormOnTaskBar = false;
+
+    // Creates a TFormClass owned by the application and stores it in reference; the first form
+    // created is the main form. If the constructor throws, reference is null and the exception
+    // passes on.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& reference);
+
+    // Shows the main form and serves events until it is closed. Without a main form it returns
+    // at once.
+    void Run();
+
+    // Shows error's message in an error box, with the full-stop rule. A box that cannot be
+    // shown is given up quietly: this is the last place an error can go.
+    void ShowException(const std::exception& error) noexcept;
+
+    // Runs handler and shows whatever escapes it: an exception its message, anything else an
+    // empty box. Never throws.
+    template <class THandler>
+    void Guard(THandler&& handler) noexcept;
+
+    QString Title() const;
+    QWidget* MainForm() const { return mainForm; }
+
+    // How an error box is shown; a test replaces it to see the box's caption and text instead.
+    std::function<void(const QString& caption, const QString& text)> ShowErrorBox;
+
+private:
+    void AddForm(std::unique_ptr<QWidget> form);
+    void ShowUnknownException() noexcept;
+
+    int& argc;
+    char** argv;
+    std::unique_ptr<QApplication> ownApplication;
+    std::vector<std::unique_ptr<QWidget>> forms;
+    QWidget* mainForm = nullptr;
+};
+
+// The one application object, while it exists.
+extern TApplication* Application;
+
+template <class TFormClass>
+void TApplication::CreateForm(TFormClass*& reference)
+{
+    static_assert(std::is_base_of_v<QWidget, TFormClass>, "a form is a widget");
+    reference = nullptr;
+    auto form = std::make_unique<TFormClass>(nullptr);
+    reference = form.get();
+    AddForm(std::move(form));
+}
+
+template <class THandler>
+void TApplication::Guard(THandler&& handler) noexcept
+{
+    try {
+        std::forward<THandler>(handler)();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowUnknownException();
+    }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The image view: a widget that owns the bitmap it shows and the input/output object that fills
+// that bitmap from files.
+//
+// The view paints a snapshot, never the live bitmap: a worker may be carving the bitmap in place
+// while the GUI thread paints. Update takes the snapshot on the GUI thread, holding the lock of
+// whoever carves the bitmap (SetPaintLock), and asks for a repaint. The snapshot is drawn
+// centred, scaled down to fit when it is larger than the view and never enlarged, on the
+// background colour.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include "platform/Control.h"
+#include "platform/IEBitmap.h"
+
+class TImageEnVect;
+
+// Fills the bitmap of the view it belongs to from picture files.
+class TImageEnIO {
+public:
+    explicit TImageEnIO(TImageEnVect& view) : view(view) {}
+
+    // Reads FileName into a new bitmap first. Only when that succeeded, beforeChange runs (it
+    // must end every use of the view's bitmap, a carver over it above all, since its pixel
+    // memory is replaced), then the picture becomes the view's bitmap and the view is
+    // refreshed. A file that cannot be read throws Exception naming the file and the reason,
+    // and nothing has changed.
+    void LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange = {});
+
+private:
+    TImageEnVect& view;
+};
+
+class TImageEnVect : public QWidget, public TControl {
+    Q_OBJECT
+
+public:
+    explicit TImageEnVect(QWidget* parent);
+    ~TImageEnVect() override;
+
+    // The bitmap the view shows. The object stays the same for the view's life; a load replaces
+    // its contents.
+    TIEBitmap* GetIEBitmap() { return bitmap.get(); }
+    // Made on first use and attached to this view.
+    TImageEnIO* GetImageEnIO();
+
+    // The lock to hold while the snapshot is taken, or null when nobody else touches the bitmap.
+    // It must stay valid until it is replaced or cleared.
+    void SetPaintLock(std::recursive_mutex* lock) { paintLock = lock; }
+    void SetBackground(const QColor& colour);
+
+    // Takes up the bitmap's content and has the view repainted. GUI thread only.
+    void Update() override;
+
+    // What the next repaint draws, and where in the view.
+    const QImage& Snapshot() const { return snapshot; }
+    QRect PictureRect() const;
+    // How many times Update has run: one per refresh a carver asked for, one per load or reset.
+    int64_t UpdateCount() const { return updates; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<TIEBitmap> bitmap = std::make_unique<TIEBitmap>();
+    std::unique_ptr<TImageEnIO> io;
+    std::recursive_mutex* paintLock = nullptr;
+    QColor background;
+    QImage snapshot;
+    int64_t updates = 0;
+};

@@ -4,6 +4,19 @@
 #include <QMetaObject>
 #include <utility>
 
+namespace {
+// Qt hands a queued call from one thread to another through its own atomics, which a race
+// detector cannot see into while Qt itself is not built with it. Posting under this lock, and
+// taking it in the wake-up before the wake-up reads anything it carries, makes that hand-over
+// visible. It also means the wake-up can only run after the poster has let go of it, so it is
+// always destroyed on the GUI thread.
+std::mutex& WakeUpPostLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
+
 struct TThread::SyncState {
     std::mutex mutex;
     std::condition_variable changed;
@@ -127,10 +140,16 @@ void TThread::Synchronize(const std::function<void()>& call)
     sync->changed.notify_all();   // a GUI thread inside WaitFor serves it from there
     if (QCoreApplication* application = QCoreApplication::instance()) {
         const std::weak_ptr<SyncState> weak = sync;
+        std::lock_guard posting(WakeUpPostLock());
         QMetaObject::invokeMethod(
             application,
             [weak] {
-                if (const std::shared_ptr<SyncState> state = weak.lock())
+                std::shared_ptr<SyncState> state;
+                {
+                    std::lock_guard posted(WakeUpPostLock());
+                    state = weak.lock();
+                }
+                if (state)
                     ServeParkedCall(*state);
             },
             Qt::QueuedConnection);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
 #include <string>
 
+#include "carver/carverKernels.h"
 #include "platform/Control.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
@@ -59,7 +61,8 @@ TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBit
     : TThread(true), view(view), width(pristine.GetWidth()), height(pristine.GetHeight()),
       lastColumn(width - 1), lastRow(height - 1),
       workSurface(MakeWorkSurface(pristine, viewBitmap)), energy(width, height),
-      cumulative(width, height), rowSteps(width, height), columnSteps(width, height)
+      cumulative(width, height), rowSteps(width, height), columnSteps(width, height),
+      scratch(std::make_unique<TCarverScratch>(width, height))
 {
     // The thread may only run once every member exists.
     if (!CreateSuspended)
@@ -93,36 +96,28 @@ int32_t TSeamCarver::VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t
     return SquaredDistance(up, down);
 }
 
-int32_t TSeamCarver::PixelEnergy(int32_t row, int32_t column) const
+TCarverGrid TSeamCarver::Grid() const
 {
-    return HorizontalGradient(*workSurface, row, column) +
-           VerticalGradient(*workSurface, row, column);
+    return {workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(), rowSteps.Rows(),
+            columnSteps.Rows(), lastColumn, lastRow};
 }
 
+// An energy reads only pixels, never the table, so the kernel may compute a rectangle in any
+// order: row by row, which is how the pixels lie.
 void TSeamCarver::ComputeEnergy()
 {
     // Rows start at 0, not at removedRows: the removed rows keep energies of their own.
-    for (int32_t row = 0; row <= lastRow; ++row) {
-        int32_t* energyRow = energy[row];
-        for (int32_t column = removedColumns; column <= lastColumn; ++column)
-            energyRow[column] = PixelEnergy(row, column);
-    }
+    CarverKernels().energyRect(Grid(), 0, lastRow, removedColumns, lastColumn);
 }
 
 void TSeamCarver::RefreshEnergyColumns(int32_t first, int32_t last)
 {
-    for (int32_t row = 0; row <= lastRow; ++row) {
-        int32_t* energyRow = energy[row];
-        for (int32_t column = first; column <= last; ++column)
-            energyRow[column] = PixelEnergy(row, column);
-    }
+    CarverKernels().energyRect(Grid(), 0, lastRow, first, last);
 }
 
 void TSeamCarver::RefreshEnergyRows(int32_t first, int32_t last)
 {
-    for (int32_t column = 0; column <= lastColumn; ++column)
-        for (int32_t row = first; row <= last; ++row)
-            energy[row][column] = PixelEnergy(row, column);
+    CarverKernels().energyRect(Grid(), first, last, 0, lastColumn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -165,37 +160,18 @@ int32_t TSeamCarver::PreviousColumnCost(int32_t row, int32_t column)
     return best;
 }
 
+// The searches below give exactly what PreviousRowCost and PreviousColumnCost give cell by
+// cell (same candidate order, strict comparisons, the whole surface's borders), with the cells
+// taken a vector at a time and, for horizontal seams, a block of columns at a time.
+// best <= NoCost and an energy <= 390150: every cost written fits int32.
 void TSeamCarver::FindColumnSeam()
 {
-    for (int32_t column = removedColumns; column <= lastColumn; ++column)
-        cumulative[0][column] = energy[0][column];
-    for (int32_t row = 1; row <= lastRow; ++row) {
-        for (int32_t column = removedColumns; column <= lastColumn; ++column) {
-            // best <= NoCost and an energy <= 390150: NoCost + 390150 fits int32.
-            const int32_t cost = energy[row][column] + PreviousRowCost(row, column);
-            cumulative[row][column] = cost;
-            if (row == lastRow && cost < minColumnCost) {
-                minColumnCost = cost;
-                seamColumn = column;
-            }
-        }
-    }
+    CarverKernels().columnSearch(Grid(), removedColumns, minColumnCost, seamColumn);
 }
 
 void TSeamCarver::FindRowSeam()
 {
-    for (int32_t row = removedRows; row <= lastRow; ++row)
-        cumulative[row][0] = energy[row][0];
-    for (int32_t column = 1; column <= lastColumn; ++column) {
-        for (int32_t row = removedRows; row <= lastRow; ++row) {
-            const int32_t cost = energy[row][column] + PreviousColumnCost(row, column);
-            cumulative[row][column] = cost;
-            if (column == lastColumn && cost < minRowCost) {
-                minRowCost = cost;
-                seamRow = row;
-            }
-        }
-    }
+    CarverKernels().rowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,12 +180,12 @@ void TSeamCarver::FindRowSeam()
 void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
 {
     uint8_t* line = workSurface->bgrRows[row];
-    int32_t* energyRow = energy[row];
-    for (int32_t a = column; a > removedColumns; --a) {
-        line[3 * a] = line[3 * (a - 1)];
-        line[3 * a + 1] = line[3 * (a - 1) + 1];
-        line[3 * a + 2] = line[3 * (a - 1) + 2];
-        energyRow[a] = energyRow[a - 1];
+    if (column > removedColumns) {
+        const size_t moving = size_t(column - removedColumns);
+        std::memmove(line + 3 * (removedColumns + 1), line + 3 * removedColumns, 3 * moving);
+        int32_t* energyRow = energy[row];
+        std::memmove(energyRow + removedColumns + 1, energyRow + removedColumns,
+                     sizeof(int32_t) * moving);
     }
     // The freed pixel joins the black band; its energy entry keeps its value.
     uint8_t* cleared = line + 3 * removedColumns;
@@ -236,19 +212,10 @@ void TSeamCarver::RemoveColumnSeam()
     if (removedColumns > lastColumn)
         return;
     FindColumnSeam();
-    int32_t column = seamColumn;
+    // RemovePixelInRow along the trace, from the last row down to row 0.
     int32_t low = NoCost;
     int32_t high = 0;
-    for (int32_t row = lastRow; row >= 1; --row) {
-        low = std::min(low, column);
-        high = std::max(high, column);
-        RemovePixelInRow(row, column);
-        // The step stored for the cell being left leads to the seam's cell in the row below.
-        column += columnSteps[row][column];
-    }
-    low = std::min(low, column);
-    high = std::max(high, column);
-    RemovePixelInRow(0, column);
+    RemoveTracedColumnSeam(Grid(), removedColumns, seamColumn, low, high);
     // Only now: every row of the seam was closed with the same removedColumns.
     ++removedColumns;
     minColumnCost = NoCost;
@@ -260,18 +227,11 @@ void TSeamCarver::RemoveRowSeam()
     if (removedRows > lastRow)
         return;
     FindRowSeam();
-    int32_t row = seamRow;
+    // RemovePixelInColumn along the trace, done row by row: a column's cells lie one table row
+    // apart, so moving them column by column would touch a new line for every cell.
     int32_t low = NoCost;
     int32_t high = 0;
-    for (int32_t column = lastColumn; column >= 1; --column) {
-        low = std::min(low, row);
-        high = std::max(high, row);
-        RemovePixelInColumn(row, column);
-        row += rowSteps[row][column];
-    }
-    low = std::min(low, row);
-    high = std::max(high, row);
-    RemovePixelInColumn(row, 0);
+    RemoveTracedRowSeam(Grid(), *scratch, removedRows, seamRow, low, high);
     ++removedRows;
     minRowCost = NoCost;
     RefreshEnergyRows(low, high);

@@ -24,6 +24,8 @@ class TIEBitmap;
 class TControl;
 class TVarnoSurfaceBasic;
 class TVarnoSurfaceIen;
+class TCarverScratch;
+struct TCarverGrid;
 
 // height rows of width int32 entries, each row allocated by itself and zeroed;
 // table[row][column] reads as it should.
@@ -32,6 +34,7 @@ public:
     TCarverTable(int32_t width, int32_t height);
     int32_t* operator[](int32_t row) { return rows[row]; }
     const int32_t* operator[](int32_t row) const { return rows[row]; }
+    int32_t* const* Rows() const { return rows.get(); }   // the row table, for the kernels
 
 private:
     std::unique_ptr<std::unique_ptr<int32_t[]>[]> ownedRows;
@@ -134,9 +137,13 @@ private:
     TQueue ColumnQueue() { return {columnRequests, columnRequestCount, columnRequestNext}; }
     TQueue RowQueue() { return {rowRequests, rowRequestCount, rowRequestNext}; }
 
-    int32_t PixelEnergy(int32_t row, int32_t column) const;
+    // The pixels and tables as the fast loops (carverKernels.h) take them.
+    TCarverGrid Grid() const;
     static std::unique_ptr<TVarnoSurfaceIen> MakeWorkSurface(const TIEBitmap& pristine,
                                                              TIEBitmap& viewBitmap);
+
+    // Working room of the horizontal search and removal, made with the tables.
+    const std::unique_ptr<TCarverScratch> scratch;
 
     // The idle worker sleeps on this until SetMode or Terminate wakes it.
     std::mutex wakeMutex;

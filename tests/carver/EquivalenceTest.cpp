@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 
+#include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "support/PlainCarver.h"
@@ -236,7 +237,20 @@ std::string Repeat(char direction, int32_t count)
     return std::string(size_t(std::max(count, 0)), direction);
 }
 
-TEST(CarverEquivalence, RandomPicturesAndPlans)
+// Every test runs once for each set of kernels this processor can run, the plainest first,
+// so that the narrower sets are checked on a machine that would otherwise pick the widest.
+class CarverEquivalence : public testing::TestWithParam<const TCarverKernels*> {
+protected:
+    void SetUp() override { UseCarverKernels(*GetParam()); }
+    void TearDown() override { UseCarverKernels(*AvailableCarverKernels().back()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(AvailableCarverKernels()),
+                         [](const testing::TestParamInfo<const TCarverKernels*>& info) {
+                             return std::string(info.param->name);
+                         });
+
+TEST_P(CarverEquivalence, RandomPicturesAndPlans)
 {
     for (uint32_t seed = 1; seed <= 120; ++seed) {
         TRandom random(seed);
@@ -255,7 +269,7 @@ TEST(CarverEquivalence, RandomPicturesAndPlans)
 
 // Widths and heights on either side of every vector length the loops may use, each with a
 // plan that goes through most of the picture.
-TEST(CarverEquivalence, SizesAroundVectorLengths)
+TEST_P(CarverEquivalence, SizesAroundVectorLengths)
 {
     const int32_t sizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
     uint32_t seed = 1000;
@@ -279,7 +293,7 @@ TEST(CarverEquivalence, SizesAroundVectorLengths)
 
 // Down to one column or one row in use, in either order and interleaved, and one seam past
 // the end, which must change nothing in either carver.
-TEST(CarverEquivalence, RemovingAllButOneColumnOrRow)
+TEST_P(CarverEquivalence, RemovingAllButOneColumnOrRow)
 {
     struct TCase {
         int32_t width, height;
@@ -334,7 +348,7 @@ TIEBitmap MakeSaturatingPicture(int32_t along, bool alongRows)
     return picture;
 }
 
-TEST(CarverEquivalence, CostsReachingNoCost)
+TEST_P(CarverEquivalence, CostsReachingNoCost)
 {
     for (const bool alongRows : {true, false}) {
         SCOPED_TRACE(alongRows ? "3 x 4200" : "4200 x 3");
@@ -362,7 +376,7 @@ TEST(CarverEquivalence, CostsReachingNoCost)
 // The searches and refreshes on their own, over tables that no earlier seam could have left:
 // leftover cumulative values around and above NoCost, energies with many ties, and removed
 // counts anywhere in the surface.
-TEST(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
+TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
 {
     for (uint32_t seed = 4000; seed < 4060; ++seed) {
         TRandom random(seed);
@@ -416,7 +430,7 @@ TEST(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
     }
 }
 
-TEST(CarverEquivalence, Photographs)
+TEST_P(CarverEquivalence, Photographs)
 {
     struct TCase {
         const char* file;

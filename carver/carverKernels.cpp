@@ -1,0 +1,122 @@
+#include "carverKernels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace carverKernelsSse2 { const TCarverKernels& Kernels(); }
+namespace carverKernelsAvx2 { const TCarverKernels& Kernels(); }
+namespace carverKernelsAvx512 { const TCarverKernels& Kernels(); }
+
+namespace {
+constexpr int32_t NoCost = 999999999;
+
+std::atomic<const TCarverKernels*> chosenKernels{nullptr};
+}  // namespace
+
+TCarverScratch::TCarverScratch(int32_t width, int32_t height)
+{
+    // Rows in use plus one above and one below, rounded up to a whole 64-byte line.
+    stride = (height + 2 + 15) / 16 * 16;
+    const size_t columnEntries = size_t(stride) * size_t(3 * BlockColumns + 1);
+    storage.reset(new int32_t[columnEntries + size_t(width)]());
+    energyColumns = storage.get();
+    costColumns = energyColumns + size_t(stride) * BlockColumns;
+    stepColumns = costColumns + size_t(stride) * (BlockColumns + 1);
+    seamRows = storage.get() + columnEntries;
+}
+
+std::vector<const TCarverKernels*> AvailableCarverKernels()
+{
+    std::vector<const TCarverKernels*> kernels{&carverKernelsSse2::Kernels()};
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2"))
+        kernels.push_back(&carverKernelsAvx2::Kernels());
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl"))
+        kernels.push_back(&carverKernelsAvx512::Kernels());
+    return kernels;
+}
+
+const TCarverKernels& CarverKernels()
+{
+    if (const TCarverKernels* chosen = chosenKernels.load(std::memory_order_acquire))
+        return *chosen;
+    static const TCarverKernels* const widest = AvailableCarverKernels().back();
+    return *widest;
+}
+
+void UseCarverKernels(const TCarverKernels& kernels)
+{
+    chosenKernels.store(&kernels, std::memory_order_release);
+}
+
+void RemoveTracedColumnSeam(const TCarverGrid& grid, int32_t firstColumn, int32_t seamColumn,
+                            int32_t& low, int32_t& high)
+{
+    int32_t column = seamColumn;
+    low = NoCost;
+    high = 0;
+    for (int32_t row = grid.lastRow; row >= 0; --row) {
+        low = std::min(low, column);
+        high = std::max(high, column);
+        uint8_t* line = grid.pixelRows[row];
+        if (column > firstColumn) {
+            const size_t moving = size_t(column - firstColumn);
+            std::memmove(line + 3 * (firstColumn + 1), line + 3 * firstColumn, 3 * moving);
+            int32_t* energyRow = grid.energy[row];
+            std::memmove(energyRow + firstColumn + 1, energyRow + firstColumn,
+                         sizeof(int32_t) * moving);
+        }
+        // The freed pixel joins the black band; its energy entry keeps its value.
+        std::memset(line + 3 * firstColumn, 0, 3);
+        // The step stored for the cell being left leads to the seam's cell in the row below.
+        if (row > 0)
+            column += grid.columnSteps[row][column];
+    }
+}
+
+void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
+                         int32_t seamRow, int32_t& low, int32_t& high)
+{
+    int32_t* const seamRows = scratch.seamRows;
+    int32_t row = seamRow;
+    low = NoCost;
+    high = 0;
+    for (int32_t column = grid.lastColumn; column >= 0; --column) {
+        low = std::min(low, row);
+        high = std::max(high, row);
+        seamRows[column] = row;
+        if (column > 0)
+            row += grid.rowSteps[row][column];
+    }
+    // Each column moves its cells from firstRow up to the seam one row on. Row by row from the
+    // top, so that every row is read before it is written: a row at or below the seam's lowest
+    // point moves whole, a row within the seam's band only where the seam lies at or above it.
+    const size_t width = size_t(grid.lastColumn) + 1;
+    for (int32_t target = high; target > firstRow; --target) {
+        uint8_t* const to = grid.pixelRows[target];
+        const uint8_t* const from = grid.pixelRows[target - 1];
+        int32_t* const energyTo = grid.energy[target];
+        const int32_t* const energyFrom = grid.energy[target - 1];
+        if (target <= low) {
+            std::memcpy(to, from, 3 * width);
+            std::memcpy(energyTo, energyFrom, sizeof(int32_t) * width);
+            continue;
+        }
+        for (int32_t column = 0; column <= grid.lastColumn;) {
+            while (column <= grid.lastColumn && seamRows[column] < target)
+                ++column;
+            const int32_t runFirst = column;
+            while (column <= grid.lastColumn && seamRows[column] >= target)
+                ++column;
+            if (column > runFirst) {
+                const size_t run = size_t(column - runFirst);
+                std::memcpy(to + 3 * runFirst, from + 3 * runFirst, 3 * run);
+                std::memcpy(energyTo + runFirst, energyFrom + runFirst, sizeof(int32_t) * run);
+            }
+        }
+    }
+    // Every column clears its pixel in the first row in use; the energies there stay.
+    std::memset(grid.pixelRows[firstRow], 0, 3 * width);
+}

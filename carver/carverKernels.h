@@ -1,0 +1,77 @@
+#pragma once
+// The carver's inner loops: the energy of a rectangle, the two seam searches and the removal of
+// a traced seam, written for vector units and for the order in which the tables lie in memory.
+// Every loop gives exactly the results of the cell-by-cell rules in seamCarver.cpp: the same
+// candidate order, the same strict comparisons, the same borders (the whole surface's, so that
+// removed columns and rows stay candidates at whatever the tables hold there). Only the order of
+// independent work and the width of each step differ.
+//
+// The searches come in one version per instruction set, chosen once when the program first
+// needs them; the processor's widest one wins. All take the carver's tables as row tables and
+// allocate nothing: the horizontal search borrows a scratch area made with the carver.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The carver's pixels and tables as the kernels see them: row tables, surface row 0 first.
+struct TCarverGrid {
+    uint8_t* const* pixelRows;   // 3 bytes a pixel, B, G, R
+    int32_t* const* energy;
+    int32_t* const* cumulative;
+    int32_t* const* rowSteps;
+    int32_t* const* columnSteps;
+    int32_t lastColumn;
+    int32_t lastRow;
+};
+
+// Working room of the horizontal search and removal, made once with the carver: a block of
+// columns of the tables, turned so that each column lies in consecutive memory, and the rows
+// of a traced horizontal seam. The kernels see only the raw pointers.
+class TCarverScratch {
+public:
+    static constexpr int32_t BlockColumns = 16;   // one 64-byte line of a table row
+
+    TCarverScratch(int32_t width, int32_t height);
+
+    // Column k of a block starts at k * stride and holds the rows from one above the first row
+    // in use to one below the last.
+    int32_t stride = 0;
+    int32_t* energyColumns = nullptr;   // BlockColumns columns
+    int32_t* costColumns = nullptr;     // BlockColumns + 1 columns: the block's left neighbour first
+    int32_t* stepColumns = nullptr;     // BlockColumns columns
+    int32_t* seamRows = nullptr;        // [column]: the row of a traced seam in each column
+
+private:
+    std::unique_ptr<int32_t[]> storage;
+};
+
+struct TCarverKernels {
+    const char* name;
+    // Energies of rows firstRow..lastRow, columns firstColumn..lastColumn; an empty range does
+    // nothing.
+    void (*energyRect)(const TCarverGrid& grid, int32_t firstRow, int32_t lastRow,
+                       int32_t firstColumn, int32_t lastColumn);
+    // FindColumnSeam over columns firstColumn..lastColumn.
+    void (*columnSearch)(const TCarverGrid& grid, int32_t firstColumn, int32_t& minColumnCost,
+                         int32_t& seamColumn);
+    // FindRowSeam over rows firstRow..lastRow.
+    void (*rowSearch)(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
+                      int32_t& minRowCost, int32_t& seamRow);
+};
+
+// The kernels in use: the widest set the processor runs, unless a test chose another.
+const TCarverKernels& CarverKernels();
+// Every set this processor can run, the plainest first.
+std::vector<const TCarverKernels*> AvailableCarverKernels();
+// For tests and benchmarks only, while no carver works: makes kernels the set in use.
+void UseCarverKernels(const TCarverKernels& kernels);
+
+// Takes one vertical seam out of pixels and energies: traced from seamColumn through
+// columnSteps, each row moves its pixels from firstColumn up to the seam one column on and
+// clears the pixel in firstColumn. Returns the lowest and highest column the seam takes.
+void RemoveTracedColumnSeam(const TCarverGrid& grid, int32_t firstColumn, int32_t seamColumn,
+                            int32_t& low, int32_t& high);
+// The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow; the
+// pixels and energies move row by row rather than column by column.
+void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
+                         int32_t seamRow, int32_t& low, int32_t& high);

@@ -5,6 +5,17 @@
 namespace {
 // Predecessors in the order they are weighed; strict comparisons let the first one win a tie.
 constexpr int32_t neighbourOffsets[3] = {0, -1, +1};
+const uint8_t blackPixel[3] = {0, 0, 0};
+
+int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
+{
+    int32_t sum = 0;
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t d = int32_t(a[k]) - int32_t(b[k]);
+        sum += d * d;
+    }
+    return sum;
+}
 
 std::vector<std::vector<int32_t>> ZeroTable(int32_t width, int32_t height)
 {
@@ -47,28 +58,20 @@ void TPlainCarver::Reset()
 // ---------------------------------------------------------------------------------------------
 // Energy map
 
+// A missing neighbour (outside the whole surface) reads as black.
 int32_t TPlainCarver::HorizontalGradient(int32_t row, int32_t column) const
 {
-    int32_t sum = 0;
-    for (int32_t k = 0; k < 3; ++k) {
-        const int32_t left = column >= 1 ? Channel(row, column - 1, k) : 0;
-        const int32_t right = column < lastColumn ? Channel(row, column + 1, k) : 0;
-        const int32_t d = left - right;
-        sum += d * d;
-    }
-    return sum;
+    const uint8_t* line = surfaceRows[size_t(row)];
+    const uint8_t* left = column >= 1 ? line + 3 * (column - 1) : blackPixel;
+    const uint8_t* right = column < lastColumn ? line + 3 * (column + 1) : blackPixel;
+    return SquaredDistance(left, right);
 }
 
 int32_t TPlainCarver::VerticalGradient(int32_t row, int32_t column) const
 {
-    int32_t sum = 0;
-    for (int32_t k = 0; k < 3; ++k) {
-        const int32_t up = row >= 1 ? Channel(row - 1, column, k) : 0;
-        const int32_t down = row < lastRow ? Channel(row + 1, column, k) : 0;
-        const int32_t d = up - down;
-        sum += d * d;
-    }
-    return sum;
+    const uint8_t* up = row >= 1 ? surfaceRows[size_t(row - 1)] + 3 * column : blackPixel;
+    const uint8_t* down = row < lastRow ? surfaceRows[size_t(row + 1)] + 3 * column : blackPixel;
+    return SquaredDistance(up, down);
 }
 
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
@@ -78,16 +81,20 @@ int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 
 void TPlainCarver::ComputeEnergy()
 {
-    for (int32_t row = 0; row <= lastRow; ++row)
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        int32_t* energyRow = energy[size_t(row)].data();
         for (int32_t column = removedColumns; column <= lastColumn; ++column)
-            energy[row][column] = PixelEnergy(row, column);
+            energyRow[column] = PixelEnergy(row, column);
+    }
 }
 
 void TPlainCarver::RefreshEnergyColumns(int32_t first, int32_t last)
 {
-    for (int32_t row = 0; row <= lastRow; ++row)
+    for (int32_t row = 0; row <= lastRow; ++row) {
+        int32_t* energyRow = energy[size_t(row)].data();
         for (int32_t column = first; column <= last; ++column)
-            energy[row][column] = PixelEnergy(row, column);
+            energyRow[column] = PixelEnergy(row, column);
+    }
 }
 
 void TPlainCarver::RefreshEnergyRows(int32_t first, int32_t last)
@@ -102,13 +109,14 @@ void TPlainCarver::RefreshEnergyRows(int32_t first, int32_t last)
 
 int32_t TPlainCarver::PreviousRowCost(int32_t row, int32_t column)
 {
+    const int32_t* above = cumulative[size_t(row - 1)].data();
     int32_t best = NoCost;
     int32_t step = 0;
     for (const int32_t offset : neighbourOffsets) {
         const int32_t neighbour = column + offset;
         // The whole surface's borders: removed columns are candidates too.
         if (0 <= neighbour && neighbour <= lastColumn) {
-            const int32_t value = cumulative[row - 1][neighbour];
+            const int32_t value = above[neighbour];
             if (value < best) {
                 best = value;
                 step = offset;
@@ -140,12 +148,14 @@ int32_t TPlainCarver::PreviousColumnCost(int32_t row, int32_t column)
 void TPlainCarver::FindColumnSeam()
 {
     for (int32_t column = removedColumns; column <= width - 1; ++column)
-        cumulative[0][column] = energy[0][column];
+        cumulative[0][size_t(column)] = energy[0][size_t(column)];
     for (int32_t row = 1; row <= height - 1; ++row) {
+        const int32_t* energyRow = energy[size_t(row)].data();
+        int32_t* costs = cumulative[size_t(row)].data();
         for (int32_t column = removedColumns; column <= width - 1; ++column) {
             const int32_t best = PreviousRowCost(row, column);
-            const int32_t cost = energy[row][column] + best;
-            cumulative[row][column] = cost;
+            const int32_t cost = energyRow[column] + best;
+            costs[column] = cost;
             if (row == lastRow && cost < minColumnCost) {
                 minColumnCost = cost;
                 seamColumn = column;
@@ -176,13 +186,15 @@ void TPlainCarver::FindRowSeam()
 
 void TPlainCarver::RemovePixelInRow(int32_t row, int32_t column)
 {
+    uint8_t* line = surfaceRows[size_t(row)];
+    int32_t* energyRow = energy[size_t(row)].data();
     for (int32_t a = column; a > removedColumns; --a) {
         for (int32_t k = 0; k < 3; ++k)
-            Channel(row, a, k) = Channel(row, a - 1, k);
-        energy[row][a] = energy[row][a - 1];
+            line[3 * a + k] = line[3 * (a - 1) + k];
+        energyRow[a] = energyRow[a - 1];
     }
     for (int32_t k = 0; k < 3; ++k)
-        Channel(row, removedColumns, k) = 0;
+        line[3 * removedColumns + k] = 0;
 }
 
 void TPlainCarver::RemovePixelInColumn(int32_t row, int32_t column)
@@ -190,7 +202,7 @@ void TPlainCarver::RemovePixelInColumn(int32_t row, int32_t column)
     for (int32_t a = row; a > removedRows; --a) {
         for (int32_t k = 0; k < 3; ++k)
             Channel(a, column, k) = Channel(a - 1, column, k);
-        energy[a][column] = energy[a - 1][column];
+        energy[size_t(a)][size_t(column)] = energy[size_t(a - 1)][size_t(column)];
     }
     for (int32_t k = 0; k < 3; ++k)
         Channel(removedRows, column, k) = 0;

@@ -22,7 +22,8 @@ namespace {
 
 // The decoders allocate at most 8 bytes a pixel (16 bits for each of four channels), so this
 // lets every picture through that passes the pixel limit, and nothing much larger. Qt's own
-// default of 128 MB would refuse an ordinary 40-megapixel camera photo.
+// default of 128 MB would refuse an ordinary 40-megapixel camera photo. Qt keeps one limit for
+// all its readers; this is the only place that sets it.
 constexpr int AllocationLimitMegabytes = int(MaxPicturePixels * 8 / (1024 * 1024));
 
 // Each strip of the decoded picture is converted into the bitmap by itself, so the conversion
@@ -47,6 +48,13 @@ QString FromPath(const std::string& path)
 std::string SizeText(int64_t width, int64_t height)
 {
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+std::string TooLarge(int64_t width, int64_t height)
+{
+    return "the picture is too large (" + SizeText(width, height) +
+           "); this program reads pictures of at most " +
+           std::to_string(MaxPicturePixels / 1000000) + " million pixels";
 }
 
 // Reads a file front to back in blocks, for the checks that need to see every byte once.
@@ -245,19 +253,23 @@ QImage StripAsBgr(const QImage& picture, int32_t first, int32_t rowCount)
     if (!picture.hasAlphaChannel())
         return strip.convertToFormat(QImage::Format_BGR888);
 
-    // Premultiplied, a colour value is already c * a / 255, so laying it onto white only adds
-    // the white that shines through: c * a / 255 + 255 - a, which never exceeds 255.
-    const QImage premultiplied = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Each channel becomes (c * a + 255 * (255 - a)) / 255, rounded: the colour covers a of
+    // 255 parts and white the rest. Qt's premultiplication rounds some halves down, so it is
+    // not used here.
+    const QImage straight = strip.convertToFormat(QImage::Format_ARGB32);
     QImage flattened(picture.width(), rowCount, QImage::Format_BGR888);
+    const auto onWhite = [](int value, int alpha) {
+        return uchar((value * alpha + 255 * (255 - alpha) + 127) / 255);
+    };
     for (int32_t row = 0; row < rowCount; ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(premultiplied.constScanLine(row));
+        const auto* from = reinterpret_cast<const QRgb*>(straight.constScanLine(row));
         uchar* to = flattened.scanLine(row);
         for (int32_t column = 0; column < picture.width(); ++column) {
             const QRgb pixel = from[column];
-            const int white = 255 - qAlpha(pixel);
-            to[3 * column] = uchar(qBlue(pixel) + white);
-            to[3 * column + 1] = uchar(qGreen(pixel) + white);
-            to[3 * column + 2] = uchar(qRed(pixel) + white);
+            const int alpha = qAlpha(pixel);
+            to[3 * column] = onWhite(qBlue(pixel), alpha);
+            to[3 * column + 1] = onWhite(qGreen(pixel), alpha);
+            to[3 * column + 2] = onWhite(qRed(pixel), alpha);
         }
     }
     return flattened;
@@ -369,10 +381,10 @@ TIEBitmap ReadPicture(const std::string& path)
     if (file.size() == 0)
         RefuseToRead(path, "the file is empty");
 
+    QImageReader::setAllocationLimit(AllocationLimitMegabytes);
     // A QFile lets the reader try the format that the extension names first and then look at
     // the content, so a JPEG named .png still reads, and so does TGA, which has no signature.
     QImageReader reader(&file);
-    reader.setAllocationLimit(AllocationLimitMegabytes);
     // The orientation is applied while converting into the bitmap, not by the reader, which
     // would make a second full copy of the decoded picture.
     reader.setAutoTransform(false);
@@ -384,20 +396,15 @@ TIEBitmap ReadPicture(const std::string& path)
         RefuseToRead(path, "it is not a picture, or not in a format this program can read");
     }
     const QByteArray format = reader.format();
-
-    // Refused before anything of the picture's size is allocated.
+    // Refused from the header, before anything of the picture's size is allocated. The few
+    // readers that cannot tell the size up front (Qt's ICNS) are held to the allocation limit
+    // and checked after decoding.
     const QSize size = reader.size();
-    if (!size.isValid())
-        RefuseToRead(path, "the size of the picture cannot be read from the file; it may be "
-                           "damaged");
-    if (size.isEmpty())
+    if (size.isValid() && size.isEmpty())
         RefuseToRead(path, "the picture has no pixels (" + SizeText(size.width(), size.height()) +
                                ")");
-    const int64_t pixels = int64_t(size.width()) * size.height();
-    if (pixels > MaxPicturePixels)
-        RefuseToRead(path, "the picture is too large (" + SizeText(size.width(), size.height()) +
-                               "); this program reads pictures of at most " +
-                               std::to_string(MaxPicturePixels / 1000000) + " million pixels");
+    if (size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels)
+        RefuseToRead(path, TooLarge(size.width(), size.height()));
     if (!IsComplete(fileName, format))
         RefuseToRead(path, "the file ends before the picture does; it may have been copied or "
                            "downloaded only in part");
@@ -410,11 +417,10 @@ TIEBitmap ReadPicture(const std::string& path)
                                    " data is damaged or incomplete (" +
                                    reader.errorString().toStdString() + ")");
         if (int64_t(picture.width()) * picture.height() > MaxPicturePixels)
-            RefuseToRead(path, "the picture is larger than its header says");
+            RefuseToRead(path, TooLarge(picture.width(), picture.height()));
         return ToBitmap(picture, transformation);
     } catch (const std::bad_alloc&) {
-        RefuseToRead(path, "there is not enough memory for a picture of " +
-                               SizeText(size.width(), size.height()));
+        RefuseToRead(path, "there is not enough memory to hold the picture");
     }
 }
 

@@ -1,0 +1,748 @@
+// Reading and writing picture files: every format this machine's Qt can write (and GIF, TGA
+// and CMYK TIFF built by hand) comes back as an upright 24-bit bitmap with the right pixels;
+// damaged, empty, oversized and non-picture files are refused with a message that names the
+// file and the reason; a failed write leaves no file behind.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
+
+namespace {
+
+std::string PathIn(const QTemporaryDir& folder, const char* name)
+{
+    return QDir(folder.path()).filePath(QString::fromLatin1(name)).toStdString();
+}
+
+std::string WriteBytes(const QTemporaryDir& folder, const char* name, const QByteArray& bytes)
+{
+    const std::string path = PathIn(folder, name);
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path;
+    EXPECT_EQ(file.write(bytes), bytes.size()) << path;
+    return path;
+}
+
+QByteArray Encoded(const QImage& picture, const char* format, int quality = -1,
+                   QImageIOHandler::Transformations transformation = {})
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setTransformation(transformation);
+    EXPECT_TRUE(writer.write(picture)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures to write
+
+// Every pixel different; with alpha, the alpha runs from fully transparent to opaque.
+QImage ColourPattern(bool withAlpha)
+{
+    QImage picture(7, 5, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 37 + 11, y * 53 + 7, (x * y * 29 + 90) % 256,
+                                         withAlpha ? (x + 7 * y) * 255 / 34 : 255));
+    return picture;
+}
+
+QImage GreyPattern()
+{
+    QImage picture(6, 4, QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.scanLine(y)[x] = uchar((x * 43 + y * 67) % 256);
+    return picture;
+}
+
+QImage PalettePattern()
+{
+    QImage picture(5, 3, QImage::Format_Indexed8);
+    picture.setColorTable({qRgb(250, 20, 30), qRgb(10, 200, 40), qRgb(0, 0, 255),
+                           qRgba(200, 100, 50, 128), qRgba(9, 9, 9, 0)});
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, uint((x + 2 * y) % 5));
+    return picture;
+}
+
+QImage OpaquePalettePattern()
+{
+    QImage picture = PalettePattern();
+    picture.setColorTable({qRgb(250, 20, 30), qRgb(10, 200, 40), qRgb(0, 0, 255),
+                           qRgb(200, 100, 50), qRgb(9, 9, 9)});
+    return picture;
+}
+
+QImage MonoPattern()
+{
+    QImage picture(11, 3, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, uint((x * 3 + y) % 2));
+    return picture;
+}
+
+// Flat 8 x 8 blocks, so that a lossy format keeps each block's middle close to its colour.
+QImage BlockPattern(bool grey = false)
+{
+    QImage picture(32, 24, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int block = x / 8 + 4 * (y / 8);
+            const QRgb colour = qRgb(block * 20 + 10, 230 - block * 17, (block * 71) % 256);
+            picture.setPixel(x, y, colour);
+        }
+    return grey ? picture.convertToFormat(QImage::Format_Grayscale8) : picture;
+}
+
+// An uncompressed 24-bit TGA (Qt has no TGA writer): rows bottom-up, the TGA 2.0 footer that
+// Qt's reader looks for.
+QByteArray TgaFile(const QImage& picture)
+{
+    QByteArray bytes(18, '\0');
+    bytes[2] = 2;   // uncompressed true colour
+    bytes[12] = char(picture.width() & 0xFF);
+    bytes[13] = char(picture.width() >> 8);
+    bytes[14] = char(picture.height() & 0xFF);
+    bytes[15] = char(picture.height() >> 8);
+    bytes[16] = 24;
+    for (int y = picture.height() - 1; y >= 0; --y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            bytes.append(char(qBlue(pixel))).append(char(qGreen(pixel))).append(char(qRed(pixel)));
+        }
+    bytes.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.").append('\0');
+    return bytes;
+}
+
+void AppendLittle(QByteArray& bytes, uint32_t value, int length)
+{
+    for (int index = 0; index < length; ++index)
+        bytes.append(char((value >> (8 * index)) & 0xFF));
+}
+
+// An uncompressed CMYK TIFF, one strip, four 8-bit inks a pixel (Qt 6.4 writes no CMYK).
+QByteArray CmykTiffFile(int width, int height, const std::vector<uint8_t>& inks)
+{
+    struct Entry { uint16_t tag, type; uint32_t count, value; };
+    const uint32_t entries = 10;
+    const uint32_t bitsOffset = 8 + 2 + entries * 12 + 4;
+    const uint32_t dataOffset = bitsOffset + 8;
+    const Entry ifd[entries] = {
+        {256, 3, 1, uint32_t(width)}, {257, 3, 1, uint32_t(height)}, {258, 3, 4, bitsOffset},
+        {259, 3, 1, 1},      // no compression
+        {262, 3, 1, 5},      // separated: CMYK
+        {273, 4, 1, dataOffset}, {277, 3, 1, 4}, {278, 3, 1, uint32_t(height)},
+        {279, 4, 1, uint32_t(inks.size())},
+        {284, 3, 1, 1},      // inks of a pixel together
+    };
+    QByteArray bytes("II*\0", 4);
+    AppendLittle(bytes, 8, 4);
+    AppendLittle(bytes, entries, 2);
+    for (const Entry& entry : ifd) {
+        AppendLittle(bytes, entry.tag, 2);
+        AppendLittle(bytes, entry.type, 2);
+        AppendLittle(bytes, entry.count, 4);
+        AppendLittle(bytes, entry.value, 4);
+    }
+    AppendLittle(bytes, 0, 4);
+    for (int channel = 0; channel < 4; ++channel)
+        AppendLittle(bytes, 8, 2);
+    for (const uint8_t ink : inks)
+        bytes.append(char(ink));
+    return bytes;
+}
+
+// A JPEG whose EXIF block says how the camera was held (1..8, 6 = turn a quarter clockwise).
+QByteArray WithExifOrientation(const QByteArray& jpeg, uint16_t orientation)
+{
+    QByteArray exif("\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01", 20);
+    exif.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));   // orientation, one SHORT
+    exif.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append(QByteArray(2, '\0'));
+    exif.append(QByteArray(4, '\0'));                          // no further directory
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a picture should read as
+
+struct Bgr {
+    int b, g, r;
+};
+
+// A transparent pixel shows the white behind it.
+Bgr OnWhite(QRgb pixel)
+{
+    const int alpha = qAlpha(pixel);
+    const auto mix = [alpha](int value) { return (value * alpha + 255 * (255 - alpha) + 127) / 255; };
+    return {mix(qBlue(pixel)), mix(qGreen(pixel)), mix(qRed(pixel))};
+}
+
+Bgr BitmapPixel(const TIEBitmap& bitmap, int pictureRow, int column)
+{
+    const uint8_t* pixel = bitmap.GetScanLine(pictureRow) + 3 * column;
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+// Compares every pixel, or with a tolerance only the pixels that a lossy format keeps: those
+// at least margin pixels from a block edge of BlockPattern.
+void ExpectPixels(const TIEBitmap& bitmap, const QImage& expected, int tolerance = 0)
+{
+    ASSERT_EQ(bitmap.GetPixelFormat(), ie24RGB);
+    ASSERT_EQ(bitmap.GetWidth(), expected.width());
+    ASSERT_EQ(bitmap.GetHeight(), expected.height());
+    int mismatches = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            if (tolerance > 0 && (x % 8 < 3 || x % 8 > 4 || y % 8 < 3 || y % 8 > 4))
+                continue;
+            const Bgr want = OnWhite(expected.pixel(x, y));
+            const Bgr got = BitmapPixel(bitmap, y, x);
+            if (std::abs(got.b - want.b) > tolerance || std::abs(got.g - want.g) > tolerance ||
+                std::abs(got.r - want.r) > tolerance) {
+                if (++mismatches <= 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") is b " << got.b << " g "
+                                  << got.g << " r " << got.r << ", expected b " << want.b
+                                  << " g " << want.g << " r " << want.r;
+            }
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
+std::string ReadError(const std::string& path)
+{
+    try {
+        ReadPicture(path);
+    } catch (const Exception& error) {
+        return error.what();
+    }
+    return "(read without an error)";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Good files
+
+struct GoodCase {
+    const char* name;
+    const char* fileName;
+    std::function<QByteArray()> file;
+    std::function<QImage()> expected;   // the picture as it should read, before white is added
+    int tolerance;                      // 0: every pixel exact
+};
+
+void PrintTo(const GoodCase& c, std::ostream* out) { *out << c.name; }
+
+QByteArray Written(QImage (*picture)(), const char* format, int quality = -1)
+{
+    return Encoded(picture(), format, quality);
+}
+
+QImage Converted(const QImage& picture, QImage::Format format)
+{
+    return picture.convertToFormat(format);
+}
+
+const GoodCase goodCases[] = {
+    {"Png", "p.png", [] { return Written([] { return ColourPattern(false); }, "png"); },
+     [] { return ColourPattern(false); }, 0},
+    {"PngAlphaOnWhite", "a.png", [] { return Written([] { return ColourPattern(true); }, "png"); },
+     [] { return ColourPattern(true); }, 0},
+    {"PngGrey", "g.png", [] { return Written(GreyPattern, "png"); }, GreyPattern, 0},
+    {"PngGrey16", "g16.png",
+     [] { return Encoded(Converted(GreyPattern(), QImage::Format_Grayscale16), "png"); },
+     GreyPattern, 0},
+    {"PngRgb16", "c16.png",
+     [] { return Encoded(Converted(ColourPattern(false), QImage::Format_RGBX64), "png"); },
+     [] { return ColourPattern(false); }, 0},
+    {"PngRgba16OnWhite", "a16.png",
+     [] { return Encoded(Converted(ColourPattern(true), QImage::Format_RGBA64), "png"); },
+     [] { return ColourPattern(true); }, 0},
+    {"PngPaletteWithAlpha", "pal.png", [] { return Written(PalettePattern, "png"); },
+     PalettePattern, 0},
+    {"PngOneBit", "mono.png", [] { return Written(MonoPattern, "png"); }, MonoPattern, 0},
+    {"Bmp", "p.bmp", [] { return Written([] { return ColourPattern(false); }, "bmp"); },
+     [] { return ColourPattern(false); }, 0},
+    {"BmpPalette", "pal.bmp", [] { return Written(OpaquePalettePattern, "bmp"); },
+     OpaquePalettePattern, 0},
+    {"BmpOneBit", "mono.bmp", [] { return Written(MonoPattern, "bmp"); }, MonoPattern, 0},
+    {"Ppm", "p.ppm", [] { return Written([] { return ColourPattern(false); }, "ppm"); },
+     [] { return ColourPattern(false); }, 0},
+    {"Pgm", "g.pgm", [] { return Written(GreyPattern, "pgm"); }, GreyPattern, 0},
+    {"Pbm", "m.pbm", [] { return Written(MonoPattern, "pbm"); }, MonoPattern, 0},
+    {"Tiff", "p.tiff", [] { return Written([] { return ColourPattern(false); }, "tiff"); },
+     [] { return ColourPattern(false); }, 0},
+    {"TiffAlphaOnWhite", "a.tif", [] { return Written([] { return ColourPattern(true); }, "tif"); },
+     [] { return ColourPattern(true); }, 0},
+    {"TiffGrey16", "g16.tiff",
+     [] { return Encoded(Converted(GreyPattern(), QImage::Format_Grayscale16), "tiff"); },
+     GreyPattern, 0},
+    {"TiffCmyk", "cmyk.tiff",
+     [] {
+         // white, cyan, magenta / yellow, black, red
+         return CmykTiffFile(3, 2, {0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0,
+                                    0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 0});
+     },
+     [] {
+         QImage picture(3, 2, QImage::Format_RGB32);
+         const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 255, 255), qRgb(255, 0, 255),
+                                 qRgb(255, 255, 0),   qRgb(0, 0, 0),     qRgb(255, 0, 0)};
+         for (int index = 0; index < 6; ++index)
+             picture.setPixel(index % 3, index / 3, colours[index]);
+         return picture;
+     },
+     0},
+    {"Tga", "p.tga", [] { return TgaFile(ColourPattern(false)); },
+     [] { return ColourPattern(false); }, 0},
+    {"GifTransparentOnWhite", "clear.gif",
+     [] {
+         return QByteArray("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0!\xf9\x04\x01\0\0\0\0"
+                           ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 43);
+     },
+     [] {
+         QImage picture(1, 1, QImage::Format_ARGB32);
+         picture.fill(qRgba(0, 0, 0, 0));
+         return picture;
+     },
+     0},
+    {"GifPalette", "dark.gif",
+     [] {
+         return QByteArray("GIF89a\x01\0\x01\0\x80\0\0\x20\x40\x60\xff\xff\xff"
+                           ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;", 35);
+     },
+     [] {
+         QImage picture(1, 1, QImage::Format_RGB32);
+         picture.fill(qRgb(0x20, 0x40, 0x60));
+         return picture;
+     },
+     0},
+    {"Jpeg", "p.jpg", [] { return Written([] { return BlockPattern(); }, "jpeg", 95); },
+     [] { return BlockPattern(); }, 12},
+    {"JpegGrey", "g.jpeg", [] { return Written([] { return BlockPattern(true); }, "jpeg", 95); },
+     [] { return BlockPattern(true); }, 6},
+    {"WebP", "p.webp", [] { return Written([] { return BlockPattern(); }, "webp", 95); },
+     [] { return BlockPattern(); }, 12},
+};
+
+class GoodFile : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodFile, ReadsAs24BitWithTheRightPixels)
+{
+    const GoodCase& c = GetParam();
+    const QTemporaryDir folder;
+    const std::string path = WriteBytes(folder, c.fileName, c.file());
+    const TIEBitmap bitmap = ReadPicture(path);
+    EXPECT_FALSE(bitmap.GetHasAlphaChannel());
+    ExpectPixels(bitmap, c.expected(), c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GoodFile, testing::ValuesIn(goodCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever Qt on this machine can write, the reader takes back, at its size and as 24-bit.
+TEST(PictureReader, ReadsEveryFormatQtWritesHere)
+{
+    const QTemporaryDir folder;
+    const QImage picture = ColourPattern(false);
+    for (const TPictureFormat& format : WritableFormats()) {
+        for (const std::string& extension : format.extensions) {
+            SCOPED_TRACE(extension);
+            const std::string name = "every." + extension;
+            const std::string path =
+                WriteBytes(folder, name.c_str(), Encoded(picture, extension.c_str()));
+            // Icon formats pad the picture to an icon size: Qt's own reading says how large.
+            const QSize size = QImageReader(QString::fromStdString(path)).read().size();
+            ASSERT_FALSE(size.isEmpty());
+            const TIEBitmap bitmap = ReadPicture(path);
+            EXPECT_EQ(bitmap.GetPixelFormat(), ie24RGB);
+            EXPECT_EQ(bitmap.GetWidth(), size.width());
+            EXPECT_EQ(bitmap.GetHeight(), size.height());
+        }
+    }
+}
+
+// The eight orientations a TIFF can state, each against Qt's own upright reading.
+TEST(PictureReader, AppliesEveryTiffOrientationAsQtDoes)
+{
+    const QTemporaryDir folder;
+    const QImage picture = ColourPattern(false);
+    for (int transformation = 0; transformation < 8; ++transformation) {
+        SCOPED_TRACE(transformation);
+        const auto orientation = QImageIOHandler::Transformations(transformation);
+        const std::string path =
+            WriteBytes(folder, "turned.tiff", Encoded(picture, "tiff", -1, orientation));
+        QImageReader qtReader(QString::fromStdString(path));
+        qtReader.setAutoTransform(true);
+        EXPECT_EQ(qtReader.transformation(), orientation);
+        const QImage upright = qtReader.read();
+        ASSERT_FALSE(upright.isNull());
+        if (transformation & QImageIOHandler::TransformationRotate90) {
+            EXPECT_EQ(upright.width(), picture.height());
+        }
+        ExpectPixels(ReadPicture(path), upright);
+    }
+}
+
+// A phone photo held upright is stored lying on its side, with orientation 6 in its EXIF.
+TEST(PictureReader, StandsAnExifRotatedJpegUpright)
+{
+    QImage lying(32, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            lying.setPixel(x, y, x < 16 ? qRgb(220, 30, 30) : qRgb(30, 30, 220));
+    const QTemporaryDir folder;
+    const std::string path =
+        WriteBytes(folder, "phone.jpg", WithExifOrientation(Encoded(lying, "jpeg", 95), 6));
+    const TIEBitmap bitmap = ReadPicture(path);
+    ASSERT_EQ(bitmap.GetWidth(), 16);
+    ASSERT_EQ(bitmap.GetHeight(), 32);
+    // A quarter turn clockwise brings the left (red) half to the top.
+    const Bgr top = BitmapPixel(bitmap, 4, 8);
+    const Bgr bottom = BitmapPixel(bitmap, 27, 8);
+    EXPECT_GT(top.r, 180);
+    EXPECT_LT(top.b, 70);
+    EXPECT_GT(bottom.b, 180);
+    EXPECT_LT(bottom.r, 70);
+}
+
+// A picture larger than a strip of the conversion: the strips must join without a seam.
+TEST(PictureReader, ConvertsPicturesOfManyStrips)
+{
+    QImage picture(700, 900, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x % 256, y % 256, (x + y) % 256, (x * 7 + y) % 256));
+    const QTemporaryDir folder;
+    ExpectPixels(ReadPicture(WriteBytes(folder, "big.png", Encoded(picture, "png"))), picture);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad files
+
+struct BadCase {
+    const char* name;
+    const char* fileName;                       // nullptr: a path where nothing is
+    std::function<QByteArray()> file;           // nullptr: the file name is a folder
+    const char* reason;
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.name; }
+
+// Noise does not compress, so most of the file is picture data and a cut falls inside it.
+QImage Noise()
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, x ^ y));
+    return picture;
+}
+
+QByteArray NoisyPng()
+{
+    return Encoded(Noise(), "png");
+}
+
+QByteArray FirstPart(const QByteArray& bytes, int percent)
+{
+    return bytes.left(bytes.size() * percent / 100);
+}
+
+uint32_t Crc32(const QByteArray& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= uint8_t(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+void AppendBig(QByteArray& bytes, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((value >> shift) & 0xFF));
+}
+
+// A PNG that declares its size and then stops at the start of its picture data.
+QByteArray PngHeader(uint32_t width, uint32_t height)
+{
+    QByteArray chunk("IHDR");
+    AppendBig(chunk, width);
+    AppendBig(chunk, height);
+    chunk.append(QByteArray("\x08\x02\0\0\0", 5));   // 8-bit RGB, no interlacing
+    QByteArray bytes("\x89PNG\r\n\x1a\n");
+    AppendBig(bytes, 13);
+    bytes.append(chunk);
+    AppendBig(bytes, Crc32(chunk));
+    AppendBig(bytes, 100);
+    return bytes + "IDAT" + QByteArray(8, '\0');
+}
+
+const BadCase badCases[] = {
+    {"MissingPath", nullptr, nullptr, "there is no such file"},
+    {"Folder", "pictures.png", nullptr, "it is a folder, not a picture file"},
+    {"EmptyFile", "empty.png", [] { return QByteArray(); }, "the file is empty"},
+    {"TextNamedPng", "notes.png", [] { return QByteArray("Shopping list: bread, milk\n"); },
+     "it is not a PNG picture, or the picture is damaged"},
+    {"TextNamedTxt", "notes.txt", [] { return QByteArray("Shopping list: bread, milk\n"); },
+     "it is not a picture, or not in a format this program can read"},
+    {"TruncatedPng", "cut.png", [] { return FirstPart(NoisyPng(), 50); },
+     "the PNG data is damaged or incomplete"},
+    {"CorruptPng", "corrupt.png",
+     [] {
+         QByteArray bytes = NoisyPng();
+         for (qsizetype index = 100; index < bytes.size() - 20; index += 7)
+             bytes[index] = char(bytes[index] ^ 0x5A);
+         return bytes;
+     },
+     "the PNG data is damaged or incomplete"},
+    {"TruncatedJpeg", "cut.jpg",
+     [] { return FirstPart(Encoded(Noise(), "jpeg", 95), 70); },
+     "the file ends before the picture does"},
+    {"JpegCutInItsHeader", "head.jpg",
+     [] { return Encoded(Noise(), "jpeg", 95).left(200); },
+     "the file ends before the picture does"},
+    {"JpegWithoutItsEndMarker", "cut2.jpg",
+     [] {
+         const QByteArray whole = Encoded(Noise(), "jpeg", 95);
+         return whole.left(whole.size() - 2);
+     },
+     "the file ends before the picture does"},
+    {"TruncatedBmp", "cut.bmp",
+     [] { return FirstPart(Encoded(ColourPattern(false), "bmp"), 80); },
+     "the file ends before the picture does"},
+    {"TruncatedGif", "cut.gif",
+     [] {
+         return QByteArray("GIF89a\x01\0\x01\0\x80\0\0\x20\x40\x60\xff\xff\xff"
+                           ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44", 32);
+     },
+     "the file ends before the picture does"},
+    {"TruncatedTiff", "cut.tiff",
+     [] { return FirstPart(Encoded(ColourPattern(false), "tiff"), 60); },
+     "the TIFF data is damaged or incomplete"},
+    // Declared sizes beyond the pixel limit, refused from the header alone.
+    {"TooLargePpm", "huge.ppm", [] { return QByteArray("P6\n20000 20000\n255\n\x01\x02\x03"); },
+     "the picture is too large (20000 x 20000 pixels)"},
+    {"TooLargePng", "huge.png", [] { return PngHeader(30000, 9000); },
+     "the picture is too large (30000 x 9000 pixels)"},
+};
+
+class BadFile : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFile, IsRefusedWithTheFileAndTheReason)
+{
+    const BadCase& c = GetParam();
+    const QTemporaryDir folder;
+    std::string path = PathIn(folder, c.fileName ? c.fileName : "nothing-here.png");
+    if (c.fileName && c.file) {
+        path = WriteBytes(folder, c.fileName, c.file());
+    } else if (c.fileName) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QString::fromLatin1(c.fileName)));
+    }
+    const std::string message = ReadError(path);
+    EXPECT_EQ(message.rfind("Cannot read \"" + path + "\": ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(badCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureReader, RefusesAFileItMayNotRead)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file, so there is no unreadable file to try";
+    const QTemporaryDir folder;
+    const std::string path =
+        WriteBytes(folder, "secret.png", Encoded(ColourPattern(false), "png"));
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path), QFileDevice::WriteOwner));
+    EXPECT_NE(ReadError(path).find("you have no permission to read it"), std::string::npos);
+}
+
+TEST(PictureReader, RefusesAnEmptyName)
+{
+    EXPECT_EQ(ReadError(""), "Cannot read a picture: no file name was given.");
+}
+
+// The limit admits a picture with exactly MaxPicturePixels and nothing beyond: a header one
+// row larger is refused although it is too short to hold either.
+TEST(PictureReader, PixelLimitIsExact)
+{
+    const QTemporaryDir folder;
+    const auto header = [](int64_t width, int64_t height) {
+        return QByteArray("P5\n") + QByteArray::number(width) + ' ' + QByteArray::number(height) +
+               "\n255\n\x05";
+    };
+    const int64_t width = 16384;
+    const int64_t rows = MaxPicturePixels / width;
+    const std::string over = WriteBytes(folder, "over.pgm", header(width, rows + 1));
+    EXPECT_NE(ReadError(over).find("too large"), std::string::npos) << ReadError(over);
+    // The header within the limit gets past the size check and fails only on missing data.
+    const std::string at = WriteBytes(folder, "at.pgm", header(width, rows));
+    EXPECT_EQ(ReadError(at).find("too large"), std::string::npos) << ReadError(at);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TIEBitmap NumberedBitmap(int32_t width, int32_t height)
+{
+    TIEBitmap bitmap(width, height, ie24RGB);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column) {
+            uint8_t* pixel = bitmap.GetScanLine(row) + 3 * column;
+            pixel[0] = uint8_t(column * 20 + 1);
+            pixel[1] = uint8_t(row * 30 + 2);
+            pixel[2] = uint8_t(column * row + 3);
+        }
+    return bitmap;
+}
+
+QStringList FilesIn(const QTemporaryDir& folder)
+{
+    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+TEST(PictureWriter, WritesTheChosenPartInEachLosslessFormat)
+{
+    const TIEBitmap bitmap = NumberedBitmap(9, 7);
+    const QTemporaryDir folder;
+    for (const char* name : {"part.png", "part.bmp", "part.ppm", "part.tiff", "part.TIF"}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathIn(folder, name);
+        WritePicture(bitmap, path, 2, 1, 5, 4);
+        const TIEBitmap part = ReadPicture(path);
+        ASSERT_EQ(part.GetWidth(), 5);
+        ASSERT_EQ(part.GetHeight(), 4);
+        for (int32_t row = 0; row < 4; ++row)
+            EXPECT_EQ(std::memcmp(part.GetScanLine(row), bitmap.GetScanLine(row + 1) + 3 * 2, 15), 0)
+                << "row " << row;
+    }
+}
+
+TEST(PictureWriter, WritesTheWholePictureByDefaultAndReplacesAnOldFile)
+{
+    const TIEBitmap bitmap = NumberedBitmap(4, 3);
+    const QTemporaryDir folder;
+    const std::string path = WriteBytes(folder, "old.png", "old content");
+    WritePicture(bitmap, path);
+    const TIEBitmap back = ReadPicture(path);
+    ASSERT_EQ(back.GetWidth(), 4);
+    ASSERT_EQ(back.GetHeight(), 3);
+    EXPECT_EQ(std::memcmp(back.GetScanLine(2), bitmap.GetScanLine(2), 12), 0);
+    EXPECT_EQ(FilesIn(folder), QStringList{"old.png"});
+}
+
+struct WriteFailure {
+    const char* name;
+    const char* fileName;
+    const char* reason;
+};
+
+void PrintTo(const WriteFailure& c, std::ostream* out) { *out << c.name; }
+
+const WriteFailure writeFailures[] = {
+    {"UnknownExtension", "out.xyz", "\".xyz\" is not a picture format this program can write"},
+    {"NoExtension", "out", "the name has no extension"},
+    {"MissingFolder", "missing/out.png", "there is no folder"},
+    {"Folder", "sub.png", "it is a folder"},
+    // JPEG allows at most 65500 pixels a side: a failure after the file was opened.
+    {"WriterFails", "wide.jpg", "the JPEG picture could not be written"},
+};
+
+class FailedWrite : public testing::TestWithParam<WriteFailure> {};
+
+TEST_P(FailedWrite, ThrowsAndLeavesNoFileBehind)
+{
+    const WriteFailure& c = GetParam();
+    const QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub.png"));
+    const QStringList before = FilesIn(folder);
+    const std::string path = PathIn(folder, c.fileName);
+    try {
+        WritePicture(NumberedBitmap(70000, 1), path);
+        ADD_FAILURE() << "written without an error";
+    } catch (const Exception& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("Cannot write \"" + path + "\": ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    EXPECT_EQ(FilesIn(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, FailedWrite, testing::ValuesIn(writeFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PictureWriter, AFailedWriteKeepsTheOldFile)
+{
+    const QTemporaryDir folder;
+    const std::string path = WriteBytes(folder, "wide.jpg", "the old picture");
+    EXPECT_THROW(WritePicture(NumberedBitmap(70000, 1), path), Exception);
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("the old picture"));
+    EXPECT_EQ(FilesIn(folder), QStringList{"wide.jpg"});
+}
+
+TEST(PictureWriter, CheckWritablePathRefusesWhatWritePictureWould)
+{
+    EXPECT_NO_THROW(CheckWritablePath("/nowhere/out.JPG"));
+    EXPECT_THROW(CheckWritablePath("out.doc"), Exception);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+const TPictureFormat* Find(const std::vector<TPictureFormat>& formats, const std::string& name)
+{
+    for (const TPictureFormat& format : formats)
+        if (format.name == name)
+            return &format;
+    return nullptr;
+}
+
+TEST(PictureFormats, ListTheCommonFormatsWithAllTheirExtensions)
+{
+    const std::vector<TPictureFormat> readable = ReadableFormats();
+    for (const char* name :
+         {"PNG", "JPEG", "BMP", "GIF", "PPM", "PGM", "PBM", "TIFF", "WEBP", "TGA"}) {
+        EXPECT_NE(Find(readable, name), nullptr) << name;
+    }
+    const TPictureFormat* jpeg = Find(readable, "JPEG");
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->extensions, (std::vector<std::string>{"jpeg", "jpg"}));
+    const TPictureFormat* tiff = Find(readable, "TIFF");
+    ASSERT_NE(tiff, nullptr);
+    EXPECT_EQ(tiff->extensions, (std::vector<std::string>{"tif", "tiff"}));
+    // Qt reads TGA and GIF but cannot write them.
+    const std::vector<TPictureFormat> writable = WritableFormats();
+    EXPECT_NE(Find(writable, "PNG"), nullptr);
+    EXPECT_EQ(Find(writable, "GIF"), nullptr);
+}
+
+}   // namespace

@@ -1,0 +1,302 @@
+// The seamcarve tool end to end: the built binary run on small pictures in a temporary folder.
+// Its output must be exactly what the carver alone makes of the same picture, cut to the part
+// in use (or whole with --keep-size); bad command lines and bad files are refused with the
+// right exit status, a message naming the cause, and no output file.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
+#include "support/Pictures.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+RunResult RunSeamcarve(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
+    RunResult result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "seamcarve did not finish normally: "
+                      << process.errorString().toStdString();
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+QString PathIn(const QTemporaryDir& folder, const char* name)
+{
+    return QDir(folder.path()).filePath(QString::fromLatin1(name));
+}
+
+// A picture of flat rectangles and single specks, saved losslessly as the tool's input.
+QString SaveInput(const QTemporaryDir& folder, const TIEBitmap& picture, const char* name = "in.png")
+{
+    const QString path = PathIn(folder, name);
+    WritePicture(picture, path.toStdString());
+    return path;
+}
+
+TIEBitmap InputPicture()
+{
+    return RandomFlatPicture(24, 16, 7);
+}
+
+// What the window shows after the same seams: the carver alone, started as a Load starts it.
+TIEBitmap CarvedByCarver(const TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
+{
+    SuspendedCarver carving(picture);
+    TSeamCarver& carver = *carving.carver;
+    carver.ResetPass();
+    const auto remove = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
+        for (int32_t seam = 0; seam < count; ++seam)
+            (carver.*removeSeam)();
+    };
+    if (rowsFirst) {
+        remove(rows, &TSeamCarver::RemoveRowSeam);
+        remove(columns, &TSeamCarver::RemoveColumnSeam);
+    } else {
+        remove(columns, &TSeamCarver::RemoveColumnSeam);
+        remove(rows, &TSeamCarver::RemoveRowSeam);
+    }
+    carving.carver.reset();
+    return TIEBitmap(carving.view);
+}
+
+// The part in use: columns from `columns` on, surface rows from `rows` on (the removed rows
+// lie at the bottom of the picture, which is surface row 0).
+PixelRows PartInUse(const TIEBitmap& carved, int32_t columns, int32_t rows)
+{
+    PixelRows part;
+    for (int32_t row = rows; row < carved.GetHeight(); ++row) {
+        std::vector<Bgr>& line = part.emplace_back();
+        for (int32_t column = columns; column < carved.GetWidth(); ++column)
+            line.push_back(PixelAt(carved, row, column));
+    }
+    return part;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Carving
+
+struct CarveCase {
+    const char* name;
+    QStringList options;
+    int32_t columns, rows;   // seams the options ask for
+    bool rowsFirst;
+    const char* output;      // its extension chooses the format; all of these are lossless
+};
+
+void PrintTo(const CarveCase& c, std::ostream* out) { *out << c.name; }
+
+const CarveCase carveCases[] = {
+    {"ColumnsAndRows", {"--columns", "5", "--rows", "3"}, 5, 3, false, "out.png"},
+    {"ColumnsOnly", {"--columns=9"}, 9, 0, false, "out.bmp"},
+    {"RowsOnly", {"--rows", "15"}, 0, 15, false, "out.ppm"},
+    {"RowsFirst", {"--rows-first", "--columns", "6", "--rows", "7"}, 6, 7, true, "out.tiff"},
+    {"WidthAndHeight", {"--width", "20", "--height", "10"}, 4, 6, false, "out.png"},
+    {"AllButOneColumnAndRow", {"--width", "1", "--height", "1"}, 23, 15, false, "out.png"},
+    {"Nothing", {}, 0, 0, false, "out.png"},
+};
+
+class Carving : public testing::TestWithParam<CarveCase> {};
+
+TEST_P(Carving, WritesThePartInUseAsTheCarverLeavesIt)
+{
+    const CarveCase& c = GetParam();
+    const QTemporaryDir folder;
+    const TIEBitmap picture = InputPicture();
+    const QString input = SaveInput(folder, picture);
+    const QString output = PathIn(folder, c.output);
+
+    const RunResult run = RunSeamcarve(QStringList{input, output} + c.options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Not a terminal: no progress bar, and nothing else to say on success.
+    EXPECT_EQ(run.err, "");
+
+    const TIEBitmap written = ReadPicture(output.toStdString());
+    ASSERT_EQ(written.GetWidth(), picture.GetWidth() - c.columns);
+    ASSERT_EQ(written.GetHeight(), picture.GetHeight() - c.rows);
+    const TIEBitmap carved = CarvedByCarver(picture, c.columns, c.rows, c.rowsFirst);
+    EXPECT_EQ(RowsOf(written), PartInUse(carved, c.columns, c.rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seamcarve, Carving, testing::ValuesIn(carveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Seamcarve, KeepSizeWritesTheWholePictureWithBlackBandsLeftAndBottom)
+{
+    const QTemporaryDir folder;
+    const TIEBitmap picture = InputPicture();
+    const QString input = SaveInput(folder, picture);
+    const QString output = PathIn(folder, "whole.png");
+    const RunResult run =
+        RunSeamcarve({input, output, "--columns", "5", "--rows", "3", "--keep-size"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const TIEBitmap written = ReadPicture(output.toStdString());
+    ASSERT_EQ(written.GetWidth(), 24);
+    ASSERT_EQ(written.GetHeight(), 16);
+    EXPECT_EQ(RowsOf(written), RowsOf(CarvedByCarver(picture, 5, 3, false)));
+    // Every input pixel has a channel above 0, so black can only be a band.
+    for (int32_t row = 0; row < 16; ++row)
+        for (int32_t column = 0; column < 24; ++column) {
+            const bool inBand = column < 5 || row < 3;   // surface row 0 is the bottom row
+            EXPECT_EQ(PixelAt(written, row, column) == black, inBand)
+                << "surface row " << row << ", column " << column;
+        }
+}
+
+TEST(Seamcarve, RowsFirstCarvesInTheOtherOrder)
+{
+    // The order matters to the result: otherwise --rows-first would not be tested at all.
+    const TIEBitmap picture = InputPicture();
+    EXPECT_NE(RowsOf(CarvedByCarver(picture, 6, 7, false)),
+              RowsOf(CarvedByCarver(picture, 6, 7, true)));
+}
+
+TEST(Seamcarve, CanWriteOverItsInput)
+{
+    const QTemporaryDir folder;
+    const TIEBitmap picture = InputPicture();
+    const QString path = SaveInput(folder, picture);
+    const RunResult run = RunSeamcarve({path, path, "--columns", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const TIEBitmap written = ReadPicture(path.toStdString());
+    EXPECT_EQ(written.GetWidth(), 22);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"in.png"});
+}
+
+TEST(Seamcarve, HelpShowsTheUsage)
+{
+    const RunResult run = RunSeamcarve({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.rfind("Usage: seamcarve INPUT OUTPUT", 0), 0u) << run.out;
+    for (const char* option : {"--columns", "--rows", "--width", "--height", "--rows-first",
+                               "--keep-size"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.err, "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals
+
+struct RefusalCase {
+    const char* name;
+    QStringList arguments;   // IN, OUT, TEXT and MISSING stand for paths in the folder
+    int exitCode;
+    const char* message;     // part of what stderr must say
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+const RefusalCase refusalCases[] = {
+    // The command line alone is wrong: 2.
+    {"NoArguments", {}, 2, "INPUT and OUTPUT are both needed"},
+    {"OnlyInput", {"IN"}, 2, "INPUT and OUTPUT are both needed"},
+    {"ThreePaths", {"IN", "OUT", "IN"}, 2, "3 names were given"},
+    {"UnknownOption", {"IN", "OUT", "--colums", "3"}, 2, "unknown option \"--colums\""},
+    {"NegativeCount", {"IN", "OUT", "--columns", "-1"}, 2, "--columns needs a whole number"},
+    {"NotANumber", {"IN", "OUT", "--rows", "many"}, 2, "--rows needs a whole number"},
+    {"ZeroWidth", {"IN", "OUT", "--width", "0"}, 2, "--width needs a whole number from 1"},
+    {"MissingValue", {"IN", "OUT", "--height"}, 2, "--height needs a number after it"},
+    {"GivenTwice", {"IN", "OUT", "--rows", "1", "--rows", "2"}, 2, "--rows is given twice"},
+    {"ColumnsAndWidth", {"IN", "OUT", "--columns", "2", "--width", "9"}, 2,
+     "--columns and --width both set the width"},
+    {"RowsAndHeight", {"IN", "OUT", "--height", "9", "--rows", "2"}, 2,
+     "--rows and --height both set the height"},
+    {"FlagWithValue", {"IN", "OUT", "--keep-size=yes"}, 2, "--keep-size takes no value"},
+    {"UnknownOutputFormat", {"IN", "out.xyz"}, 2, "\".xyz\" is not a picture format"},
+    // The files or the picture are wrong: 1.
+    {"MissingInput", {"MISSING", "OUT"}, 1, "there is no such file"},
+    {"TextInput", {"TEXT", "OUT"}, 1, "it is not a PNG picture"},
+    {"AllColumns", {"IN", "OUT", "--columns", "24"}, 1,
+     "at most 23 vertical seams can be removed"},
+    {"AllRows", {"IN", "OUT", "--rows", "16"}, 1, "at most 15 horizontal seams can be removed"},
+    {"Wider", {"IN", "OUT", "--width", "25"}, 1, "cannot be made 25 pixels wide"},
+    {"Higher", {"IN", "OUT", "--height", "17"}, 1, "cannot be made 17 pixels high"},
+    {"MissingOutputFolder", {"IN", "missing/out.png"}, 1, "there is no folder"},
+};
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, ExitsWithTheRightStatusAndWritesNothing)
+{
+    const RefusalCase& c = GetParam();
+    const QTemporaryDir folder;
+    SaveInput(folder, InputPicture());
+    {
+        QFile text(PathIn(folder, "notes.png"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+    }
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList arguments;
+    for (const QString& argument : c.arguments) {
+        if (argument == "IN")
+            arguments << PathIn(folder, "in.png");
+        else if (argument == "OUT")
+            arguments << PathIn(folder, "out.png");
+        else if (argument == "TEXT")
+            arguments << PathIn(folder, "notes.png");
+        else if (argument == "MISSING")
+            arguments << PathIn(folder, "missing.png");
+        else if (argument.contains('.'))
+            arguments << PathIn(folder, argument.toLatin1().constData());
+        else
+            arguments << argument;
+    }
+
+    const RunResult run = RunSeamcarve(arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.err.rfind("seamcarve: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seamcarve, Refusal, testing::ValuesIn(refusalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Seamcarve, AFailedWriteExitsWith1AndLeavesNoFile)
+{
+    // JPEG allows at most 65500 pixels a side, so the writer fails after the file was opened.
+    const QTemporaryDir folder;
+    const QString input = SaveInput(folder, SolidPicture(70000, 1, 10, 20, 30), "wide.png");
+    const RunResult run = RunSeamcarve({input, PathIn(folder, "wide.jpg")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Cannot write \"" + PathIn(folder, "wide.jpg").toStdString() + "\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wide.png"});
+}
+
+TEST(Seamcarve, NamesTheInputWhenItHasTooFewColumns)
+{
+    const QTemporaryDir folder;
+    const QString input = SaveInput(folder, InputPicture());
+    const RunResult run = RunSeamcarve({input, PathIn(folder, "out.png"), "--columns", "40"});
+    EXPECT_NE(run.err.find("\"" + input.toStdString() + "\" is 24 pixels wide"), std::string::npos)
+        << run.err;
+}
+
+}   // namespace

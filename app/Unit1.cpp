@@ -117,11 +117,9 @@ void TForm1::BuildControls()
     Button2->setObjectName("Button2");
     SetBounds(*Button2, 5, 56, 75, 25);
 
-    // The tab order of the design: the right panel's slider and buttons, then the one under
-    // the picture.
-    setTabOrder(trackY, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, trackX);
+    // The design's tab order runs trackY, Button1, Button2, trackX and round again; creation
+    // order already makes that cycle, beginning at trackX. The window starts at trackY.
+    trackY->setFocus();
 
     // Centred on the screen it opens on.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

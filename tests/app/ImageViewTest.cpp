@@ -1,0 +1,128 @@
+// The image view: it owns the bitmap it shows, loads into it only what could be read, and
+// draws a snapshot centred, shrunk to fit and never enlarged, on the background colour.
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <QImage>
+
+#include "platform/Colors.h"
+#include "WindowHarness.h"
+
+namespace {
+struct FitCase {
+    const char *name;
+    QSize view, picture;
+    QRect drawn;
+};
+
+const FitCase fitCases[] = {
+    {"SmallerIsCentredNotEnlarged", {200, 100}, {100, 50}, {50, 25, 100, 50}},
+    {"SameSizeFillsTheView", {200, 100}, {200, 100}, {0, 0, 200, 100}},
+    {"WiderIsShrunkToTheWidth", {200, 100}, {400, 100}, {0, 25, 200, 50}},
+    {"HigherIsShrunkToTheHeight", {200, 100}, {100, 400}, {87, 0, 25, 100}},
+    {"LargerBothWaysKeepsItsShape", {200, 100}, {1920, 1080}, {11, 0, 177, 100}},
+};
+
+class ImageViewFit : public testing::TestWithParam<FitCase> {};
+
+TEST_P(ImageViewFit, DrawsWhereItShould)
+{
+    const FitCase &c = GetParam();
+    TImageEnVect view(nullptr);
+    view.resize(c.view);
+    *view.GetIEBitmap() = SolidPicture(c.picture.width(), c.picture.height(), 10, 200, 30);
+    view.Update();
+    EXPECT_EQ(view.PictureRect(), c.drawn);
+
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(c.drawn.center())), QColor(30, 200, 10));
+    if (c.drawn.left() > 0)
+        EXPECT_EQ(QColor(shown.pixel(0, c.view.height() / 2)), clBtnFace);
+    if (c.drawn.top() > 0)
+        EXPECT_EQ(QColor(shown.pixel(c.view.width() / 2, 0)), clBtnFace);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ImageViewFit, testing::ValuesIn(fitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ImageView, PaintsTheSnapshotNotTheLiveBitmap)
+{
+    TImageEnVect view(nullptr);
+    view.resize(20, 10);
+    *view.GetIEBitmap() = PictureFromRows({{{1, 2, 3}, {4, 5, 6}}, {{7, 8, 9}, {10, 11, 12}}});
+    view.Update();
+    // The snapshot is upright: surface row 0 is the picture's bottom row.
+    EXPECT_EQ(QColor(view.Snapshot().pixel(0, 1)), QColor(3, 2, 1));
+    EXPECT_EQ(QColor(view.Snapshot().pixel(1, 0)), QColor(12, 11, 10));
+
+    SetPixel(*view.GetIEBitmap(), 0, 0, {100, 100, 100});
+    EXPECT_EQ(QColor(view.Snapshot().pixel(0, 1)), QColor(3, 2, 1));   // until the next Update
+    view.Update();
+    EXPECT_EQ(QColor(view.Snapshot().pixel(0, 1)), QColor(100, 100, 100));
+}
+
+TEST(ImageView, AnEmptyViewShowsItsBackground)
+{
+    TImageEnVect view(nullptr);
+    view.resize(30, 20);
+    view.Update();
+    EXPECT_TRUE(view.PictureRect().isNull());
+    EXPECT_EQ(QColor(view.grab().toImage().pixel(15, 10)), clBtnFace);
+}
+
+TEST(ImageView, LoadReplacesTheBitmapOnlyAfterASuccessfulRead)
+{
+    PictureFolder folder;
+    TImageEnVect view(nullptr);
+    TIEBitmap *const bitmap = view.GetIEBitmap();
+    const TIEBitmap first = RandomFlatPicture(12, 9, 21);
+    int calls = 0;
+    view.GetImageEnIO()->LoadFromFile(folder.Save(first, "first.png"), [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(view.GetIEBitmap(), bitmap);   // the same object, new contents
+    EXPECT_TRUE(SamePixels(RowsOf(*bitmap), RowsOf(first)));
+    EXPECT_EQ(view.UpdateCount(), 1);
+
+    EXPECT_THROW(view.GetImageEnIO()->LoadFromFile(folder.PathOf("missing.png"), [&] { ++calls; }),
+                 Exception);
+    EXPECT_EQ(calls, 1);   // nobody was told to let go of the bitmap
+    EXPECT_TRUE(SamePixels(RowsOf(*bitmap), RowsOf(first)));
+    EXPECT_EQ(view.UpdateCount(), 1);
+}
+
+TEST(ImageView, TakesTheSnapshotUnderThePaintLock)
+{
+    // Another thread paints the whole bitmap one grey level after another, each under the lock;
+    // every snapshot must then be of one level. Without the lock they tear (and ThreadSanitizer
+    // reports the race).
+    TImageEnVect view(nullptr);
+    *view.GetIEBitmap() = SolidPicture(96, 64, 0, 0, 0);
+    std::recursive_mutex lock;
+    view.SetPaintLock(&lock);
+    std::atomic<bool> done = false;
+    std::thread painter([&] {
+        TIEBitmap &bitmap = *view.GetIEBitmap();
+        for (int level = 1; level <= 200; ++level) {
+            std::lock_guard hold(lock);
+            for (int32_t row = 0; row < bitmap.GetHeight(); ++row)
+                std::memset(bitmap.GetScanLine(row), level, size_t(bitmap.GetWidth()) * 3);
+        }
+        done = true;
+    });
+    int snapshots = 0;
+    int torn = 0;
+    while (!done.load() || snapshots == 0) {
+        view.Update();
+        const QImage &shot = view.Snapshot();
+        const QRgb first = shot.pixel(0, 0);
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                torn += shot.pixel(x, y) != first;
+        ++snapshots;
+    }
+    painter.join();
+    EXPECT_EQ(torn, 0) << "in " << snapshots << " snapshots";
+}
+}   // namespace

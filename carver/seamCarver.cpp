@@ -32,9 +32,13 @@ int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
 TCarverTable::TCarverTable(int32_t width, int32_t height)
     : ownedRows(new std::unique_ptr<int32_t[]>[size_t(height)]), rows(new int32_t*[size_t(height)])
 {
+    // Each row starts on a 64-byte line (a few entries more are allocated to allow for it), so
+    // that the kernels' vector stores never straddle two lines.
+    constexpr size_t lineEntries = 64 / sizeof(int32_t);
     for (int32_t row = 0; row < height; ++row) {
-        ownedRows[row].reset(new int32_t[size_t(width)]());
-        rows[row] = ownedRows[row].get();
+        ownedRows[row].reset(new int32_t[size_t(width) + lineEntries - 1]());
+        const size_t intoLine = reinterpret_cast<uintptr_t>(ownedRows[row].get()) % 64;
+        rows[row] = ownedRows[row].get() + (intoLine ? (64 - intoLine) / sizeof(int32_t) : 0);
     }
 }
 

@@ -97,7 +97,10 @@ void TThread::ServeParkedCall(SyncState& state)
     }
     {
         std::lock_guard hold(state.mutex);
-        state.error = error;
+        // Handed over, not shared: the caller becomes the exception's only owner, so it is
+        // freed on the caller's thread and no reference count is shared between the threads
+        // (a race detector cannot see into the runtime's counting).
+        state.error = std::move(error);
         state.served = true;
     }
     state.changed.notify_all();

@@ -18,6 +18,9 @@
 
 class TThread {
 public:
+    // With CreateSuspended false the thread starts here, in the base constructor, and may call
+    // Execute before the derived object (its members, its Execute) exists. A derived class
+    // therefore passes true and calls Start at the end of its own constructor.
     explicit TThread(bool CreateSuspended);
     TThread(const TThread&) = delete;
     TThread& operator=(const TThread&) = delete;

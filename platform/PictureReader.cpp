@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "Exception.h"
@@ -289,8 +289,8 @@ TIEBitmap ToBitmap(const QImage& picture, QImageIOHandler::Transformations trans
     const ptrdiff_t rowStep = -ptrdiff_t(bitmap.GetRowLen());
     uint8_t* const topRow = bitmap.GetScanLine(0);
 
-    const int32_t stripRows =
-        int32_t(std::max<qsizetype>(1, StripBytes / std::max<qsizetype>(1, picture.bytesPerLine())));
+    const qsizetype lineBytes = std::max<qsizetype>(1, picture.bytesPerLine());
+    const int32_t stripRows = int32_t(std::max<qsizetype>(1, StripBytes / lineBytes));
     for (int32_t first = 0; first < picture.height(); first += stripRows) {
         const int32_t rowCount = std::min(stripRows, picture.height() - first);
         const QImage strip = StripAsBgr(picture, first, rowCount);
@@ -456,8 +456,8 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
         RefuseToWrite(path, "it is a folder");
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
-        RefuseToWrite(path, "there is no folder \"" + QFile::encodeName(folder.filePath()).toStdString() +
-                                "\"");
+        RefuseToWrite(path, "there is no folder \"" +
+                                QFile::encodeName(folder.filePath()).toStdString() + "\"");
     // QSaveFile writes beside the target and renames only on commit: a failure leaves no
     // half-written file, and the target may be the very file the picture was read from.
     QSaveFile file(fileName);

@@ -12,11 +12,15 @@
 
 #include "platform/IEBitmap.h"
 
-// Pictures with more pixels than this are refused before any large allocation.
+// Pictures whose header declares more pixels than this are refused before any large
+// allocation. (Qt's ICNS reader cannot tell the size up front; such icons are held to Qt's
+// allocation limit, which this limit sets, and checked after decoding.)
 constexpr int64_t MaxPicturePixels = int64_t(1) << 28;   // 268 million, e.g. 20000 x 13000
 
-// Reads path into a new bitmap. Throws Exception on any failure; nothing else is touched.
-// Peak memory is the decoded picture (4 bytes a pixel for most files) plus the bitmap.
+// Reads path into a new bitmap. Throws Exception on any failure, naming the file and the
+// reason (no such file, a folder, not readable, empty, not a picture or an unknown format,
+// damaged or cut short, too large); nothing else is touched. Peak memory is the decoded
+// picture (4 bytes a pixel for most files) plus the bitmap: the conversion goes strip by strip.
 TIEBitmap ReadPicture(const std::string& path);
 
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,

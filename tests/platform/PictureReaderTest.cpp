@@ -183,7 +183,8 @@ QByteArray WithExifOrientation(const QByteArray& jpeg, uint16_t orientation)
 {
     QByteArray exif("\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01", 20);
     exif.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));   // orientation, one SHORT
-    exif.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append(QByteArray(2, '\0'));
+    exif.append(char(orientation >> 8)).append(char(orientation & 0xFF));
+    exif.append(QByteArray(2, '\0'));
     exif.append(QByteArray(4, '\0'));                          // no further directory
     return jpeg.left(2) + exif + jpeg.mid(2);
 }
@@ -199,7 +200,9 @@ struct Bgr {
 Bgr OnWhite(QRgb pixel)
 {
     const int alpha = qAlpha(pixel);
-    const auto mix = [alpha](int value) { return (value * alpha + 255 * (255 - alpha) + 127) / 255; };
+    const auto mix = [alpha](int value) {
+        return (value * alpha + 255 * (255 - alpha) + 127) / 255;
+    };
     return {mix(qBlue(pixel)), mix(qGreen(pixel)), mix(qRed(pixel))};
 }
 
@@ -640,7 +643,8 @@ TEST(PictureWriter, WritesTheChosenPartInEachLosslessFormat)
         ASSERT_EQ(part.GetWidth(), 5);
         ASSERT_EQ(part.GetHeight(), 4);
         for (int32_t row = 0; row < 4; ++row)
-            EXPECT_EQ(std::memcmp(part.GetScanLine(row), bitmap.GetScanLine(row + 1) + 3 * 2, 15), 0)
+            EXPECT_EQ(std::memcmp(part.GetScanLine(row), bitmap.GetScanLine(row + 1) + 3 * 2, 15),
+                      0)
                 << "row " << row;
     }
 }

@@ -49,7 +49,8 @@ QString PathIn(const QTemporaryDir& folder, const char* name)
 }
 
 // A picture of flat rectangles and single specks, saved losslessly as the tool's input.
-QString SaveInput(const QTemporaryDir& folder, const TIEBitmap& picture, const char* name = "in.png")
+QString SaveInput(const QTemporaryDir& folder, const TIEBitmap& picture,
+                  const char* name = "in.png")
 {
     const QString path = PathIn(folder, name);
     WritePicture(picture, path.toStdString());

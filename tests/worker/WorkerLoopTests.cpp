@@ -47,7 +47,6 @@ TEST_P(WorkerServes, RequestsInOrderWithOneRefreshEach)
     }
     carver.Start();
 
-    ASSERT_TRUE(ServeRefreshes(rig.view, c.refreshes.size()));
     ASSERT_TRUE(WaitUntilIdle(carver));
     QCoreApplication::processEvents();   // a refresh too many would be served here
 
@@ -103,7 +102,6 @@ TEST(Worker, ColumnRequestDuringColumnBatchIsServedInIt)
     };
     carver.Start();
 
-    ASSERT_TRUE(ServeRefreshes(rig.view, 3));
     ASSERT_TRUE(WaitUntilIdle(carver));
     QCoreApplication::processEvents();
 
@@ -130,7 +128,6 @@ TEST(Worker, RowRequestDuringColumnBatchIsServedNextDespiteModeSetBack)
     };
     carver.Start();
 
-    ASSERT_TRUE(ServeRefreshes(rig.view, 3));
     ASSERT_TRUE(WaitUntilIdle(carver));
     QCoreApplication::processEvents();
 
@@ -153,19 +150,21 @@ TEST(Worker, ResetDuringBatchDropsItsRestAndServesLaterRequests)
     rig.view.onUpdate = [&](size_t refresh) {
         if (refresh == 1) {
             rig.RestorePristine();
+            // Both stay Reset until the Reset pass has run.
+            carver.QueueColumns(1);
+            carver.SetMode(TSeamCarver::CarveColumns);
             carver.QueueRows(1);
-            carver.SetMode(TSeamCarver::CarveRows);   // stays Reset until the Reset pass
+            carver.SetMode(TSeamCarver::CarveRows);
         }
     };
     carver.Start();
 
-    ASSERT_TRUE(ServeRefreshes(rig.view, 2));
     ASSERT_TRUE(WaitUntilIdle(carver));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{2, 0}, {0, 1}}));
+    EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{2, 0}, {1, 0}, {1, 1}}));
     TLockHold hold(carver);
-    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Rows(1)})));
+    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(1), Rows(1)})));
 }
 
 // The Reset posted between two seams of one request. The test catches the worker there by

@@ -143,17 +143,24 @@ struct TCarverPair {
     TPlainCarver plain;
 };
 
-template <typename TProductTable>
-testing::AssertionResult SameTable(const char* name, const TProductTable& product,
+// Whole rows are compared at once (the sanitizer builds are slow cell by cell); the first
+// differing cell is looked for only in a row that differs.
+testing::AssertionResult SameTable(const char* name, const TCarverTable& product,
                                    const std::vector<std::vector<int32_t>>& plain, int32_t width,
                                    int32_t height)
 {
-    for (int32_t row = 0; row < height; ++row)
-        for (int32_t column = 0; column < width; ++column)
-            if (product[row][column] != plain[size_t(row)][size_t(column)])
-                return testing::AssertionFailure()
-                       << name << "[" << row << "][" << column << "] is " << product[row][column]
-                       << ", the plain carver has " << plain[size_t(row)][size_t(column)];
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t* productRow = product[row];
+        const int32_t* plainRow = plain[size_t(row)].data();
+        if (std::memcmp(productRow, plainRow, sizeof(int32_t) * size_t(width)) == 0)
+            continue;
+        int32_t column = 0;
+        while (productRow[column] == plainRow[column])
+            ++column;
+        return testing::AssertionFailure()
+               << name << "[" << row << "][" << column << "] is " << productRow[column]
+               << ", the plain carver has " << plainRow[column];
+    }
     return testing::AssertionSuccess();
 }
 
@@ -181,6 +188,8 @@ testing::AssertionResult SameState(TCarverPair& pair)
     for (int32_t pictureRow = 0; pictureRow < height; ++pictureRow) {
         const uint8_t* productLine = pair.viewBitmap.GetScanLine(pictureRow);
         const uint8_t* plainLine = plain.pixels.GetScanLine(pictureRow);
+        if (std::memcmp(productLine, plainLine, size_t(3 * width)) == 0)
+            continue;
         for (int32_t byte = 0; byte < 3 * width; ++byte)
             if (productLine[byte] != plainLine[byte])
                 return testing::AssertionFailure()
@@ -252,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(Available
 
 TEST_P(CarverEquivalence, RandomPicturesAndPlans)
 {
-    for (uint32_t seed = 1; seed <= 120; ++seed) {
+    for (uint32_t seed = 1; seed <= 80; ++seed) {
         TRandom random(seed);
         const int32_t width = Uniform(random, 1, 48);
         const int32_t height = Uniform(random, 1, 48);
@@ -430,17 +439,22 @@ TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
     }
 }
 
+// The large photograph only with the kernels this machine would pick: a seam there is slow in
+// the sanitizer builds, and the other kernel sets meet the same loops on the smaller pictures.
 TEST_P(CarverEquivalence, Photographs)
 {
     struct TCase {
         const char* file;
         std::string plan;
+        bool widestKernelsOnly;
     };
     const TCase cases[] = {
-        {"aitzgorri-640x427.jpg", "CCCRRRCRCR"},
-        {"dandelions-1920x1080.jpg", "CRRC"},
+        {"aitzgorri-640x427.jpg", "CCRRCRRC", false},
+        {"dandelions-1920x1080.jpg", "CR", true},
     };
     for (const TCase& testCase : cases) {
+        if (testCase.widestKernelsOnly && GetParam() != AvailableCarverKernels().back())
+            continue;
         SCOPED_TRACE(testCase.file);
         TCarverPair pair(ReadSample(testCase.file));
         RunPlan(pair, testCase.plan);

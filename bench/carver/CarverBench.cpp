@@ -5,6 +5,10 @@
 // on this machine in the same run: the product's distance from streaming through memory.
 //
 //   carver_bench [--seams N] [--repeats R] [picture...]
+//   carver_bench --write-picture PATH WIDTH HEIGHT
+//
+// The second form writes the larger sample photograph scaled to WIDTH x HEIGHT, the picture
+// for peak-memory.sh, which measures the command-line tool on it.
 //
 // Each figure is the median of R runs (the plain one runs once), each run on a fresh carver
 // after its Reset pass (liblqr: after lqr_carver_init), which is not timed.
@@ -179,6 +183,16 @@ std::string LoadAverage()
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::string(argv[1]) == "--write-picture") {
+        const QImage photograph(SAMPLES_DIR "/dandelions-1920x1080.jpg");
+        const QImage scaled = photograph.scaled(std::atoi(argv[3]), std::atoi(argv[4]),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull() || !scaled.save(argv[2])) {
+            std::fprintf(stderr, "carver_bench: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     int32_t seams = 64;
     int32_t repeats = 5;
     std::vector<std::string> pictures;

@@ -10,7 +10,7 @@
 
 namespace {
 struct FullStopCase {
-    const char *name;
+    const char* name;
     QString message, shown;
 };
 
@@ -37,12 +37,12 @@ TEST_P(FullStop, AddedWhenTheLastCharacterIsAboveTheFullStop)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, FullStop, testing::ValuesIn(fullStopCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Guard, ShowsWhatEscapesAndReturns)
 {
     TestApplication app;
-    TApplication &application = app.application;
+    TApplication& application = app.application;
     int after = 0;
     application.Guard([] { throw Exception("Cannot read \"x.png\": there is no such file"); });
     ++after;
@@ -56,7 +56,7 @@ TEST(Guard, ShowsWhatEscapesAndReturns)
     EXPECT_EQ(app.boxes[0].text, "Cannot read \"x.png\": there is no such file.");
     EXPECT_EQ(app.boxes[1].text, "out of range.");
     EXPECT_EQ(app.boxes[2].text, "");   // no exception class: an empty box
-    for (const ShownBox &box : app.boxes)
+    for (const ShownBox& box : app.boxes)
         EXPECT_EQ(box.caption, application.Title());
     EXPECT_FALSE(application.Title().isEmpty());
 }
@@ -81,26 +81,26 @@ TEST(Guard, AnExceptionEscapingAWindowHandlerIsShownAndTheWindowGoesOn)
 
 class ThrowingForm : public QWidget {
 public:
-    explicit ThrowingForm(QWidget *) { throw Exception("The window cannot be built"); }
+    explicit ThrowingForm(QWidget*) { throw Exception("The window cannot be built"); }
 };
 
 class ThrowingSomethingForm : public QWidget {
 public:
-    explicit ThrowingSomethingForm(QWidget *) { throw 7; }
+    explicit ThrowingSomethingForm(QWidget*) { throw 7; }
 };
 
 int argc = 1;
 char name[] = "app_tests";
-char *argv[] = {name, nullptr};
+char* argv[] = {name, nullptr};
 
 TEST(Startup, AnExceptionBuildingTheWindowIsShownAndZeroReturned)
 {
     TApplication application(argc, argv);
     std::vector<ShownBox> boxes;
-    application.ShowErrorBox = [&](const QString &caption, const QString &text) {
+    application.ShowErrorBox = [&](const QString& caption, const QString& text) {
         boxes.push_back({caption, text});
     };
-    ThrowingForm *form = nullptr;
+    ThrowingForm* form = nullptr;
     EXPECT_EQ(StartProgram(application, form), 0);
     EXPECT_EQ(form, nullptr);
     EXPECT_EQ(application.MainForm(), nullptr);
@@ -113,10 +113,10 @@ TEST(Startup, SomethingThatIsNoExceptionShowsAnEmptyBoxAndZeroReturned)
 {
     TApplication application(argc, argv);
     std::vector<ShownBox> boxes;
-    application.ShowErrorBox = [&](const QString &caption, const QString &text) {
+    application.ShowErrorBox = [&](const QString& caption, const QString& text) {
         boxes.push_back({caption, text});
     };
-    ThrowingSomethingForm *form = nullptr;
+    ThrowingSomethingForm* form = nullptr;
     EXPECT_EQ(StartProgram(application, form), 0);
     EXPECT_EQ(form, nullptr);
     ASSERT_EQ(boxes.size(), 1u);
@@ -128,7 +128,7 @@ TEST(Startup, ANormalStartShowsOneCentredWindowAndEndsWhenItCloses)
 {
     TApplication application(argc, argv);
     std::vector<ShownBox> boxes;
-    application.ShowErrorBox = [&](const QString &caption, const QString &text) {
+    application.ShowErrorBox = [&](const QString& caption, const QString& text) {
         boxes.push_back({caption, text});
     };
     bool shown = false;
@@ -138,7 +138,7 @@ TEST(Startup, ANormalStartShowsOneCentredWindowAndEndsWhenItCloses)
         ASSERT_TRUE(QTest::qWaitFor([] { return Form1 && Form1->isVisible(); }));
         shown = true;
         visibleWindows = 0;
-        for (const QWidget *window : QApplication::topLevelWidgets())
+        for (const QWidget* window : QApplication::topLevelWidgets())
             visibleWindows += window->isVisible();
         frame = Form1->geometry();
         Form1->close();
@@ -154,4 +154,4 @@ TEST(Startup, ANormalStartShowsOneCentredWindowAndEndsWhenItCloses)
     EXPECT_TRUE(boxes.empty());
     Form1 = nullptr;   // the window goes with the application object
 }
-}   // namespace
+}  // namespace

@@ -34,13 +34,13 @@ TEST(OpenDialog, AnAnswerStandsInForTheUserOnce)
 }
 
 // Finds the file dialog once it is open and hands it to act.
-void WhenTheDialogOpens(const std::function<void(QFileDialog &)> &act)
+void WhenTheDialogOpens(const std::function<void(QFileDialog&)>& act)
 {
     QTimer::singleShot(0, [act] {
-        QFileDialog *files = nullptr;
+        QFileDialog* files = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                files = modal->findChild<QFileDialog *>();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                files = modal->findChild<QFileDialog*>();
             return files != nullptr;
         }));
         act(*files);
@@ -55,7 +55,7 @@ TEST(OpenDialog, TheRealDialogOffersTheFilterAndGivesTheChosenPath)
     QStringList offered;
     QString selected;
     bool previewShown = false;
-    WhenTheDialogOpens([&](QFileDialog &files) {
+    WhenTheDialogOpens([&](QFileDialog& files) {
         offered = files.nameFilters();
         selected = files.selectedNameFilter();
         // Click the file in the list, as a user would.
@@ -95,7 +95,7 @@ TEST(OpenDialog, TheRealDialogOffersTheFilterAndGivesTheChosenPath)
 TEST(OpenDialog, CancellingTheRealDialogGivesFalse)
 {
     TOpenImageEnDialog dialog(nullptr);
-    WhenTheDialogOpens([](QFileDialog &files) { files.reject(); });
+    WhenTheDialogOpens([](QFileDialog& files) { files.reject(); });
     EXPECT_FALSE(dialog.Execute());
 }
-}   // namespace
+}  // namespace

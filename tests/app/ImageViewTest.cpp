@@ -1,5 +1,6 @@
 // The image view: it owns the bitmap it shows, loads into it only what could be read, and
 // draws a snapshot centred, shrunk to fit and never enlarged, on the background colour.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -12,7 +13,7 @@
 
 namespace {
 struct FitCase {
-    const char *name;
+    const char* name;
     QSize view, picture;
     QRect drawn;
 };
@@ -29,7 +30,7 @@ class ImageViewFit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(ImageViewFit, DrawsWhereItShould)
 {
-    const FitCase &c = GetParam();
+    const FitCase& c = GetParam();
     TImageEnVect view(nullptr);
     view.resize(c.view);
     *view.GetIEBitmap() = SolidPicture(c.picture.width(), c.picture.height(), 10, 200, 30);
@@ -45,7 +46,7 @@ TEST_P(ImageViewFit, DrawsWhereItShould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ImageViewFit, testing::ValuesIn(fitCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageView, PaintsTheSnapshotNotTheLiveBitmap)
 {
@@ -76,7 +77,7 @@ TEST(ImageView, LoadReplacesTheBitmapOnlyAfterASuccessfulRead)
 {
     PictureFolder folder;
     TImageEnVect view(nullptr);
-    TIEBitmap *const bitmap = view.GetIEBitmap();
+    TIEBitmap* const bitmap = view.GetIEBitmap();
     const TIEBitmap first = RandomFlatPicture(12, 9, 21);
     int calls = 0;
     view.GetImageEnIO()->LoadFromFile(folder.Save(first, "first.png"), [&] { ++calls; });
@@ -94,35 +95,35 @@ TEST(ImageView, LoadReplacesTheBitmapOnlyAfterASuccessfulRead)
 
 TEST(ImageView, TakesTheSnapshotUnderThePaintLock)
 {
-    // Another thread paints the whole bitmap one grey level after another, each under the lock;
-    // every snapshot must then be of one level. Without the lock they tear (and ThreadSanitizer
-    // reports the race).
+    // Another thread paints the whole bitmap one grey level after another, each under the lock,
+    // for as long as the GUI thread takes snapshots; every snapshot must then be of one level.
+    // Without the lock they tear (and ThreadSanitizer reports the race).
     TImageEnVect view(nullptr);
-    *view.GetIEBitmap() = SolidPicture(96, 64, 0, 0, 0);
+    *view.GetIEBitmap() = SolidPicture(256, 256, 0, 0, 0);
     std::recursive_mutex lock;
     view.SetPaintLock(&lock);
-    std::atomic<bool> done = false;
+    constexpr int snapshots = 40;
+    std::atomic<int> taken = 0;
     std::thread painter([&] {
-        TIEBitmap &bitmap = *view.GetIEBitmap();
-        for (int level = 1; level <= 200; ++level) {
+        TIEBitmap& bitmap = *view.GetIEBitmap();
+        for (int level = 0; taken.load() < snapshots; level = (level + 1) % 256) {
             std::lock_guard hold(lock);
             for (int32_t row = 0; row < bitmap.GetHeight(); ++row)
                 std::memset(bitmap.GetScanLine(row), level, size_t(bitmap.GetWidth()) * 3);
         }
-        done = true;
     });
-    int snapshots = 0;
     int torn = 0;
-    while (!done.load() || snapshots == 0) {
+    for (; taken.load() < snapshots; ++taken) {
         view.Update();
-        const QImage &shot = view.Snapshot();
-        const QRgb first = shot.pixel(0, 0);
-        for (int y = 0; y < shot.height(); ++y)
-            for (int x = 0; x < shot.width(); ++x)
-                torn += shot.pixel(x, y) != first;
-        ++snapshots;
+        const QImage& shot = view.Snapshot();
+        const uchar first = shot.constScanLine(0)[0];
+        for (int y = 0; y < shot.height(); ++y) {
+            const uchar* line = shot.constScanLine(y);
+            torn += std::count_if(line, line + shot.width() * 3,
+                                  [first](uchar value) { return value != first; }) > 0;
+        }
     }
     painter.join();
-    EXPECT_EQ(torn, 0) << "in " << snapshots << " snapshots";
+    EXPECT_EQ(torn, 0) << "torn rows in " << snapshots << " snapshots";
 }
-}   // namespace
+}  // namespace

@@ -13,7 +13,7 @@
 namespace {
 // Records the position each OnChange finds.
 struct Notifications {
-    explicit Notifications(TTrackBar &slider)
+    explicit Notifications(TTrackBar& slider)
     {
         QObject::connect(&slider, &TTrackBar::OnChange, &slider,
                          [this, &slider] { positions.push_back(slider.GetPosition()); });
@@ -21,7 +21,7 @@ struct Notifications {
     std::vector<int32_t> positions;
 };
 
-QPoint HandleCentre(const TTrackBar &slider)
+QPoint HandleCentre(const TTrackBar& slider)
 {
     QStyleOptionSlider option;
     option.initFrom(&slider);
@@ -77,7 +77,7 @@ TEST(TrackBar, MaxBelowMinIsRefusedAndAClampingMaxNotifies)
 }
 
 struct KeyCase {
-    const char *name;
+    const char* name;
     TTrackBar::TTrackBarOrientation orientation;
     int32_t start;
     Qt::Key key;
@@ -99,7 +99,7 @@ class TrackBarKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(TrackBarKeys, OneNotificationWithTheNewPosition)
 {
-    const KeyCase &c = GetParam();
+    const KeyCase& c = GetParam();
     TTrackBar slider(nullptr, c.orientation);
     slider.SetPosition(c.start);
     Notifications seen(slider);
@@ -108,7 +108,7 @@ TEST_P(TrackBarKeys, OneNotificationWithTheNewPosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, TrackBarKeys, testing::ValuesIn(keyCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TrackBar, ADragNotifiesEachMoveAndItsEnd)
 {
@@ -148,4 +148,4 @@ TEST(TrackBar, AVerticalOneHasZeroAtTheTop)
     QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(16, 296));
     EXPECT_GT(slider.GetPosition(), 50);
 }
-}   // namespace
+}  // namespace

@@ -15,7 +15,7 @@ protected:
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
 
     // Loads picture through the window's Load handler, the dialog answered with its file.
-    void Load(const TIEBitmap &picture, const QString &name = "picture.png")
+    void Load(const TIEBitmap& picture, const QString& name = "picture.png")
     {
         form->openDialog->AnswerNextExecute(folder.Save(picture, name));
         form->Button1->click();
@@ -124,7 +124,7 @@ TEST_F(WindowCarving, MouseDragBackAndTheEndOfADrag)
     const int64_t updatesBefore = form->PaintView->UpdateCount();
 
     // Press the handle, drag it to the left end, let go.
-    TTrackBar &slider = *form->trackX;
+    TTrackBar& slider = *form->trackX;
     QStyleOptionSlider option;
     option.initFrom(&slider);
     option.orientation = slider.orientation();
@@ -166,7 +166,7 @@ TEST_F(WindowCarving, RowsAndColumnsInterleaved)
                                           {CarveStep::Columns, 1}};
     int32_t rows = 0;
     int32_t columns = 0;
-    for (const CarveStep &step : steps) {
+    for (const CarveStep& step : steps) {
         // Each step waits for the last, so that the order of the seams is the one given.
         if (step.direction == CarveStep::Rows)
             form->trackY->SetPosition(rows += step.seams);
@@ -233,4 +233,4 @@ TEST_F(WindowCarving, ResetWhileTheWorkerCarvesLosesNothingOfTheRestoredPicture)
     EXPECT_EQ(form->carver->removedColumns, 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
 }
-}   // namespace
+}  // namespace

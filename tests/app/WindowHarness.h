@@ -35,7 +35,7 @@ public:
     TestApplication() : application(argc, argv)
     {
         application.Initialize();
-        application.ShowErrorBox = [this](const QString &caption, const QString &text) {
+        application.ShowErrorBox = [this](const QString& caption, const QString& text) {
             boxes.push_back({caption, text});
         };
     }
@@ -45,14 +45,14 @@ public:
 private:
     static inline int argc = 1;
     static inline char name[] = "app_tests";
-    static inline char *argv[] = {name, nullptr};
+    static inline char* argv[] = {name, nullptr};
 };
 
 // A temporary folder of picture files.
 class PictureFolder {
 public:
     // Writes picture losslessly as a PNG file and gives its path.
-    std::string Save(const TIEBitmap &picture, const QString &name) const
+    std::string Save(const TIEBitmap& picture, const QString& name) const
     {
         QImage image(picture.GetWidth(), picture.GetHeight(), QImage::Format_BGR888);
         for (int32_t row = 0; row < picture.GetHeight(); ++row)
@@ -63,33 +63,33 @@ public:
         return path.toStdString();
     }
     // Writes bytes as they are, for files that are damaged on purpose.
-    std::string Write(const QByteArray &bytes, const QString &name) const
+    std::string Write(const QByteArray& bytes, const QString& name) const
     {
         QFile file(folder.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return file.fileName().toStdString();
     }
-    std::string PathOf(const QString &name) const { return folder.filePath(name).toStdString(); }
+    std::string PathOf(const QString& name) const { return folder.filePath(name).toStdString(); }
 
 private:
     QTemporaryDir folder;
 };
 
 // True once the worker has served every request and gone idle (its last refresh included).
-inline bool WorkerIdle(TSeamCarver &carver)
+inline bool WorkerIdle(TSeamCarver& carver)
 {
     TLockHold hold(carver);
     return carver.mode.load() == TSeamCarver::Idle;
 }
 
 // Serves the GUI thread's events (the worker's refreshes among them) until the worker is idle.
-inline bool WaitForWorker(TForm1 &form)
+inline bool WaitForWorker(TForm1& form)
 {
     return form.carver && QTest::qWaitFor([&] { return WorkerIdle(*form.carver); }, 60000);
 }
 
-inline PixelRows ViewRows(TForm1 &form)
+inline PixelRows ViewRows(TForm1& form)
 {
     if (!form.carver)
         return RowsOf(*form.PaintView->GetIEBitmap());
@@ -98,7 +98,7 @@ inline PixelRows ViewRows(TForm1 &form)
 }
 
 // Compares two pictures and names the first pixel that differs, instead of printing them whole.
-inline testing::AssertionResult SamePixels(const PixelRows &actual, const PixelRows &expected)
+inline testing::AssertionResult SamePixels(const PixelRows& actual, const PixelRows& expected)
 {
     if (actual.size() != expected.size())
         return testing::AssertionFailure()
@@ -123,11 +123,11 @@ struct CarveStep {
 };
 
 // The pixels a never-started carver leaves after the Reset pass and the given seams, in order.
-inline PixelRows CarvedAlone(const TIEBitmap &picture, const std::vector<CarveStep> &steps)
+inline PixelRows CarvedAlone(const TIEBitmap& picture, const std::vector<CarveStep>& steps)
 {
     SuspendedCarver reference(picture);
     reference.carver->ResetPass();
-    for (const CarveStep &step : steps)
+    for (const CarveStep& step : steps)
         for (int32_t seam = 0; seam < step.seams; ++seam) {
             if (step.direction == CarveStep::Columns)
                 reference.carver->RemoveColumnSeam();
@@ -139,14 +139,14 @@ inline PixelRows CarvedAlone(const TIEBitmap &picture, const std::vector<CarveSt
 
 // Everything a failed load must leave as it was.
 struct WindowState {
-    const TSeamCarver *carver;
-    const TIEBitmap *pristineCopy;
+    const TSeamCarver* carver;
+    const TIEBitmap* pristineCopy;
     PixelRows pristine;
     PixelRows view;
     int32_t positionX, positionY, maxX, maxY, lastX, lastY;
 };
 
-inline WindowState StateOf(TForm1 &form)
+inline WindowState StateOf(TForm1& form)
 {
     return {form.carver.get(),
             form.pristineCopy.get(),
@@ -160,7 +160,7 @@ inline WindowState StateOf(TForm1 &form)
             form.lastY};
 }
 
-inline testing::AssertionResult SameState(const WindowState &now, const WindowState &before)
+inline testing::AssertionResult SameState(const WindowState& now, const WindowState& before)
 {
     if (now.carver != before.carver)
         return testing::AssertionFailure() << "the carver was replaced";
@@ -170,7 +170,7 @@ inline testing::AssertionResult SameState(const WindowState &now, const WindowSt
         return testing::AssertionFailure() << "pristine copy: " << same.message();
     if (const auto same = SamePixels(now.view, before.view); !same)
         return testing::AssertionFailure() << "view: " << same.message();
-    const std::pair<const char *, std::pair<int32_t, int32_t>> numbers[] = {
+    const std::pair<const char*, std::pair<int32_t, int32_t>> numbers[] = {
         {"trackX position", {now.positionX, before.positionX}},
         {"trackY position", {now.positionY, before.positionY}},
         {"trackX Max", {now.maxX, before.maxX}},
@@ -178,7 +178,7 @@ inline testing::AssertionResult SameState(const WindowState &now, const WindowSt
         {"lastX", {now.lastX, before.lastX}},
         {"lastY", {now.lastY, before.lastY}},
     };
-    for (const auto &[name, values] : numbers)
+    for (const auto& [name, values] : numbers)
         if (values.first != values.second)
             return testing::AssertionFailure()
                    << name << " is " << values.first << ", was " << values.second;

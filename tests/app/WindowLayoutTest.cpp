@@ -9,8 +9,8 @@
 
 namespace {
 struct Placed {
-    const char *name;
-    const char *parent;
+    const char* name;
+    const char* parent;
     QRect designed;   // at the design's client size, 1069 x 785
     QRect resized;    // at 1200 x 900: docked panels follow, the rest stays
 };
@@ -33,9 +33,9 @@ protected:
     TestApplication app;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
 
-    QWidget *Control(const char *name) const
+    QWidget* Control(const char* name) const
     {
-        return std::string(name) == "Form1" ? form.get() : form->findChild<QWidget *>(name);
+        return std::string(name) == "Form1" ? form.get() : form->findChild<QWidget*>(name);
     }
 };
 
@@ -44,16 +44,16 @@ TEST_F(WindowLayout, ControlsSitWhereTheDesignPutsThemAndPanelsFollowAResize)
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->size(), QSize(1069, 785));
-    for (const Placed &control : placedControls) {
+    for (const Placed& control : placedControls) {
         SCOPED_TRACE(control.name);
-        QWidget *const widget = Control(control.name);
+        QWidget* const widget = Control(control.name);
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget(), Control(control.parent));
         EXPECT_EQ(widget->geometry(), control.designed);
     }
     form->resize(1200, 900);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->PaintView->height() == 835; }));
-    for (const Placed &control : placedControls) {
+    for (const Placed& control : placedControls) {
         SCOPED_TRACE(control.name);
         EXPECT_EQ(Control(control.name)->geometry(), control.resized);
     }
@@ -71,7 +71,7 @@ TEST_F(WindowLayout, CaptionsAndSettings)
     EXPECT_EQ(form->trackX->GetMax(), 500);
     EXPECT_EQ(form->trackY->orientation(), Qt::Vertical);
     EXPECT_EQ(form->trackY->GetMax(), 10);
-    for (const TTrackBar *slider : {form->trackX, form->trackY}) {
+    for (const TTrackBar* slider : {form->trackX, form->trackY}) {
         EXPECT_EQ(slider->GetMin(), 0);
         EXPECT_EQ(slider->GetPosition(), 0);
         EXPECT_EQ(slider->GetLineSize(), 1);
@@ -95,8 +95,8 @@ TEST_F(WindowLayout, CaptionsAndSettings)
             order.push_back(widget);
         widget = widget->nextInFocusChain();
     } while (widget != form->trackY && order.size() < 20);
-    EXPECT_EQ(order, (std::vector<QWidget*>{form->trackY, form->Button1, form->Button2,
-                                            form->trackX}));
+    EXPECT_EQ(order,
+              (std::vector<QWidget*>{form->trackY, form->Button1, form->Button2, form->trackX}));
 }
 
 TEST_F(WindowLayout, TheViewShowsALoadedPhotographShrunkToFitAndCentred)
@@ -113,4 +113,4 @@ TEST_F(WindowLayout, TheViewShowsALoadedPhotographShrunkToFitAndCentred)
     EXPECT_NE(QColor(shown.pixel(488, 360)), clBtnFace);
     ASSERT_TRUE(WaitForWorker(*form));
 }
-}   // namespace
+}  // namespace

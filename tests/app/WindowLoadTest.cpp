@@ -11,7 +11,7 @@ protected:
     PictureFolder folder;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
 
-    void LoadThroughTheDialog(const std::string &path)
+    void LoadThroughTheDialog(const std::string& path)
     {
         form->openDialog->AnswerNextExecute(path);
         form->Button1->click();
@@ -19,9 +19,9 @@ protected:
 };
 
 struct FailedLoadCase {
-    const char *name;
+    const char* name;
     QByteArray bytes;   // written to the file; a missing file when null
-    const char *fileName;
+    const char* fileName;
 };
 
 const FailedLoadCase failedLoadCases[] = {
@@ -36,7 +36,7 @@ class FailedLoad : public WindowLoad, public testing::WithParamInterface<FailedL
 
 TEST_P(FailedLoad, KeepsEverythingAndSaysWhichFileAndWhy)
 {
-    const FailedLoadCase &c = GetParam();
+    const FailedLoadCase& c = GetParam();
     const TIEBitmap picture = RandomFlatPicture(60, 40, 11);
     LoadThroughTheDialog(folder.Save(picture, "good.png"));
     ASSERT_TRUE(app.boxes.empty());
@@ -69,7 +69,7 @@ TEST_P(FailedLoad, KeepsEverythingAndSaysWhichFileAndWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FailedLoad, testing::ValuesIn(failedLoadCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowLoad, FailedFirstLoadLeavesTheWindowInert)
 {
@@ -133,7 +133,7 @@ TEST_F(WindowLoad, ClosingWhileTheWorkerCarvesEndsItFirst)
 }
 
 struct SmallPictureCase {
-    const char *name;
+    const char* name;
     int32_t width, height;
     int32_t maxX, maxY;
 };
@@ -147,7 +147,7 @@ class SmallPicture : public WindowLoad, public testing::WithParamInterface<Small
 
 TEST_P(SmallPicture, SlidersNeverAskForMoreThanThePictureHas)
 {
-    const SmallPictureCase &c = GetParam();
+    const SmallPictureCase& c = GetParam();
     // A large picture first, so that old maxima would be there to keep.
     LoadThroughTheDialog(folder.Save(RandomFlatPicture(640, 480, 16), "large.png"));
     const TIEBitmap picture = RandomFlatPicture(c.width, c.height, 17);
@@ -170,5 +170,5 @@ TEST_P(SmallPicture, SlidersNeverAskForMoreThanThePictureHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallPicture, testing::ValuesIn(smallPictureCases),
-                         [](const auto &info) { return std::string(info.param.name); });
-}   // namespace
+                         [](const auto& info) { return std::string(info.param.name); });
+}  // namespace

@@ -140,7 +140,7 @@ TEST(Startup, ANormalStartShowsOneCentredWindowAndEndsWhenItCloses)
         visibleWindows = 0;
         for (const QWidget* window : QApplication::topLevelWidgets())
             visibleWindows += window->isVisible();
-        frame = Form1->geometry();
+        frame = QRect(Form1->pos(), Form1->size());   // the frame's place, the client's size
         Form1->close();
     });
     EXPECT_EQ(StartProgram(application, Form1), 0);
@@ -148,9 +148,11 @@ TEST(Startup, ANormalStartShowsOneCentredWindowAndEndsWhenItCloses)
     EXPECT_EQ(visibleWindows, 1);
     EXPECT_EQ(application.MainForm(), Form1);
     EXPECT_EQ(Form1->windowTitle(), "Seam Carving");
+    // Centred on the screen, or at its top left corner when the screen is too small for it.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    if (screen.width() >= frame.width() && screen.height() >= frame.height())
-        EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(frame.topLeft(),
+              screen.topLeft() + QPoint(std::max((screen.width() - frame.width()) / 2, 0),
+                                        std::max((screen.height() - frame.height()) / 2, 0)));
     EXPECT_TRUE(boxes.empty());
     Form1 = nullptr;   // the window goes with the application object
 }

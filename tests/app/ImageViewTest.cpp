@@ -39,10 +39,12 @@ TEST_P(ImageViewFit, DrawsWhereItShould)
 
     const QImage shown = view.grab().toImage();
     EXPECT_EQ(QColor(shown.pixel(c.drawn.center())), QColor(30, 200, 10));
-    if (c.drawn.left() > 0)
+    if (c.drawn.left() > 0) {
         EXPECT_EQ(QColor(shown.pixel(0, c.view.height() / 2)), clBtnFace);
-    if (c.drawn.top() > 0)
+    }
+    if (c.drawn.top() > 0) {
         EXPECT_EQ(QColor(shown.pixel(c.view.width() / 2, 0)), clBtnFace);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ImageViewFit, testing::ValuesIn(fitCases),

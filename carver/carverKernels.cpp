@@ -19,11 +19,11 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height)
     // Rows in use plus one above and one below, rounded up to a whole 64-byte line.
     stride = (height + 2 + 15) / 16 * 16;
     const size_t columnEntries = size_t(stride) * size_t(3 * BlockColumns + 1);
-    storage.reset(new int32_t[columnEntries + size_t(width)]());
+    storage.reset(new int32_t[columnEntries + size_t(std::max(width, height))]());
     energyColumns = storage.get();
     costColumns = energyColumns + size_t(stride) * BlockColumns;
     stepColumns = costColumns + size_t(stride) * (BlockColumns + 1);
-    seamRows = storage.get() + columnEntries;
+    seamPath = storage.get() + columnEntries;
 }
 
 std::vector<const TCarverKernels*> AvailableCarverKernels()
@@ -51,35 +51,66 @@ void UseCarverKernels(const TCarverKernels& kernels)
     chosenKernels.store(&kernels, std::memory_order_release);
 }
 
-void RemoveTracedColumnSeam(const TCarverGrid& grid, int32_t firstColumn, int32_t seamColumn,
-                            int32_t& low, int32_t& high)
+void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
+                            int32_t firstColumn, int32_t seamColumn)
 {
+    // The trace first, for the band to compute again. A step leads at most one column aside,
+    // so the entries some rows further on lie within a line or two of this one: asking for
+    // them early keeps the trace from waiting on memory row after row.
+    constexpr int32_t traceAhead = 8;
+    int32_t* const seamColumns = scratch.seamPath;
     int32_t column = seamColumn;
-    low = NoCost;
-    high = 0;
+    int32_t low = NoCost;
+    int32_t high = 0;
     for (int32_t row = grid.lastRow; row >= 0; --row) {
+        if (row >= traceAhead) {
+            const int32_t* const ahead = grid.columnSteps[row - traceAhead];
+            __builtin_prefetch(ahead + std::max(column - traceAhead, 0));
+            __builtin_prefetch(ahead + std::min(column + traceAhead, grid.lastColumn));
+        }
         low = std::min(low, column);
         high = std::max(high, column);
-        uint8_t* line = grid.pixelRows[row];
+        seamColumns[row] = column;
+        // The step stored for the cell being left leads to the seam's cell in the row below.
+        if (row > 0)
+            column += grid.columnSteps[row][column];
+    }
+    // RemovePixelInRow down the rows, and each row's part of the band as soon as the rows
+    // around it have moved, while they are still in cache; the next rows to move are asked
+    // for ahead, as each lies on pages of its own.
+    const TCarverKernels& kernels = CarverKernels();
+    for (int32_t row = grid.lastRow; row >= 0; --row) {
+        if (row >= 2) {
+            const int32_t moving = seamColumns[row - 2] - firstColumn;
+            const uint8_t* const line = grid.pixelRows[row - 2] + 3 * firstColumn;
+            for (int32_t byte = 0; byte < 3 * moving; byte += 64)
+                __builtin_prefetch(line + byte, 1);
+            const int32_t* const energies = grid.energy[row - 2] + firstColumn;
+            for (int32_t entry = 0; entry < moving; entry += 16)
+                __builtin_prefetch(energies + entry, 1);
+        }
+        column = seamColumns[row];
+        uint8_t* const line = grid.pixelRows[row];
         if (column > firstColumn) {
             const size_t moving = size_t(column - firstColumn);
             std::memmove(line + 3 * (firstColumn + 1), line + 3 * firstColumn, 3 * moving);
-            int32_t* energyRow = grid.energy[row];
+            int32_t* const energyRow = grid.energy[row];
             std::memmove(energyRow + firstColumn + 1, energyRow + firstColumn,
                          sizeof(int32_t) * moving);
         }
         // The freed pixel joins the black band; its energy entry keeps its value.
         std::memset(line + 3 * firstColumn, 0, 3);
-        // The step stored for the cell being left leads to the seam's cell in the row below.
-        if (row > 0)
-            column += grid.columnSteps[row][column];
+        // Rows row..lastRow hold their final pixels: the row above this one can be computed.
+        if (row < grid.lastRow)
+            kernels.energyRect(grid, row + 1, row + 1, low, high);
     }
+    kernels.energyRect(grid, 0, 0, low, high);
 }
 
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                          int32_t seamRow, int32_t& low, int32_t& high)
 {
-    int32_t* const seamRows = scratch.seamRows;
+    int32_t* const seamRows = scratch.seamPath;
     int32_t row = seamRow;
     low = NoCost;
     high = 0;

@@ -39,7 +39,7 @@ public:
     int32_t* energyColumns = nullptr;   // BlockColumns columns
     int32_t* costColumns = nullptr;     // BlockColumns + 1 columns: the block's left neighbour first
     int32_t* stepColumns = nullptr;     // BlockColumns columns
-    int32_t* seamRows = nullptr;        // [column]: the row of a traced seam in each column
+    int32_t* seamPath = nullptr;        // a traced seam: its column in each row or row in each column
 
 private:
     std::unique_ptr<int32_t[]> storage;
@@ -67,10 +67,11 @@ std::vector<const TCarverKernels*> AvailableCarverKernels();
 void UseCarverKernels(const TCarverKernels& kernels);
 
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through
-// columnSteps, each row moves its pixels from firstColumn up to the seam one column on and
-// clears the pixel in firstColumn. Returns the lowest and highest column the seam takes.
-void RemoveTracedColumnSeam(const TCarverGrid& grid, int32_t firstColumn, int32_t seamColumn,
-                            int32_t& low, int32_t& high);
+// columnSteps, each row moves its pixels and energies from firstColumn up to the seam one
+// column on and clears the pixel in firstColumn. Then the energies of the columns from the
+// seam's lowest to its highest column are computed again, in every row (RefreshEnergyColumns).
+void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
+                            int32_t firstColumn, int32_t seamColumn);
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow; the
 // pixels and energies move row by row rather than column by column.
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,

@@ -216,14 +216,14 @@ void TSeamCarver::RemoveColumnSeam()
     if (removedColumns > lastColumn)
         return;
     FindColumnSeam();
-    // RemovePixelInRow along the trace, from the last row down to row 0.
-    int32_t low = NoCost;
-    int32_t high = 0;
-    RemoveTracedColumnSeam(Grid(), removedColumns, seamColumn, low, high);
+    // RemovePixelInRow along the trace, from the last row down to row 0, and
+    // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
+    // row's neighbours have moved. The refresh reads only pixels, so it makes no difference
+    // that it runs before the counters change.
+    RemoveTracedColumnSeam(Grid(), *scratch, removedColumns, seamColumn);
     // Only now: every row of the seam was closed with the same removedColumns.
     ++removedColumns;
     minColumnCost = NoCost;
-    RefreshEnergyColumns(low, high);
 }
 
 void TSeamCarver::RemoveRowSeam()

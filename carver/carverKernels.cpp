@@ -108,13 +108,20 @@ void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
 }
 
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
-                         int32_t seamRow, int32_t& low, int32_t& high)
+                         int32_t seamRow)
 {
+    // The trace first, asking early for the entries a few columns on: they lie in the rows
+    // within as many rows of this one, one line each.
+    constexpr int32_t traceAhead = 4;
     int32_t* const seamRows = scratch.seamPath;
     int32_t row = seamRow;
-    low = NoCost;
-    high = 0;
+    int32_t low = NoCost;
+    int32_t high = 0;
     for (int32_t column = grid.lastColumn; column >= 0; --column) {
+        if (column >= traceAhead)
+            for (int32_t near = std::max(row - traceAhead, 0);
+                 near <= std::min(row + traceAhead, grid.lastRow); ++near)
+                __builtin_prefetch(grid.rowSteps[near] + column - traceAhead);
         low = std::min(low, row);
         high = std::max(high, row);
         seamRows[column] = row;
@@ -124,8 +131,20 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
     // Each column moves its cells from firstRow up to the seam one row on. Row by row from the
     // top, so that every row is read before it is written: a row at or below the seam's lowest
     // point moves whole, a row within the seam's band only where the seam lies at or above it.
+    // Each row of the band is computed again (RefreshEnergyRows) as soon as the rows around it
+    // are final, while they are still in cache.
+    const TCarverKernels& kernels = CarverKernels();
     const size_t width = size_t(grid.lastColumn) + 1;
+    int32_t refreshRow = high;   // the highest row of the band still to compute
     for (int32_t target = high; target > firstRow; --target) {
+        if (target - 2 >= firstRow) {   // the rows to come lie on pages of their own
+            const uint8_t* const pixels = grid.pixelRows[target - 2];
+            for (size_t byte = 0; byte < 3 * width; byte += 64)
+                __builtin_prefetch(pixels + byte);
+            const int32_t* const energies = grid.energy[target - 2];
+            for (size_t entry = 0; entry < width; entry += 16)
+                __builtin_prefetch(energies + entry);
+        }
         uint8_t* const to = grid.pixelRows[target];
         const uint8_t* const from = grid.pixelRows[target - 1];
         int32_t* const energyTo = grid.energy[target];
@@ -133,21 +152,27 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
         if (target <= low) {
             std::memcpy(to, from, 3 * width);
             std::memcpy(energyTo, energyFrom, sizeof(int32_t) * width);
-            continue;
-        }
-        for (int32_t column = 0; column <= grid.lastColumn;) {
-            while (column <= grid.lastColumn && seamRows[column] < target)
-                ++column;
-            const int32_t runFirst = column;
-            while (column <= grid.lastColumn && seamRows[column] >= target)
-                ++column;
-            if (column > runFirst) {
-                const size_t run = size_t(column - runFirst);
-                std::memcpy(to + 3 * runFirst, from + 3 * runFirst, 3 * run);
-                std::memcpy(energyTo + runFirst, energyFrom + runFirst, sizeof(int32_t) * run);
+        } else {
+            for (int32_t column = 0; column <= grid.lastColumn;) {
+                while (column <= grid.lastColumn && seamRows[column] < target)
+                    ++column;
+                const int32_t runFirst = column;
+                while (column <= grid.lastColumn && seamRows[column] >= target)
+                    ++column;
+                if (column > runFirst) {
+                    const size_t run = size_t(column - runFirst);
+                    std::memcpy(to + 3 * runFirst, from + 3 * runFirst, 3 * run);
+                    std::memcpy(energyTo + runFirst, energyFrom + runFirst,
+                                sizeof(int32_t) * run);
+                }
             }
         }
+        // Rows target..lastRow hold their final pixels now.
+        for (; refreshRow > target && refreshRow >= low; --refreshRow)
+            kernels.energyRect(grid, refreshRow, refreshRow, 0, grid.lastColumn);
     }
     // Every column clears its pixel in the first row in use; the energies there stay.
     std::memset(grid.pixelRows[firstRow], 0, 3 * width);
+    if (refreshRow >= low)
+        kernels.energyRect(grid, low, refreshRow, 0, grid.lastColumn);
 }

@@ -72,7 +72,8 @@ void UseCarverKernels(const TCarverKernels& kernels);
 // seam's lowest to its highest column are computed again, in every row (RefreshEnergyColumns).
 void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
                             int32_t firstColumn, int32_t seamColumn);
-// The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow; the
-// pixels and energies move row by row rather than column by column.
+// The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow
+// (RefreshEnergyRows for its band); the pixels and energies move row by row rather than column
+// by column.
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
-                         int32_t seamRow, int32_t& low, int32_t& high);
+                         int32_t seamRow);

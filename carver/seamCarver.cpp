@@ -231,14 +231,12 @@ void TSeamCarver::RemoveRowSeam()
     if (removedRows > lastRow)
         return;
     FindRowSeam();
-    // RemovePixelInColumn along the trace, done row by row: a column's cells lie one table row
-    // apart, so moving them column by column would touch a new line for every cell.
-    int32_t low = NoCost;
-    int32_t high = 0;
-    RemoveTracedRowSeam(Grid(), *scratch, removedRows, seamRow, low, high);
+    // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
+    // done row by row: a column's cells lie one table row apart, so moving them column by
+    // column would touch a new line for every cell.
+    RemoveTracedRowSeam(Grid(), *scratch, removedRows, seamRow);
     ++removedRows;
     minRowCost = NoCost;
-    RefreshEnergyRows(low, high);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,12 +4,13 @@
 // and write in the tables and pixels, and the time a plain buffer copy of that many bytes takes
 // on this machine in the same run: the product's distance from streaming through memory.
 //
-//   carver_bench [--seams N] [--repeats R] [picture...]
+//   carver_bench [--seams N] [--repeats R] [--kernels sse2|avx2|avx512] [picture...]
 //   carver_bench --write-picture PATH WIDTH HEIGHT
 //
 // The second form writes the larger sample photograph scaled to WIDTH x HEIGHT, the picture
 // for peak-memory.sh, which measures the command-line tool on it.
 //
+// The product runs the widest kernels the processor has unless --kernels names others.
 // Each figure is the median of R runs (the plain one runs once), each run on a fresh carver
 // after its Reset pass (liblqr: after lqr_carver_init), which is not timed.
 #include <QImage>
@@ -27,6 +28,7 @@
 #include <glib.h>
 #include <lqr.h>
 
+#include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "support/PlainCarver.h"
@@ -202,8 +204,22 @@ int main(int argc, char** argv)
             seams = std::max(1, std::atoi(argv[++index]));
         else if (argument == "--repeats" && index + 1 < argc)
             repeats = std::max(1, std::atoi(argv[++index]));
-        else if (argument.rfind("--", 0) == 0) {
-            std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] [picture...]\n");
+        else if (argument == "--kernels" && index + 1 < argc) {
+            const std::string name = argv[++index];
+            bool found = false;
+            for (const TCarverKernels* kernels : AvailableCarverKernels())
+                if (name == kernels->name) {
+                    UseCarverKernels(*kernels);
+                    found = true;
+                }
+            if (!found) {
+                std::fprintf(stderr, "carver_bench: this processor has no %s kernels\n",
+                             name.c_str());
+                return 2;
+            }
+        } else if (argument.rfind("--", 0) == 0) {
+            std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] "
+                                 "[--kernels sse2|avx2|avx512] [picture...]\n");
             return 2;
         } else
             pictures.push_back(argument);
@@ -211,8 +227,9 @@ int main(int argc, char** argv)
     if (pictures.empty())
         pictures = {SAMPLES_DIR "/aitzgorri-640x427.jpg", SAMPLES_DIR "/dandelions-1920x1080.jpg"};
 
-    std::printf("carver_bench: %d seams a run, median of %d runs (plain: 1 run); load average %s\n\n",
-                seams, repeats, LoadAverage().c_str());
+    std::printf("carver_bench: %d seams a run, median of %d runs (plain: 1 run), %s kernels; "
+                "load average %s\n\n",
+                seams, repeats, CarverKernels().name, LoadAverage().c_str());
     std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "picture", "dir",
                 "plain ms", "product", "liblqr", "plain/", "lqr/", "MB/seam", "copy ms",
                 "product/", "h/v");

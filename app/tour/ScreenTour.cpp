@@ -181,6 +181,18 @@ int main(int argc, char** argv)
                 double(clock.nsecsElapsed()) / 1e9);
     Shoot("2-loaded");
 
+    // What one refresh costs the GUI thread at this size: the snapshot under the lock and the
+    // repaint, scaled down to the view.
+    QElapsedTimer refreshClock;
+    refreshClock.start();
+    constexpr int refreshes = 20;
+    for (int n = 0; n < refreshes; ++n) {
+        form.PaintView->Update();
+        form.PaintView->repaint();
+    }
+    std::printf("one refresh (snapshot and repaint) takes %.1f ms on the GUI thread\n",
+                double(refreshClock.nsecsElapsed()) / 1e6 / refreshes);
+
     // A third of the slider's length to the right, in about 2.5 seconds.
     Drag(form, *form.trackX, QPoint(300, 0), 150, "3-dragging-x");
     Shoot("4-carved-x");
@@ -195,5 +207,8 @@ int main(int argc, char** argv)
     std::printf("after Reset: trackX %d, trackY %d, %d columns and %d rows carved\n",
                 form.trackX->GetPosition(), form.trackY->GetPosition(), Read(*form.carver).columns,
                 Read(*form.carver).rows);
+
+    // A flick: most of the slider in half a second.
+    Drag(form, *form.trackX, QPoint(600, 0), 30, "9-flick");
     return 0;
 }

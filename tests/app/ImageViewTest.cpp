@@ -117,12 +117,12 @@ TEST(ImageView, TakesTheSnapshotUnderThePaintLock)
     int torn = 0;
     for (; taken.load() < snapshots; ++taken) {
         view.Update();
-        const QImage& shot = view.Snapshot();
-        const uchar first = shot.constScanLine(0)[0];
+        const QImage shot = view.Snapshot().convertToFormat(QImage::Format_RGB32);
+        const QRgb first = shot.pixel(0, 0);
         for (int y = 0; y < shot.height(); ++y) {
-            const uchar* line = shot.constScanLine(y);
-            torn += std::count_if(line, line + shot.width() * 3,
-                                  [first](uchar value) { return value != first; }) > 0;
+            const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            torn += std::count_if(line, line + shot.width(),
+                                  [first](QRgb pixel) { return pixel != first; }) > 0;
         }
     }
     painter.join();

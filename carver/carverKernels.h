@@ -6,9 +6,14 @@
 // removed columns and rows stay candidates at whatever the tables hold there). Only the order of
 // independent work and the width of each step differ.
 //
-// The searches come in one version per instruction set, chosen once when the program first
-// needs them; the processor's widest one wins. All take the carver's tables as row tables and
-// allocate nothing: the horizontal search borrows a scratch area made with the carver.
+// The energy and the searches come in one version per instruction set (SSE2, AVX2, AVX-512),
+// chosen once when the program first needs them: the processor's widest one wins. The removals
+// move memory with memmove and memcpy. All take the carver's tables as row tables and allocate
+// nothing: they borrow a scratch area made with the carver.
+//
+// Two threads were tried and left out: on these machines a second core adds no memory
+// bandwidth to a search that streams three tables, and handing a block of work to another
+// thread through a condition variable costs about as much as the block itself.
 #include <cstdint>
 #include <memory>
 #include <vector>

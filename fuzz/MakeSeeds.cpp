@@ -1,0 +1,135 @@
+// Writes the fuzzer's seeds: small valid pictures of every format and variant the reader meets,
+// each file prefixed with the byte that makes the fuzz step give it its extension back, and
+// named NAME-EXTENSION.
+//   fuzz_seeds OUTDIR [PICTURE...]   (extra PICTUREs are taken as they are, e.g. a CMYK JPEG)
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PictureFuzz.h"
+#include "support/PictureFiles.h"
+
+namespace {
+
+struct TSeed {
+    QString name;        // the file name, its extension the picture's
+    QByteArray bytes;
+};
+
+std::vector<TSeed> Seeds()
+{
+    const int32_t width = 7;   // odd sizes, so that rows need padding in BMP and TGA
+    const int32_t height = 5;
+    const QImage rgb = SamplePicture(width, height, QImage::Format_RGB32);
+    const QImage alpha = SamplePicture(width, height, QImage::Format_ARGB32);
+    const QImage grey = SamplePicture(width, height, QImage::Format_Grayscale8);
+    const QImage grey16 = SamplePicture(width, height, QImage::Format_Grayscale16);
+    const QImage rgb16 = SamplePicture(width, height, QImage::Format_RGBX64);
+    const QImage rgba16 = SamplePicture(width, height, QImage::Format_RGBA64);
+    const QImage palette = SamplePicture(width, height, QImage::Format_Indexed8);
+    const QImage mono = SamplePicture(width, height, QImage::Format_Mono);
+    QImage paletteAlpha = palette;
+    QList<QRgb> colours = paletteAlpha.colorTable();
+    colours[0] = qRgba(0, 0, 0, 0);
+    paletteAlpha.setColorTable(colours);
+    const QByteArray jpeg = EncodedPicture(rgb, "jpeg", 80);
+
+    std::vector<TSeed> seeds = {
+        {"rgb.png", EncodedPicture(rgb, "png")},
+        {"alpha.png", EncodedPicture(alpha, "png")},
+        {"grey.png", EncodedPicture(grey, "png")},
+        {"grey16.png", EncodedPicture(grey16, "png")},
+        {"rgb16.png", EncodedPicture(rgb16, "png")},
+        {"rgba16.png", EncodedPicture(rgba16, "png")},
+        {"palette.png", EncodedPicture(palette, "png")},
+        {"palette-alpha.png", EncodedPicture(paletteAlpha, "png")},
+        {"mono.png", EncodedPicture(mono, "png")},
+        {"huge-header.png", PngDeclaringSize(40000, 40000)},
+        {"rgb.jpg", jpeg},
+        {"grey.jpg", EncodedPicture(grey, "jpeg", 80)},
+        {"rotated6.jpg", WithExifOrientation(jpeg, 6)},
+        {"mirrored5.jpg", WithExifOrientation(jpeg, 5)},
+        {"rgb.bmp", EncodedPicture(rgb, "bmp")},
+        {"palette.bmp", EncodedPicture(palette, "bmp")},
+        {"mono.bmp", EncodedPicture(mono, "bmp")},
+        {"alpha.bmp", EncodedPicture(alpha, "bmp")},
+        {"palette.gif", GifFile(palette)},
+        {"transparent.gif", GifFile(paletteAlpha, 0)},
+        {"rgb.ppm", EncodedPicture(rgb, "ppm")},
+        {"grey.pgm", EncodedPicture(grey, "pgm")},
+        {"mono.pbm", EncodedPicture(mono, "pbm")},
+        {"rgb16.ppm", Pnm16File(rgb, false)},
+        {"grey16.pgm", Pnm16File(rgb, true)},
+        {"ascii.ppm", "P3\n2 2\n255\n255 0 0  0 255 0\n0 0 255  255 255 255\n"},
+        {"ascii.pbm", "P1\n3 2\n1 0 1\n0 1 0\n"},
+        {"rgb.tif", EncodedPicture(rgb, "tiff")},
+        {"alpha.tif", EncodedPicture(alpha, "tiff")},
+        {"grey.tif", EncodedPicture(grey, "tiff")},
+        {"rgb16.tif", EncodedPicture(rgba16, "tiff")},
+        {"palette.tif", EncodedPicture(palette, "tiff")},
+        {"mono.tif", EncodedPicture(mono, "tiff")},
+        {"lossy.webp", EncodedPicture(rgb, "webp", 75)},
+        {"lossless-alpha.webp", EncodedPicture(alpha, "webp", 100)},
+        {"rgb.tga", TgaFile(rgb, TgaKind::TrueColour)},
+        {"alpha.tga", TgaFile(alpha, TgaKind::TrueColourAlpha)},
+        {"grey.tga", TgaFile(rgb, TgaKind::Grey)},
+        {"palette.tga", TgaFile(rgb, TgaKind::Palette)},
+        {"rle.tga", TgaFile(rgb, TgaKind::RunLength)},
+        {"alpha.ico", EncodedPicture(alpha, "ico")},
+        {"rgb.xpm", EncodedPicture(palette, "xpm")},
+        {"mono.xbm", EncodedPicture(mono, "xbm")},
+        {"mono.wbmp", EncodedPicture(mono, "wbmp")},
+        {"icon.icns", EncodedPicture(SamplePicture(16, 16, QImage::Format_ARGB32), "icns")},
+    };
+    return seeds;
+}
+
+bool WriteSeed(const QDir& folder, const QString& name, const QByteArray& bytes)
+{
+    // The file's own extension is in its first byte; the name keeps it after a dash, so that
+    // nobody takes the seed for a picture file.
+    const QFileInfo info(name);
+    const std::string extension = info.suffix().toLower().toStdString();
+    QFile file(folder.filePath(info.completeBaseName() + "-" + info.suffix().toLower()));
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return false;
+    const char selector = char(FuzzSelector(extension));
+    return file.write(&selector, 1) == 1 && file.write(bytes) == bytes.size();
+}
+
+}   // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "Usage: fuzz_seeds OUTDIR [PICTURE...]\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(".")) {
+        std::fprintf(stderr, "fuzz_seeds: cannot make the folder %s\n", argv[1]);
+        return 1;
+    }
+    int failures = 0;
+    for (const TSeed& seed : Seeds())
+        if (!WriteSeed(folder, seed.name, seed.bytes)) {
+            std::fprintf(stderr, "fuzz_seeds: could not make %s\n", qPrintable(seed.name));
+            ++failures;
+        }
+    for (int index = 2; index < argc; ++index) {
+        QFile picture(QString::fromLocal8Bit(argv[index]));
+        if (!picture.open(QIODevice::ReadOnly) ||
+            !WriteSeed(folder, QFileInfo(picture).fileName(), picture.readAll())) {
+            std::fprintf(stderr, "fuzz_seeds: could not take %s\n", argv[index]);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,135 @@
+#include "PictureFuzz.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "carver/seamCarver.h"
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
+#include "support/PlainCarver.h"
+
+namespace {
+
+// Every extension that names a reader, one that names none, and none at all.
+constexpr std::array<const char*, 20> extensions = {
+    "png", "jpg", "jpeg", "bmp", "gif", "ppm", "pgm", "pbm", "tif", "tiff",
+    "webp", "tga", "ico", "cur", "xpm", "xbm", "wbmp", "icns", "mng", "dat"};
+
+// Seams taken out each way: enough to cross a picture of 1 to 3 columns (or rows) entirely,
+// which is where the edges of the tables lie.
+constexpr int32_t seamsEachWay = 4;
+
+const QTemporaryDir& Folder()
+{
+    static const QTemporaryDir folder;
+    return folder;
+}
+
+std::string Describe(const char* what, int64_t found, int64_t expected)
+{
+    return std::string(what) + " is " + std::to_string(found) + ", not " +
+           std::to_string(expected);
+}
+
+// The product and the plain reference, seam by seam in the same order, and the pixels after
+// each seam. The product carves its own copy (view) of the picture, as the window does.
+std::string CarveBoth(const TIEBitmap& picture)
+{
+    TIEBitmap view(picture);
+    TSeamCarver carver(true, picture, view, nullptr);
+    TPlainCarver plain(picture);
+    carver.ResetPass();
+    plain.Reset();
+    for (int32_t seam = 0; seam < 2 * seamsEachWay; ++seam) {
+        if (seam % 2 == 0) {
+            carver.RemoveColumnSeam();
+            plain.RemoveColumnSeam();
+        } else {
+            carver.RemoveRowSeam();
+            plain.RemoveRowSeam();
+        }
+        if (carver.removedColumns != plain.removedColumns)
+            return Describe("removedColumns", carver.removedColumns, plain.removedColumns);
+        if (carver.removedRows != plain.removedRows)
+            return Describe("removedRows", carver.removedRows, plain.removedRows);
+        for (int32_t row = 0; row < picture.GetHeight(); ++row)
+            if (std::memcmp(view.GetScanLine(row), plain.pixels.GetScanLine(row),
+                            size_t(picture.GetWidth()) * 3) != 0)
+                return "after seam " + std::to_string(seam + 1) + " of a " +
+                       std::to_string(picture.GetWidth()) + " x " +
+                       std::to_string(picture.GetHeight()) +
+                       " picture, the carver's row " + std::to_string(row) +
+                       " (from the top) differs from the plain reference";
+    }
+    const int32_t columnsExpected = std::min(seamsEachWay, picture.GetWidth());
+    const int32_t rowsExpected = std::min(seamsEachWay, picture.GetHeight());
+    if (carver.removedColumns != columnsExpected)
+        return Describe("removedColumns at the end", carver.removedColumns, columnsExpected);
+    if (carver.removedRows != rowsExpected)
+        return Describe("removedRows at the end", carver.removedRows, rowsExpected);
+    return {};
+}
+
+}   // namespace
+
+std::string FuzzExtension(uint8_t selector)
+{
+    return extensions[selector % extensions.size()];
+}
+
+uint8_t FuzzSelector(const std::string& extension)
+{
+    for (size_t index = 0; index < extensions.size(); ++index)
+        if (extension == extensions[index])
+            return uint8_t(index);
+    return uint8_t(extensions.size() - 1);   // "dat": no reader claims it
+}
+
+TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return {};
+    const QString path = Folder().filePath("input." + QString::fromLatin1(FuzzExtension(data[0])));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1)) !=
+                qint64(size - 1))
+            return {TFuzzOutcome::Refused, "cannot write the input file " + path.toStdString()};
+    }
+
+    const QSize declared = QImageReader(path).size();
+    const int64_t declaredPixels =
+        declared.isValid() ? int64_t(declared.width()) * declared.height() : 0;
+    if (declaredPixels > FuzzReadPixels && declaredPixels <= MaxPicturePixels)
+        return {TFuzzOutcome::Skipped, {}};
+
+    std::unique_ptr<TIEBitmap> picture;
+    try {
+        picture = std::make_unique<TIEBitmap>(ReadPicture(path.toStdString()));
+    } catch (const Exception& refusal) {
+        if (std::strlen(refusal.what()) == 0)
+            return {TFuzzOutcome::Refused, "the reader refused the file without saying why"};
+        return {TFuzzOutcome::Refused, {}};
+    }
+    if (picture->GetPixelFormat() != ie24RGB)
+        return {TFuzzOutcome::Carved, Describe("the pixel format", picture->GetPixelFormat(), ie24RGB)};
+    if (picture->GetWidth() < 1 || picture->GetHeight() < 1)
+        return {TFuzzOutcome::Carved, "the reader returned an empty picture"};
+    const int64_t pixels = int64_t(picture->GetWidth()) * picture->GetHeight();
+    if (pixels > MaxPicturePixels)
+        return {TFuzzOutcome::Carved,
+                "the reader returned " + std::to_string(pixels) + " pixels, more than its limit"};
+    if (pixels > FuzzCarvePixels)
+        return {TFuzzOutcome::Skipped, {}};
+    return {TFuzzOutcome::Carved, CarveBoth(*picture)};
+}

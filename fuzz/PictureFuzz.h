@@ -1,0 +1,30 @@
+#pragma once
+// One step of the picture fuzzer, shared by the fuzz target and by the test that replays the
+// corpus: bytes from anywhere are written to a file, read as a picture and, when the reader
+// takes them, carved a few seams each way by the program's carver and by the plain reference.
+//
+// The first byte picks the file's extension, since the reader trusts an extension first and
+// the content second; the rest is the file. A refusal with Exception is a good outcome. Any
+// other exception, a crash, or a broken promise (reported in the result) is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Pictures whose header declares more pixels than FuzzReadPixels, but no more than the reader
+// takes, are not read: they only make each step slower, and the reader's size check has passed
+// for them. Pictures of more than FuzzCarvePixels are read but not carved; that is still
+// large enough for every block size of the carver's vector loops.
+constexpr int64_t FuzzReadPixels = int64_t(1) << 22;
+constexpr int64_t FuzzCarvePixels = int64_t(1) << 16;
+
+// The extension that a first byte stands for, and the first byte for an extension.
+std::string FuzzExtension(uint8_t selector);
+uint8_t FuzzSelector(const std::string& extension);
+
+struct TFuzzOutcome {
+    enum { Refused, Skipped, Carved } road = Refused;   // Skipped: too large to carve quickly
+    std::string broken;                                  // empty while every promise held
+};
+
+// Runs one step.
+TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size);

@@ -82,6 +82,9 @@ public:
         return true;
     }
 
+    // Bytes read so far, from the start of the device.
+    qint64 Consumed() const { return before + position; }
+
     // Moves to the byte after the next occurrence of value; false when there is none.
     bool SkipPast(char value)
     {
@@ -99,6 +102,7 @@ public:
 private:
     bool Refill()
     {
+        before += block.size();
         block = device.read(qint64(1) << 16);
         position = 0;
         return !block.isEmpty();
@@ -107,16 +111,22 @@ private:
     QIODevice& device;
     QByteArray block;
     qsizetype position = 0;
+    qint64 before = 0;   // bytes of the blocks before this one
 };
 
 // A complete JPEG has an end-of-image marker after its first scan. libjpeg fills the missing
 // part of a file that ends early with grey and reports that only as a warning, so without
 // this check a half-copied photo would be carved as if the grey were part of the picture.
+// For the same reason the coded data must be long enough for the size the frame declares:
+// with Huffman coding every block of the first scan costs at least one bit, so a header that
+// promises a huge picture over a few bytes of data is refused before anything is decoded.
 bool JpegIsComplete(QIODevice& device)
 {
     TByteStream stream(device);
     if (stream.Next() != 0xFF || stream.Next() != 0xD8)
         return true;   // not a JPEG stream: leave the verdict to the decoder
+    int64_t leastCodedBits = 0;
+    qint64 codedStart = 0;
     for (;;) {
         int marker = stream.Next();
         if (marker != 0xFF)
@@ -131,10 +141,42 @@ bool JpegIsComplete(QIODevice& device)
             continue;   // markers without a length
         const int high = stream.Next();
         const int low = stream.Next();
-        if (low < 0 || !stream.Skip(qint64(high << 8 | low) - 2))
+        if (low < 0)
             return false;
-        if (marker == 0xDA)
+        qint64 length = qint64(high << 8 | low) - 2;
+        // A frame header with Huffman coding (baseline, extended, progressive); arithmetic
+        // coding can squeeze a flat picture below a bit a block, so it gets no bound.
+        if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && leastCodedBits == 0 &&
+            length >= 6) {
+            int header[6];
+            for (int& value : header)
+                value = stream.Next();
+            if (header[5] < 0)
+                return false;
+            length -= 6;
+            const int64_t height = header[1] << 8 | header[2];
+            const int64_t width = header[3] << 8 | header[4];
+            int widest = 1;
+            int tallest = 1;
+            for (int component = 0; component < header[5] && length >= 3; ++component) {
+                stream.Next();
+                const int sampling = stream.Next();
+                stream.Next();
+                length -= 3;
+                widest = std::max(widest, sampling >> 4);
+                tallest = std::max(tallest, sampling & 15);
+            }
+            // One bit for each unit of the first scan: a block, or in an interleaved scan a
+            // group of blocks covering 8 x 8 pixels at the coarsest sampling.
+            leastCodedBits = (width + 8 * widest - 1) / (8 * widest) *
+                             ((height + 8 * tallest - 1) / (8 * tallest));
+        }
+        if (!stream.Skip(length))
+            return false;
+        if (marker == 0xDA) {
+            codedStart = stream.Consumed();
             break;   // the first scan: its coded data follows
+        }
     }
     // In coded data a 0xFF byte is always followed by 0x00 or a restart marker, so the first
     // 0xFF 0xD9 pair after the scan begins is the end of the picture.
@@ -143,7 +185,7 @@ bool JpegIsComplete(QIODevice& device)
         while (next == 0xFF)
             next = stream.Next();
         if (next == 0xD9)
-            return true;
+            return (stream.Consumed() - codedStart) * 8 >= leastCodedBits;
     }
     return false;
 }
@@ -185,19 +227,113 @@ bool BmpIsComplete(QIODevice& device)
     if (compression != 0 && compression != 3 && compression != 6)
         return true;
     const int64_t rowBytes = (std::abs(width) * bitCount + 31) / 32 * 4;
-    return device.size() >= int64_t(dataOffset) + rowBytes * std::abs(height);
+    if (rowBytes == 0)
+        return true;
+    // Divided rather than multiplied: a damaged header can declare sizes whose product does
+    // not fit in 64 bits.
+    const int64_t dataBytes = device.size() - int64_t(dataOffset);
+    return dataBytes >= 0 && dataBytes / rowBytes >= std::abs(height);
+}
+
+// Skips a chain of GIF data sub-blocks up to its empty block; the bytes of data in it, or -1
+// when the file ends inside it.
+qint64 SkipGifSubBlocks(TByteStream& stream)
+{
+    qint64 total = 0;
+    for (;;) {
+        const int length = stream.Next();
+        if (length < 0 || !stream.Skip(length))
+            return -1;
+        if (length == 0)
+            return total;
+        total += length;
+    }
 }
 
 // A GIF stream ends with its trailer byte; Qt's reader returns a partly decoded picture when
-// the file stops short of it.
+// the file stops short of it, and fills a frame whose coded data runs out early with the
+// background. So the first frame's data must also be able to cover the frame: a code of c bits
+// stands for at most 2^c pixels (a string from a table that holds fewer than 2^c entries while
+// codes are c bits wide), which makes at most 4096 pixels for 12 bits, 8192 / 3 a byte.
 bool GifIsComplete(QIODevice& device)
 {
     if (device.size() < 1 || !device.seek(device.size() - 1))
         return true;
-    return device.read(1) == QByteArray(1, char(0x3B));
+    if (device.read(1) != QByteArray(1, char(0x3B)))
+        return false;
+    if (!device.seek(0))
+        return true;
+    TByteStream stream(device);
+    const auto colourTableBytes = [](int packed) {
+        return packed & 0x80 ? qint64(3) << ((packed & 7) + 1) : 0;
+    };
+    if (!stream.Skip(10))
+        return false;
+    const int screenPacked = stream.Next();
+    if (!stream.Skip(2 + colourTableBytes(screenPacked)))
+        return false;
+    for (;;) {
+        const int introducer = stream.Next();
+        if (introducer == 0x21) {   // an extension: its label, then its data
+            if (stream.Next() < 0 || SkipGifSubBlocks(stream) < 0)
+                return false;
+            continue;
+        }
+        if (introducer != 0x2C)
+            return true;   // the trailer or damage: the decoder judges
+        int descriptor[9];
+        for (int& value : descriptor)
+            value = stream.Next();
+        if (descriptor[8] < 0)
+            return false;
+        const int64_t width = descriptor[5] << 8 | descriptor[4];
+        const int64_t height = descriptor[7] << 8 | descriptor[6];
+        if (!stream.Skip(colourTableBytes(descriptor[8])) || stream.Next() < 0)
+            return false;
+        const qint64 codedBytes = SkipGifSubBlocks(stream);
+        return codedBytes >= 0 && codedBytes * 8192 >= width * height * 3;
+    }
 }
 
-bool IsComplete(const QString& fileName, const QByteArray& format)
+// An uncompressed TGA (palette, true colour or grey) holds every pixel at the same size; Qt's
+// reader pads a short file, slowly, with made-up pixels instead of failing.
+bool TgaIsComplete(QIODevice& device)
+{
+    const QByteArray header = device.read(18);
+    if (header.size() < 18)
+        return false;
+    const uint32_t imageType = uint8_t(header[2]);
+    if (imageType != 1 && imageType != 2 && imageType != 3)
+        return true;
+    const int64_t idBytes = uint8_t(header[0]);
+    const int64_t paletteBytes =
+        header[1] == 1 ? int64_t(LittleEndian(header, 5, 2)) * ((uint8_t(header[7]) + 7) / 8) : 0;
+    const int64_t pixelBytes = int64_t(LittleEndian(header, 12, 2)) * LittleEndian(header, 14, 2) *
+                               ((uint8_t(header[16]) + 7) / 8);
+    return device.size() >= 18 + idBytes + paletteBytes + pixelBytes;
+}
+
+// An XBM lists its pixels as hexadecimal numbers of 8 pixels each, every one with an "x"; Qt's
+// reader leaves the pixels of numbers that are missing white.
+bool XbmIsComplete(QIODevice& device, const QSize& size)
+{
+    if (!size.isValid())
+        return true;
+    TByteStream stream(device);
+    if (!stream.SkipPast('{'))
+        return false;
+    const int64_t numbers = (int64_t(size.width()) + 7) / 8 * size.height();
+    int64_t found = 0;
+    while (found < numbers) {
+        const int next = stream.Next();
+        if (next < 0)
+            return false;
+        found += next == 'x' || next == 'X';
+    }
+    return true;
+}
+
+bool IsComplete(const QString& fileName, const QByteArray& format, const QSize& size)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -208,6 +344,10 @@ bool IsComplete(const QString& fileName, const QByteArray& format)
         return BmpIsComplete(file);
     if (format == "gif")
         return GifIsComplete(file);
+    if (format == "tga")
+        return TgaIsComplete(file);
+    if (format == "xbm")
+        return XbmIsComplete(file, size);
     return true;
 }
 
@@ -405,7 +545,7 @@ TIEBitmap ReadPicture(const std::string& path)
                                ")");
     if (size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels)
         RefuseToRead(path, TooLarge(size.width(), size.height()));
-    if (!IsComplete(fileName, format))
+    if (!IsComplete(fileName, format, size))
         RefuseToRead(path, "the file ends before the picture does; it may have been copied or "
                            "downloaded only in part");
 

@@ -19,11 +19,16 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height)
     // Rows in use plus one above and one below, rounded up to a whole 64-byte line.
     stride = (height + 2 + 15) / 16 * 16;
     const size_t columnEntries = size_t(stride) * size_t(3 * BlockColumns + 1);
-    storage.reset(new int32_t[columnEntries + size_t(std::max(width, height))]());
+    // A band's runs: each column can close one, each band row close one more at the end.
+    const size_t runs = size_t(width) + size_t(height);
+    storage.reset(new int32_t[columnEntries + size_t(std::max(width, height)) + 6 * runs +
+                              size_t(height) + 2]());
     energyColumns = storage.get();
     costColumns = energyColumns + size_t(stride) * BlockColumns;
     stepColumns = costColumns + size_t(stride) * (BlockColumns + 1);
     seamPath = storage.get() + columnEntries;
+    bandRuns = seamPath + std::max(width, height);
+    bandRunsFrom = bandRuns + 6 * runs;
 }
 
 std::vector<const TCarverKernels*> AvailableCarverKernels()
@@ -107,6 +112,60 @@ void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
     kernels.energyRect(grid, 0, 0, low, high);
 }
 
+// The stretches of columns where a horizontal seam lies at or above each band row base + 1..high
+// (rows in seamRows, clamped to base..high), grouped by row: runs[2 * i] and runs[2 * i + 1]
+// are a run's first and last column, and the runs of row base + 1 + level are those from
+// runsFrom[level] to runsFrom[level + 1]. As the seam moves at most one row from one column to
+// the next, a walk along it opens a run where it climbs to a row and closes one where it leaves
+// it: one pass over the columns instead of one per band row.
+void FindBandRuns(int32_t lastColumn, const int32_t* seamRows, int32_t base, int32_t high,
+                  int32_t* runs, int32_t* runsFrom)
+{
+    const int32_t levels = high - base;
+    int32_t* const opened = runsFrom;   // while walking: where each row's current run began
+    int32_t* const found = runs + 2 * (size_t(lastColumn) + 1 + size_t(levels));
+    int32_t foundCount = 0;             // runs as found: row level, first, last
+    const auto levelAt = [&](int32_t column) {
+        return std::min(std::max(seamRows[column], base), high) - base;   // 0..levels
+    };
+    int32_t previous = levelAt(0);
+    for (int32_t level = 0; level < previous; ++level)
+        opened[level] = 0;
+    for (int32_t column = 1; column <= lastColumn; ++column) {
+        const int32_t level = levelAt(column);
+        if (level > previous) {
+            opened[previous] = column;
+        } else if (level < previous) {
+            found[3 * foundCount] = level;
+            found[3 * foundCount + 1] = opened[level];
+            found[3 * foundCount + 2] = column - 1;
+            ++foundCount;
+        }
+        previous = level;
+    }
+    for (int32_t level = 0; level < previous; ++level) {
+        found[3 * foundCount] = level;
+        found[3 * foundCount + 1] = opened[level];
+        found[3 * foundCount + 2] = lastColumn;
+        ++foundCount;
+    }
+    // Grouped by row, a counting sort.
+    for (int32_t level = 0; level <= levels; ++level)
+        runsFrom[level] = 0;
+    for (int32_t run = 0; run < foundCount; ++run)
+        ++runsFrom[found[3 * run] + 1];
+    for (int32_t level = 1; level <= levels; ++level)
+        runsFrom[level] += runsFrom[level - 1];
+    int32_t* const next = found + 3 * size_t(foundCount);   // fill positions, one per row
+    for (int32_t level = 0; level < levels; ++level)
+        next[level] = runsFrom[level];
+    for (int32_t run = 0; run < foundCount; ++run) {
+        const int32_t at = next[found[3 * run]]++;
+        runs[2 * at] = found[3 * run + 1];
+        runs[2 * at + 1] = found[3 * run + 2];
+    }
+}
+
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                          int32_t seamRow)
 {
@@ -133,6 +192,10 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
     // point moves whole, a row within the seam's band only where the seam lies at or above it.
     // Each row of the band is computed again (RefreshEnergyRows) as soon as the rows around it
     // are final, while they are still in cache.
+    const int32_t base = std::max(low, firstRow);   // band rows above it move in runs
+    int32_t* const runsFrom = scratch.bandRunsFrom;
+    if (high > base)
+        FindBandRuns(grid.lastColumn, seamRows, base, high, scratch.bandRuns, runsFrom);
     const TCarverKernels& kernels = CarverKernels();
     const size_t width = size_t(grid.lastColumn) + 1;
     int32_t refreshRow = high;   // the highest row of the band still to compute
@@ -153,18 +216,13 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
             std::memcpy(to, from, 3 * width);
             std::memcpy(energyTo, energyFrom, sizeof(int32_t) * width);
         } else {
-            for (int32_t column = 0; column <= grid.lastColumn;) {
-                while (column <= grid.lastColumn && seamRows[column] < target)
-                    ++column;
-                const int32_t runFirst = column;
-                while (column <= grid.lastColumn && seamRows[column] >= target)
-                    ++column;
-                if (column > runFirst) {
-                    const size_t run = size_t(column - runFirst);
-                    std::memcpy(to + 3 * runFirst, from + 3 * runFirst, 3 * run);
-                    std::memcpy(energyTo + runFirst, energyFrom + runFirst,
-                                sizeof(int32_t) * run);
-                }
+            const int32_t* run = scratch.bandRuns + 2 * runsFrom[target - base - 1];
+            const int32_t* const runsEnd = scratch.bandRuns + 2 * runsFrom[target - base];
+            for (; run < runsEnd; run += 2) {
+                const size_t first = size_t(run[0]);
+                const size_t count = size_t(run[1] - run[0] + 1);
+                std::memcpy(to + 3 * first, from + 3 * first, 3 * count);
+                std::memcpy(energyTo + first, energyFrom + first, sizeof(int32_t) * count);
             }
         }
         // Rows target..lastRow hold their final pixels now.

@@ -45,6 +45,10 @@ public:
     int32_t* costColumns = nullptr;     // BlockColumns + 1 columns: the block's left neighbour first
     int32_t* stepColumns = nullptr;     // BlockColumns columns
     int32_t* seamPath = nullptr;        // a traced seam: its column in each row or row in each column
+    // The stretches of a horizontal seam's band rows that move: [3 * run] row, first column,
+    // last column, grouped by row, and where each row's group starts.
+    int32_t* bandRuns = nullptr;
+    int32_t* bandRunsFrom = nullptr;
 
 private:
     std::unique_ptr<int32_t[]> storage;

@@ -51,6 +51,10 @@ std::vector<TSeed> Seeds()
         {"palette-alpha.png", EncodedPicture(paletteAlpha, "png")},
         {"mono.png", EncodedPicture(mono, "png")},
         {"huge-header.png", PngDeclaringSize(40000, 40000)},
+        // Headers that promise far more than the data holds, within the size limit.
+        {"huge-frame.gif", GifDeclaringSize(GifFile(palette), 2000, 2000)},
+        {"huge-frame.jpg", JpegDeclaringSize(jpeg, 2000, 2000)},
+        {"short.tga", TgaDeclaringSize(TgaFile(rgb, TgaKind::TrueColour), 2000, 2000)},
         {"rgb.jpg", jpeg},
         {"grey.jpg", EncodedPicture(grey, "jpeg", 80)},
         {"rotated6.jpg", WithExifOrientation(jpeg, 6)},

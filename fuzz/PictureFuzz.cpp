@@ -122,7 +122,8 @@ TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
         return {TFuzzOutcome::Refused, {}};
     }
     if (picture->GetPixelFormat() != ie24RGB)
-        return {TFuzzOutcome::Carved, Describe("the pixel format", picture->GetPixelFormat(), ie24RGB)};
+        return {TFuzzOutcome::Carved,
+                Describe("the pixel format", picture->GetPixelFormat(), ie24RGB)};
     if (picture->GetWidth() < 1 || picture->GetHeight() < 1)
         return {TFuzzOutcome::Carved, "the reader returned an empty picture"};
     const int64_t pixels = int64_t(picture->GetWidth()) * picture->GetHeight();

@@ -41,10 +41,11 @@ TFuzzOutcome Replay(const FuzzInput& input)
                             size_t(input.bytes.size()));
 }
 
-// A header declaring more than the reader's limit, and TGA variants that Qt's reader does not
-// handle: seeds all the same, for the paths that refuse them.
-const std::set<std::string> seedsMadeToBeRefused = {"huge-header-png", "grey-tga",
-                                                    "palette-tga", "rle-tga"};
+// Headers declaring more than the reader's limit or more than the file holds, and TGA variants
+// that Qt's reader does not handle: seeds all the same, for the paths that refuse them.
+const std::set<std::string> seedsMadeToBeRefused = {
+    "huge-header-png", "huge-frame-gif", "huge-frame-jpg", "short-tga",
+    "grey-tga",        "palette-tga",    "rle-tga"};
 
 TEST(FuzzCorpus, EverySeedOfEveryFormatIsReadAndCarvedLikeThePlainReference)
 {

@@ -81,7 +81,8 @@ QImage SamplePicture(int32_t width, int32_t height, QImage::Format format)
             // A sharp vertical edge in the middle, so the picture has a place seams avoid.
             const int blue = column < width / 2 ? 40 : 220;
             // Opaque at the top, more and more transparent towards the bottom right.
-            const int opacity = alpha ? std::max(0, 255 - (row * column * 255) / std::max(1, width * height / 2)) : 255;
+            const int fading = row * column * 255 / std::max(1, width * height / 2);
+            const int opacity = alpha ? std::max(0, 255 - fading) : 255;
             picture.setPixel(column, row, qRgba(red, green, blue, opacity));
         }
     if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
@@ -127,7 +128,8 @@ QByteArray TgaFile(const QImage& picture, TgaKind kind)
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
     QImage indexed;
     if (kind == TgaKind::Palette)
-        indexed = picture.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+        indexed = picture.convertToFormat(QImage::Format_Indexed8,
+                                          Qt::ThresholdDither | Qt::AvoidDither);
     const bool alpha = kind == TgaKind::TrueColourAlpha;
     const uint8_t imageType = kind == TgaKind::Palette ? 1 : kind == TgaKind::Grey ? 3
                               : kind == TgaKind::RunLength ? 10 : 2;
@@ -271,7 +273,9 @@ QByteArray Pnm16File(const QImage& picture, bool grey)
         for (int column = 0; column < source.width(); ++column) {
             const QRgba64 colour = line[column];
             if (grey) {
-                Append16(pnm, uint32_t(colour.red() * 11 + colour.green() * 16 + colour.blue() * 5) / 32, true);
+                const uint32_t level =
+                    (uint32_t(colour.red()) * 11 + colour.green() * 16 + colour.blue() * 5) / 32;
+                Append16(pnm, level, true);
                 continue;
             }
             Append16(pnm, colour.red(), true);
@@ -288,11 +292,66 @@ QByteArray PngDeclaringSize(uint32_t width, uint32_t height)
     QByteArray header;
     Append32BigEndian(header, width);
     Append32BigEndian(header, height);
-    header.append("\x08\x02\0\0\0", 5);   // 8 bits, RGB, deflate, no filter variant, progressive off
+    header.append("\x08\x02\0\0\0", 5);   // 8-bit RGB, deflate, no filter variant, not interlaced
     AppendPngChunk(png, "IHDR", header);
     // A few black rows at most: qCompress writes a 4-byte length and then a zlib stream.
     const qsizetype rowBytes = 1 + qsizetype(std::min<uint32_t>(width, 4096)) * 3;
     AppendPngChunk(png, "IDAT", qCompress(QByteArray(rowBytes * 2, '\0'), 9).mid(4));
     AppendPngChunk(png, "IEND", {});
     return png;
+}
+
+namespace {
+void Put16(QByteArray& bytes, qsizetype at, uint16_t value, bool bigEndian)
+{
+    bytes[at] = char(bigEndian ? value >> 8 : value & 0xFF);
+    bytes[at + 1] = char(bigEndian ? value & 0xFF : value >> 8);
+}
+}   // namespace
+
+QByteArray JpegDeclaringSize(const QByteArray& jpeg, uint16_t width, uint16_t height)
+{
+    QByteArray changed = jpeg;
+    // Walk the segments up to the frame header (a baseline, extended or progressive one).
+    qsizetype at = 2;
+    while (at + 4 <= changed.size() && uint8_t(changed[at]) == 0xFF) {
+        const uint8_t marker = uint8_t(changed[at + 1]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            Put16(changed, at + 5, height, true);
+            Put16(changed, at + 7, width, true);
+            return changed;
+        }
+        at += 2 + (uint8_t(changed[at + 2]) << 8 | uint8_t(changed[at + 3]));
+    }
+    assert(false && "a JPEG without a frame header");
+    return changed;
+}
+
+QByteArray GifDeclaringSize(const QByteArray& gif, uint16_t width, uint16_t height)
+{
+    QByteArray changed = gif;
+    Put16(changed, 6, width, false);
+    Put16(changed, 8, height, false);
+    // The first image descriptor follows the screen, its colour table and any extensions.
+    qsizetype at = 13;
+    if (uint8_t(changed[10]) & 0x80)
+        at += qsizetype(3) << ((uint8_t(changed[10]) & 7) + 1);
+    while (at < changed.size() && changed[at] == char(0x21)) {
+        at += 2;
+        while (at < changed.size() && changed[at] != 0)
+            at += 1 + uint8_t(changed[at]);
+        ++at;
+    }
+    assert(at + 9 < changed.size() && changed[at] == char(0x2C) && "a GIF without a frame");
+    Put16(changed, at + 5, width, false);
+    Put16(changed, at + 7, height, false);
+    return changed;
+}
+
+QByteArray TgaDeclaringSize(const QByteArray& tga, uint16_t width, uint16_t height)
+{
+    QByteArray changed = tga;
+    Put16(changed, 12, width, false);
+    Put16(changed, 14, height, false);
+    return changed;
 }

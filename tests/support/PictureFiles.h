@@ -33,3 +33,9 @@ QByteArray Pnm16File(const QImage& picture, bool grey);
 // A PNG whose header declares width x height 8-bit RGB pixels, followed by image data that holds
 // only a few rows' worth (or less): tiny on disk, huge if believed.
 QByteArray PngDeclaringSize(uint32_t width, uint32_t height);
+
+// The same file with another size written into its headers and the data left as it was: the
+// frame of a JPEG, the screen and the first frame of a GIF, the header of a TGA.
+QByteArray JpegDeclaringSize(const QByteArray& jpeg, uint16_t width, uint16_t height);
+QByteArray GifDeclaringSize(const QByteArray& gif, uint16_t width, uint16_t height);
+QByteArray TgaDeclaringSize(const QByteArray& tga, uint16_t width, uint16_t height);

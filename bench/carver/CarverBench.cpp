@@ -11,12 +11,14 @@
 // for peak-memory.sh, which measures the command-line tool on it.
 //
 // The product runs the widest kernels the processor has unless --kernels names others.
-// Each figure is the median of R runs (the plain one runs once), each run on a fresh carver
-// after its Reset pass (liblqr: after lqr_carver_init), which is not timed.
+// Each figure is the best of R runs (the plain one runs once), each run on a fresh carver
+// after its Reset pass (liblqr: after lqr_carver_init), which is not timed. Times are the
+// running thread's processor time, so that other programs sharing the cores do not count;
+// they still compete for the caches and the memory, so a quiet machine gives the best figures.
 #include <QImage>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,17 +36,22 @@
 #include "support/PlainCarver.h"
 
 namespace {
-using TClock = std::chrono::steady_clock;
-
-double MillisecondsSince(TClock::time_point start)
+// Processor time of the calling thread, in milliseconds.
+double Now()
 {
-    return std::chrono::duration<double, std::milli>(TClock::now() - start).count();
+    timespec time;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
-double Median(std::vector<double> values)
+double MillisecondsSince(double start)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return Now() - start;
+}
+
+double Best(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
 }
 
 TIEBitmap ReadPicture(const std::string& path)
@@ -66,7 +73,7 @@ double ProductMs(const TIEBitmap& picture, bool columns, int32_t seams)
     TIEBitmap viewBitmap(picture);
     TSeamCarver carver(true, picture, viewBitmap, nullptr);
     carver.ResetPass();
-    const auto start = TClock::now();
+    const double start = Now();
     for (int32_t seam = 0; seam < seams; ++seam)
         columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
     return MillisecondsSince(start) / seams;
@@ -76,7 +83,7 @@ double PlainMs(const TIEBitmap& picture, bool columns, int32_t seams)
 {
     TPlainCarver carver(picture);
     carver.Reset();
-    const auto start = TClock::now();
+    const double start = Now();
     for (int32_t seam = 0; seam < seams; ++seam)
         columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
     return MillisecondsSince(start) / seams;
@@ -96,7 +103,7 @@ double LqrMs(const TIEBitmap& picture, bool columns, int32_t seams)
         std::fprintf(stderr, "carver_bench: liblqr could not set up a carver\n");
         std::exit(1);
     }
-    const auto start = TClock::now();
+    const double start = Now();
     const LqrRetVal result = columns ? lqr_carver_resize(carver, width - seams, height)
                                      : lqr_carver_resize(carver, width, height - seams);
     const double ms = MillisecondsSince(start) / seams;
@@ -165,13 +172,13 @@ double StreamMs(double bytes, int32_t repeats)
     std::vector<double> times;
     for (int32_t repeat = 0; repeat < std::max(repeats, 5); ++repeat) {
         from[size_t(repeat) % half] = uint8_t(repeat);
-        const auto start = TClock::now();
+        const double start = Now();
         std::memcpy(to.data(), from.data(), half);
         times.push_back(MillisecondsSince(start));
         if (to[size_t(repeat) % half] != uint8_t(repeat))   // keeps the copy from being elided
             std::abort();
     }
-    return Median(times);
+    return Best(times);
 }
 
 std::string LoadAverage()
@@ -227,7 +234,8 @@ int main(int argc, char** argv)
     if (pictures.empty())
         pictures = {SAMPLES_DIR "/aitzgorri-640x427.jpg", SAMPLES_DIR "/dandelions-1920x1080.jpg"};
 
-    std::printf("carver_bench: %d seams a run, median of %d runs (plain: 1 run), %s kernels; "
+    std::printf("carver_bench: %d seams a run, best of %d runs (plain: 1 run), %s kernels, "
+                "thread processor time; "
                 "load average %s\n\n",
                 seams, repeats, CarverKernels().name, LoadAverage().c_str());
     std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "picture", "dir",
@@ -249,8 +257,8 @@ int main(int argc, char** argv)
                 lqr.push_back(LqrMs(picture, columns, seamsHere));
             }
             const double plainMs = PlainMs(picture, columns, seamsHere);
-            const double productMs = Median(product);
-            const double lqrMs = Median(lqr);
+            const double productMs = Best(product);
+            const double lqrMs = Best(lqr);
             const double bytes = BytesPerSeam(picture, columns, seamsHere);
             const double copyMs = StreamMs(bytes, repeats * 4);
             if (columns)

@@ -70,6 +70,7 @@ void TImageEnVect::Update()
     }
     ++updates;
     update();
+    emit Updated();
 }
 
 QRect TImageEnVect::PictureRect() const

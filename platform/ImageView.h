@@ -65,6 +65,11 @@ public:
     // How many times Update has run: one per refresh a carver asked for, one per load or reset.
     int64_t UpdateCount() const { return updates; }
 
+signals:
+    // Raised at the end of every Update, on the GUI thread: for a carver's refresh, while its
+    // worker still waits for it, so an observer sees the carver exactly as the refresh shows it.
+    void Updated();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

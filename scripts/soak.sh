@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The long soak: the random window session of tests/soak (slider moves by keys, page steps,
+# drags and direct settings, Resets, loads while the worker carves, a quiet-point check of every
+# request and every pixel) for SECONDS each, first under ThreadSanitizer, then under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Each run ends with one line of figures:
+# length, steps, requests, refreshes, quiet points, loads, resets, resident memory.
+#   scripts/soak.sh [SECONDS] [SEED]      (defaults: 300 seconds, the test's own seed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-300}
+seed=${2:-}
+scripts/install-deps.sh
+export QT_QPA_PLATFORM=offscreen
+mkdir -p build
+
+for sanitizer in thread address; do
+  build=build/soak-$sanitizer
+  echo "=== soak under ${sanitizer} sanitizer, ${seconds} s"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE="$sanitizer" \
+    -DBUILD_BENCHMARKS=OFF > "$build.cmake.log" 2>&1 || { cat "$build.cmake.log"; exit 1; }
+  rm -f "$build.cmake.log"
+  cmake --build "$build" -j2 --target soak_tests
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  SOAK_SECONDS="$seconds" SOAK_SEED="$seed" \
+    "$build/tests/soak/soak_tests" 2>&1 | grep -v 'libpng\|^qt\.gui\.imageio'
+done
+echo "=== soak passed under both sanitizers"

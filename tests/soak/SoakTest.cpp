@@ -412,7 +412,7 @@ private:
 TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
 {
     const int64_t seconds = EnvironmentNumber("SOAK_SECONDS", 0);
-    const int64_t stepLimit = EnvironmentNumber("SOAK_STEPS", sanitized ? 300 : 3000);
+    const int64_t stepLimit = EnvironmentNumber("SOAK_STEPS", sanitized ? 1000 : 3000);
     const uint32_t seed = uint32_t(EnvironmentNumber("SOAK_SEED", 20250101));
     SCOPED_TRACE("SOAK_SEED=" + std::to_string(seed));
 

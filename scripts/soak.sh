@@ -5,16 +5,18 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer. Each run ends with one line of figures:
 # length, steps, requests, refreshes, quiet points, loads, resets, resident memory.
 #   scripts/soak.sh [SECONDS] [SEED]      (defaults: 300 seconds, the test's own seed)
+# The builds go to build/soak-thread and build/soak-address, or under SOAK_BUILD_ROOT.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-300}
 seed=${2:-}
 scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
-mkdir -p build
+root=${SOAK_BUILD_ROOT:-build}
+mkdir -p "$root"
 
 for sanitizer in thread address; do
-  build=build/soak-$sanitizer
+  build=$root/soak-$sanitizer
   echo "=== soak under ${sanitizer} sanitizer, ${seconds} s"
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE="$sanitizer" \
     -DBUILD_BENCHMARKS=OFF > "$build.cmake.log" 2>&1 || { cat "$build.cmake.log"; exit 1; }

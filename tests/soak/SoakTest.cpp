@@ -127,18 +127,26 @@ public:
             return Load();
         const int choice = Below(100);
         testing::AssertionResult result = testing::AssertionSuccess();
-        if (choice < 40)
+        if (choice < 40) {
             KeyStep();
-        else if (choice < 60)
+        } else if (choice < 60) {
             SetDirectly();
-        else if (choice < 72)
+        } else if (choice < 72) {
             Drag();
-        else if (choice < 76)
+        } else if (choice < 75) {
             result = Reset();
-        else if (choice < 78)
+        } else if (choice < 77) {
             result = Load();
-        else if (choice < 79)
+        } else if (choice < 78) {
             result = FailedLoad();
+        } else if (choice < 82) {
+            // A long request to an idle worker and, while it carves, a Reset or a Load: the seam
+            // under way is finished, the rest of the request dropped.
+            if (const auto quiet = QuietPoint(); !quiet)
+                return quiet;
+            LongRequest();
+            result = Below(4) == 0 ? Load() : Reset();
+        }
         if (!result)
             return result;
         // Give the worker's refreshes a chance now and then, so that requests arrive both
@@ -330,6 +338,12 @@ private:
         const int32_t target = Below(4) == 0 ? Below(slider.GetMax() + 1)
                                              : position + Below(6) - 1;   // mostly small moves
         slider.SetPosition(target);
+    }
+
+    void LongRequest()
+    {
+        TTrackBar& slider = AnySlider();
+        slider.SetPosition(slider.GetPosition() + 20 + Below(slider.GetMax()));
     }
 
     void Drag()

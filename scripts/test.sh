@@ -17,7 +17,7 @@ run_suite() {   # name, ctest arguments, cmake arguments...
   cmake --build "build/$name" -j "$jobs"
   echo "=== $name tests"
   # shellcheck disable=SC2086
-  ctest --test-dir "build/$name" --output-on-failure -j "$jobs" $select
+  ctest --test-dir "build/$name" --output-on-failure --no-tests=error -j "$jobs" $select
 }
 
 mkdir -p build

@@ -7,9 +7,12 @@ function(add_test_area name)
   endif()
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE test_support ${AREA_LIBRARIES})
+  # One label only: gtest_discover_tests writes its PROPERTIES out as words, so a second label
+  # would be taken for a property name. ctest -L matches a regular expression, so
+  # "-L threaded" still picks out "worker-threaded".
   set(labels ${name})
   if(AREA_THREADED)
-    list(APPEND labels threaded)
+    set(labels ${name}-threaded)
   endif()
   gtest_discover_tests(${name}_tests
     PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

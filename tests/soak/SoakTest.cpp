@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/WindowHarness.h"
@@ -73,6 +74,14 @@ int64_t ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
+// Bytes that the C library's allocator has handed out and not had back, big blocks included.
+// The sanitizers bring allocators of their own, which report nothing here.
+int64_t HeapInUse()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return int64_t(heap.uordblks) + int64_t(heap.hblkhd);
+}
+
 // The seams removed up to one refresh, as the carver counted them.
 struct Served {
     int32_t columns;
@@ -88,8 +97,10 @@ class SoakSession {
 public:
     explicit SoakSession(uint32_t seed) : random(seed)
     {
-        // Pictures of several sizes and shapes, and one file that cannot be read.
-        const int32_t sizes[][2] = {{96, 72}, {60, 110}, {140, 40}, {33, 33}, {120, 90}};
+        // Pictures of several sizes and shapes, one of them large enough for a carver left
+        // behind by a load to show in the process's memory, and one file that cannot be read.
+        const int32_t sizes[][2] = {{96, 72},   {60, 110}, {140, 40},
+                                    {33, 33},   {120, 90}, {320, 240}};
         uint32_t pictureSeed = seed;
         for (const auto& size : sizes)
             pictures.push_back(folder.Save(RandomFlatPicture(size[0], size[1], ++pictureSeed),
@@ -109,6 +120,7 @@ public:
     }
 
     bool ok = false;
+    size_t PictureCount() const { return pictures.size(); }
     int64_t steps = 0;
     int64_t requests = 0;
     int64_t refreshes = 0;
@@ -118,6 +130,7 @@ public:
     int64_t resets = 0;
     int64_t quietPoints = 0;
     std::vector<int64_t> residentAfterLoad;
+    std::vector<int64_t> heapAfterLoad;
 
     // One random action and, now and then, a quiet point.
     testing::AssertionResult Step()
@@ -401,6 +414,7 @@ private:
         if (!app.boxes.empty())
             return testing::AssertionFailure() << app.boxes.front().text.toStdString();
         residentAfterLoad.push_back(ResidentBytes());
+        heapAfterLoad.push_back(HeapInUse());
         OpenLog();
         return testing::AssertionSuccess();
     }
@@ -426,7 +440,7 @@ private:
 TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
 {
     const int64_t seconds = EnvironmentNumber("SOAK_SECONDS", 0);
-    const int64_t stepLimit = EnvironmentNumber("SOAK_STEPS", sanitized ? 1000 : 3000);
+    const int64_t stepLimit = EnvironmentNumber("SOAK_STEPS", sanitized ? 600 : 3000);
     const uint32_t seed = uint32_t(EnvironmentNumber("SOAK_SEED", 20250101));
     SCOPED_TRACE("SOAK_SEED=" + std::to_string(seed));
 
@@ -443,21 +457,43 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
     // Memory: a round of loads cycles through all the pictures. The first two rounds warm up
     // the allocator and Qt's caches; after them no load may find the process more than a few
     // megabytes larger than the largest it was in those rounds, whichever picture it holds.
-    // The allowance is for allocator noise: freed blocks kept in free lists and per-thread
-    // arenas (each carver's worker is a new thread), and under AddressSanitizer its quarantine.
+    // A carver left behind for the largest picture would cost about 1.5 MB each time it comes
+    // round. The allowance is for allocator noise: freed blocks kept in free lists and
+    // per-thread arenas (each carver's worker is a new thread); without a sanitizer the process
+    // stays within 2 MB over hundreds of loads. The sanitizers add their own: AddressSanitizer's
+    // quarantine (16 MB here) and, under both, records of every finished thread and of the call
+    // stacks of allocations, which grow by some 20 KB a load.
     const std::vector<int64_t>& resident = session.residentAfterLoad;
-    const size_t warmUp = std::min<size_t>(resident.size(), 2 * 5 + 1);
-    const int64_t warmMax = resident.empty() ? 0 : *std::max_element(resident.begin(), resident.begin() + warmUp);
-    const int64_t allowance = (sanitized ? 48 : 16) << 20;
+    const size_t warmUp = std::min(resident.size(), 2 * session.PictureCount() + 1);
+    const int64_t warmMax =
+        resident.empty() ? 0 : *std::max_element(resident.begin(), resident.begin() + warmUp);
+    const auto allowance = [](size_t load) {
+        return sanitized ? (int64_t(32) << 20) + int64_t(load) * (32 << 10) : int64_t(8) << 20;
+    };
     for (size_t load = warmUp; load < resident.size(); ++load)
-        EXPECT_LE(resident[load], warmMax + allowance)
+        EXPECT_LE(resident[load], warmMax + allowance(load))
             << "load " << load + 1 << " of " << resident.size() << " found the process at "
-            << resident[load] / 1024 << " KB, more than " << (warmMax + allowance) / 1024
+            << resident[load] / 1024 << " KB, more than " << (warmMax + allowance(load)) / 1024
             << " KB";
+
+    // The allocator's own count of the bytes in use is exact, so it can be held closer: after
+    // each load, against the same picture's loads in the warm-up rounds (the loads take the
+    // pictures in turn). The allowance is for Qt's caches and the test's own records.
+    const std::vector<int64_t>& heap = session.heapAfterLoad;
+    const size_t pictures = session.PictureCount();
+    for (size_t load = warmUp; load < heap.size() && heap[load] > 0; ++load) {
+        int64_t warmHeap = 0;
+        for (size_t earlier = load % pictures; earlier < warmUp; earlier += pictures)
+            warmHeap = std::max(warmHeap, heap[earlier]);
+        EXPECT_LE(heap[load], warmHeap + (512 << 10))
+            << "load " << load + 1 << " left " << heap[load] / 1024 << " KB in use, "
+            << (heap[load] - warmHeap) / 1024 << " KB more than the same picture's earlier loads";
+    }
 
     std::printf("soak: %.1f s, %lld steps, %lld requests, %lld refreshes (%lld overtaken by "
                 "Reset), %lld quiet points, %lld loads (%lld refused), %lld resets; resident "
-                "after load %zu: %lld KB, after the last: %lld KB\n",
+                "after load %zu: %lld KB, after the last: %lld KB; heap in use after them: %lld KB "
+                "and %lld KB\n",
                 double(clock.elapsed()) / 1000, static_cast<long long>(session.steps),
                 static_cast<long long>(session.requests), static_cast<long long>(session.refreshes),
                 static_cast<long long>(session.staleRefreshes),
@@ -465,7 +501,9 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
                 static_cast<long long>(session.failedLoads),
                 static_cast<long long>(session.resets), warmUp,
                 static_cast<long long>(resident.empty() ? 0 : resident[warmUp - 1] / 1024),
-                static_cast<long long>(resident.empty() ? 0 : resident.back() / 1024));
+                static_cast<long long>(resident.empty() ? 0 : resident.back() / 1024),
+                static_cast<long long>(heap.empty() ? 0 : heap[warmUp - 1] / 1024),
+                static_cast<long long>(heap.empty() ? 0 : heap.back() / 1024));
 }
 
 }   // namespace

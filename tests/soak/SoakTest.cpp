@@ -490,20 +490,23 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
             << (heap[load] - warmHeap) / 1024 << " KB more than the same picture's earlier loads";
     }
 
+    const auto kilobytes = [](const std::vector<int64_t>& samples, size_t index) {
+        return static_cast<long long>(samples.empty() ? 0 : samples[index] / 1024);
+    };
     std::printf("soak: %.1f s, %lld steps, %lld requests, %lld refreshes (%lld overtaken by "
                 "Reset), %lld quiet points, %lld loads (%lld refused), %lld resets; resident "
-                "after load %zu: %lld KB, after the last: %lld KB; heap in use after them: %lld KB "
-                "and %lld KB\n",
+                "after load %zu: %lld KB, after the last: %lld KB",
                 double(clock.elapsed()) / 1000, static_cast<long long>(session.steps),
                 static_cast<long long>(session.requests), static_cast<long long>(session.refreshes),
                 static_cast<long long>(session.staleRefreshes),
                 static_cast<long long>(session.quietPoints), static_cast<long long>(session.loads),
                 static_cast<long long>(session.failedLoads),
-                static_cast<long long>(session.resets), warmUp,
-                static_cast<long long>(resident.empty() ? 0 : resident[warmUp - 1] / 1024),
-                static_cast<long long>(resident.empty() ? 0 : resident.back() / 1024),
-                static_cast<long long>(heap.empty() ? 0 : heap[warmUp - 1] / 1024),
-                static_cast<long long>(heap.empty() ? 0 : heap.back() / 1024));
+                static_cast<long long>(session.resets), warmUp, kilobytes(resident, warmUp - 1),
+                kilobytes(resident, resident.size() - 1));
+    if (!heap.empty() && heap.back() > 0)
+        std::printf("; heap in use after them: %lld KB and %lld KB", kilobytes(heap, warmUp - 1),
+                    kilobytes(heap, heap.size() - 1));
+    std::printf("\n");
 }
 
 }   // namespace

@@ -10,8 +10,11 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -50,11 +53,18 @@ std::string SizeText(int64_t width, int64_t height)
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
-std::string TooLarge(int64_t width, int64_t height)
+std::string TooLarge(int64_t width, int64_t height, int64_t maxPixels)
 {
-    return "the picture is too large (" + SizeText(width, height) +
-           "); this program reads pictures of at most " +
-           std::to_string(MaxPicturePixels / 1000000) + " million pixels";
+    const std::string start = "the picture is too large (" + SizeText(width, height) + "); ";
+    if (maxPixels >= MaxPicturePixels)
+        return start + "this program reads pictures of at most " +
+               std::to_string(MaxPicturePixels / 1000000) + " million pixels";
+    const double gigabytes = double(width) * double(height) * CarvingBytesPerPixel / 1e9;
+    char needed[32];
+    std::snprintf(needed, sizeof needed, "%.1f", gigabytes);
+    return start + "carving it would take about " + needed +
+           " GB, and this computer's memory allows pictures of at most " +
+           std::to_string(maxPixels / 1000000) + " million pixels";
 }
 
 // Reads a file front to back in blocks, for the checks that need to see every byte once.
@@ -333,6 +343,22 @@ bool XbmIsComplete(QIODevice& device, const QSize& size)
     return true;
 }
 
+// The size of the picture that decoding will make, as far as the header tells. Qt's GIF reader
+// reports the first frame's size but paints the frames onto the logical screen, which a file of
+// a few dozen bytes can declare to be 16000 x 16000 around a single pixel.
+QSize DecodedSize(const QString& fileName, const QByteArray& format, const QSize& size)
+{
+    if (format != "gif" || !size.isValid())
+        return size;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return size;
+    const QByteArray header = file.read(10);
+    if (header.size() < 10)
+        return size;
+    return size.expandedTo(QSize(int(LittleEndian(header, 6, 2)), int(LittleEndian(header, 8, 2))));
+}
+
 bool IsComplete(const QString& fileName, const QByteArray& format, const QSize& size)
 {
     QFile file(fileName);
@@ -500,8 +526,26 @@ QByteArray WriteFormatFor(const std::string& path)
 
 }   // namespace
 
-TIEBitmap ReadPicture(const std::string& path)
+int64_t PictureLimitFor(uint64_t memoryBytes)
 {
+    const uint64_t affordable = memoryBytes / 4 * 3 / CarvingBytesPerPixel;
+    return int64_t(std::min<uint64_t>(affordable, MaxPicturePixels));
+}
+
+int64_t PictureLimit()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    // A system that will not say gets the fixed limit alone.
+    if (pages <= 0 || pageSize <= 0)
+        return MaxPicturePixels;
+    return PictureLimitFor(uint64_t(pages) * uint64_t(pageSize));
+}
+
+TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels)
+{
+    // Qt's allocation limit is set for MaxPicturePixels; nothing larger gets through it anyway.
+    maxPixels = std::min(maxPixels, MaxPicturePixels);
     if (path.empty())
         throw Exception("Cannot read a picture: no file name was given.");
     const QString fileName = FromPath(path);
@@ -539,12 +583,12 @@ TIEBitmap ReadPicture(const std::string& path)
     // Refused from the header, before anything of the picture's size is allocated. The few
     // readers that cannot tell the size up front (Qt's ICNS) are held to the allocation limit
     // and checked after decoding.
-    const QSize size = reader.size();
+    const QSize size = DecodedSize(fileName, format, reader.size());
     if (size.isValid() && size.isEmpty())
         RefuseToRead(path, "the picture has no pixels (" + SizeText(size.width(), size.height()) +
                                ")");
-    if (size.isValid() && int64_t(size.width()) * size.height() > MaxPicturePixels)
-        RefuseToRead(path, TooLarge(size.width(), size.height()));
+    if (size.isValid() && int64_t(size.width()) * size.height() > maxPixels)
+        RefuseToRead(path, TooLarge(size.width(), size.height(), maxPixels));
     if (!IsComplete(fileName, format, size))
         RefuseToRead(path, "the file ends before the picture does; it may have been copied or "
                            "downloaded only in part");
@@ -552,12 +596,21 @@ TIEBitmap ReadPicture(const std::string& path)
     const QImageIOHandler::Transformations transformation = reader.transformation();
     try {
         QImage picture;
-        if (!reader.read(&picture) || picture.isNull())
-            RefuseToRead(path, "the " + FormatName(format) +
-                                   " data is damaged or incomplete (" +
-                                   reader.errorString().toStdString() + ")");
-        if (int64_t(picture.width()) * picture.height() > MaxPicturePixels)
-            RefuseToRead(path, TooLarge(picture.width(), picture.height()));
+        if (!reader.read(&picture) || picture.isNull()) {
+            const std::string why = " (" + reader.errorString().toStdString() + ")";
+            // Some formats have weak signatures (an icon starts with four bytes that a broken
+            // TGA can also start with), so a file that is not what its name says may be taken
+            // for another format: name both, or the reason would puzzle whoever named the file.
+            const QByteArray suffix = info.suffix().toLower().toLatin1();
+            if (QImageReader::supportedImageFormats().contains(suffix) &&
+                FormatName(suffix) != FormatName(format))
+                RefuseToRead(path, "it is not a " + FormatName(suffix) + " picture, and as " +
+                                       FormatName(format) + " it is damaged or incomplete" + why);
+            RefuseToRead(path,
+                         "the " + FormatName(format) + " data is damaged or incomplete" + why);
+        }
+        if (int64_t(picture.width()) * picture.height() > maxPixels)
+            RefuseToRead(path, TooLarge(picture.width(), picture.height(), maxPixels));
         return ToBitmap(picture, transformation);
     } catch (const std::bad_alloc&) {
         RefuseToRead(path, "there is not enough memory to hold the picture");

@@ -17,11 +17,24 @@
 // allocation limit, which this limit sets, and checked after decoding.)
 constexpr int64_t MaxPicturePixels = int64_t(1) << 28;   // 268 million, e.g. 20000 x 13000
 
+// What each pixel of a picture costs while the window carves it: the view's and the pristine
+// 24-bit bitmaps (3 + 3 bytes), the carver's four tables (16) and the window's 32-bit paint
+// buffer (4).
+constexpr int64_t CarvingBytesPerPixel = 26;
+
+// The pixel limit on a machine with memoryBytes of memory: MaxPicturePixels, or fewer where
+// carving a picture that large would take more than three quarters of the memory, so that a
+// picture this machine cannot carve is refused up front instead of pushing it into swap.
+int64_t PictureLimitFor(uint64_t memoryBytes);
+
+// PictureLimitFor this machine's physical memory.
+int64_t PictureLimit();
+
 // Reads path into a new bitmap. Throws Exception on any failure, naming the file and the
 // reason (no such file, a folder, not readable, empty, not a picture or an unknown format,
-// damaged or cut short, too large); nothing else is touched. Peak memory is the decoded
+// damaged or cut short, more than maxPixels); nothing else is touched. Peak memory is the decoded
 // picture (4 bytes a pixel for most files) plus the bitmap: the conversion goes strip by strip.
-TIEBitmap ReadPicture(const std::string& path);
+TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels = PictureLimit());
 
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
 // in the format its extension names. Goes through a temporary file that is renamed at the end,

@@ -237,10 +237,10 @@ void ExpectPixels(const TIEBitmap& bitmap, const QImage& expected, int tolerance
     EXPECT_EQ(mismatches, 0);
 }
 
-std::string ReadError(const std::string& path)
+std::string ReadError(const std::string& path, int64_t maxPixels = PictureLimit())
 {
     try {
-        ReadPicture(path);
+        ReadPicture(path, maxPixels);
     } catch (const Exception& error) {
         return error.what();
     }
@@ -549,6 +549,13 @@ const BadCase badCases[] = {
     {"TruncatedTiff", "cut.tiff",
      [] { return FirstPart(Encoded(ColourPattern(false), "tiff"), 60); },
      "the TIFF data is damaged or incomplete"},
+    // A broken TGA whose first bytes are an icon's signature: the reason names both formats.
+    {"TgaTakenForAnIcon", "odd.tga",
+     [] {
+         return QByteArray("\0\0\x01\0\x01\0\x10\x10\0\0\x01\0\x20\0\x68\x04\0\0\x16\0\0\0",
+                           22);
+     },
+     "it is not a TGA picture, and as ICO it is damaged or incomplete"},
     // Declared sizes beyond the pixel limit, refused from the header alone.
     {"TooLargePpm", "huge.ppm", [] { return QByteArray("P6\n20000 20000\n255\n\x01\x02\x03"); },
      "the picture is too large (20000 x 20000 pixels)"},
@@ -608,6 +615,48 @@ TEST(PictureReader, PixelLimitIsExact)
     // The header within the limit gets past the size check and fails only on missing data.
     const std::string at = WriteBytes(folder, "at.pgm", header(width, rows));
     EXPECT_EQ(ReadError(at).find("too large"), std::string::npos) << ReadError(at);
+}
+
+// A machine with less memory gets a lower limit, so that a picture it cannot carve is refused
+// with the reason instead of being loaded into swap; a large machine keeps the fixed limit.
+TEST(PictureReader, PixelLimitFollowsMemory)
+{
+    const uint64_t gib = uint64_t(1) << 30;
+    EXPECT_EQ(PictureLimitFor(24 * gib), MaxPicturePixels);
+    EXPECT_EQ(PictureLimitFor(2 * gib), 61946643);   // 1.5 GiB / 26 bytes
+    EXPECT_EQ(PictureLimitFor(0), 0);
+    // At the limit for a machine, carving fits in three quarters of its memory.
+    for (const uint64_t memory : {gib / 2, 2 * gib, 8 * gib}) {
+        const int64_t limit = PictureLimitFor(memory);
+        EXPECT_LE(uint64_t(limit) * CarvingBytesPerPixel, memory / 4 * 3) << memory;
+        EXPECT_GT(uint64_t(limit + 1) * CarvingBytesPerPixel, memory / 4 * 3) << memory;
+    }
+    EXPECT_GE(PictureLimit(), 1) << "this machine reports no memory";
+    EXPECT_LE(PictureLimit(), MaxPicturePixels);
+}
+
+TEST(PictureReader, RefusesWhatThisMachineCannotCarveAndSaysWhy)
+{
+    const QTemporaryDir folder;
+    const std::string path =
+        WriteBytes(folder, "big.pgm", QByteArray("P5\n10000 10000\n255\n\x05"));
+    EXPECT_EQ(ReadError(path, 50000000),
+              "Cannot read \"" + path + "\": the picture is too large (10000 x 10000 pixels); "
+              "carving it would take about 2.6 GB, and this computer's memory allows pictures "
+              "of at most 50 million pixels.");
+    // A legal GIF of 35 bytes: one pixel on a 16000 x 16000 screen, which is the picture.
+    const std::string screen = WriteBytes(
+        folder, "screen.gif",
+        QByteArray("GIF89a\x80\x3e\x80\x3e\x80\0\0\xff\0\0\0\0\xff"
+                   ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+                   35));
+    EXPECT_NE(ReadError(screen, 200000000)
+                  .find("too large (16000 x 16000 pixels); carving it would take about 6.7 GB"),
+              std::string::npos)
+        << ReadError(screen, 200000000);
+    // A picture within a machine's limit is read as ever.
+    const std::string small = WriteBytes(folder, "small.png", Encoded(ColourPattern(false), "png"));
+    EXPECT_NO_THROW(ReadPicture(small, 5000));
 }
 
 // ---------------------------------------------------------------------------------------------

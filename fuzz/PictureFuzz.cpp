@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QImageReader>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -107,15 +106,9 @@ TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
             return {TFuzzOutcome::Refused, "cannot write the input file " + path.toStdString()};
     }
 
-    const QSize declared = QImageReader(path).size();
-    const int64_t declaredPixels =
-        declared.isValid() ? int64_t(declared.width()) * declared.height() : 0;
-    if (declaredPixels > FuzzReadPixels && declaredPixels <= MaxPicturePixels)
-        return {TFuzzOutcome::Skipped, {}};
-
     std::unique_ptr<TIEBitmap> picture;
     try {
-        picture = std::make_unique<TIEBitmap>(ReadPicture(path.toStdString()));
+        picture = std::make_unique<TIEBitmap>(ReadPicture(path.toStdString(), FuzzReadPixels));
     } catch (const Exception& refusal) {
         if (std::strlen(refusal.what()) == 0)
             return {TFuzzOutcome::Refused, "the reader refused the file without saying why"};
@@ -127,9 +120,9 @@ TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
     if (picture->GetWidth() < 1 || picture->GetHeight() < 1)
         return {TFuzzOutcome::Carved, "the reader returned an empty picture"};
     const int64_t pixels = int64_t(picture->GetWidth()) * picture->GetHeight();
-    if (pixels > MaxPicturePixels)
-        return {TFuzzOutcome::Carved,
-                "the reader returned " + std::to_string(pixels) + " pixels, more than its limit"};
+    if (pixels > FuzzReadPixels)
+        return {TFuzzOutcome::Carved, "the reader returned " + std::to_string(pixels) +
+                                          " pixels, more than the limit it was given"};
     if (pixels > FuzzCarvePixels)
         return {TFuzzOutcome::Skipped, {}};
     return {TFuzzOutcome::Carved, CarveBoth(*picture)};

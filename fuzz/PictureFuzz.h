@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <string>
 
-// Pictures whose header declares more pixels than FuzzReadPixels, but no more than the reader
-// takes, are not read: they only make each step slower, and the reader's size check has passed
-// for them. Pictures of more than FuzzCarvePixels are read but not carved; that is still
-// large enough for every block size of the carver's vector loops.
+// The reader is given a limit of FuzzReadPixels, as on a machine with little memory: larger
+// pictures would only make each step slower, and are refused by the same checks. Pictures of
+// more than FuzzCarvePixels are read but not carved; that is still large enough for every
+// block size of the carver's vector loops.
 constexpr int64_t FuzzReadPixels = int64_t(1) << 22;
 constexpr int64_t FuzzCarvePixels = int64_t(1) << 16;
 

@@ -561,6 +561,14 @@ const BadCase badCases[] = {
      "the picture is too large (20000 x 20000 pixels)"},
     {"TooLargePng", "huge.png", [] { return PngHeader(30000, 9000); },
      "the picture is too large (30000 x 9000 pixels)"},
+    // One pixel on a 60000 x 60000 GIF screen: the screen is the picture's size.
+    {"TooLargeGifScreen", "screen.gif",
+     [] {
+         return QByteArray("GIF89a\x60\xea\x60\xea\x80\0\0\xff\0\0\0\0\xff"
+                           ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+                           35);
+     },
+     "the picture is too large (60000 x 60000 pixels)"},
 };
 
 class BadFile : public testing::TestWithParam<BadCase> {};

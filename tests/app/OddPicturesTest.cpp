@@ -244,6 +244,15 @@ class OddPicture : public testing::TestWithParam<OddCase> {
 protected:
     PictureFolder folder;
 
+    void SetUp() override
+    {
+        // The cases at the fixed size limit expect that limit; a machine with too little
+        // memory for it refuses them for its own, smaller one (tested in the reader's tests).
+        if (std::string(GetParam().name).find("Limit") != std::string::npos &&
+            PictureLimit() < MaxPicturePixels)
+            GTEST_SKIP() << "this machine's memory sets a lower limit: " << PictureLimit();
+    }
+
     std::string WriteFile() const
     {
         const OddCase& c = GetParam();

@@ -619,10 +619,12 @@ TEST(PictureReader, PixelLimitIsExact)
     const int64_t width = 16384;
     const int64_t rows = MaxPicturePixels / width;
     const std::string over = WriteBytes(folder, "over.pgm", header(width, rows + 1));
-    EXPECT_NE(ReadError(over).find("too large"), std::string::npos) << ReadError(over);
+    EXPECT_NE(ReadError(over, MaxPicturePixels).find("too large"), std::string::npos)
+        << ReadError(over, MaxPicturePixels);
     // The header within the limit gets past the size check and fails only on missing data.
     const std::string at = WriteBytes(folder, "at.pgm", header(width, rows));
-    EXPECT_EQ(ReadError(at).find("too large"), std::string::npos) << ReadError(at);
+    EXPECT_EQ(ReadError(at, MaxPicturePixels).find("too large"), std::string::npos)
+        << ReadError(at, MaxPicturePixels);
 }
 
 // A machine with less memory gets a lower limit, so that a picture it cannot carve is refused

@@ -1,5 +1,8 @@
 #include "TrackBar.h"
 
+#include <QStyle>
+#include <QStyleOptionSlider>
+
 TTrackBar::TTrackBar(QWidget* parent, TTrackBarOrientation orientation)
     : QSlider(orientation == trVertical ? Qt::Vertical : Qt::Horizontal, parent)
 {
@@ -41,4 +44,15 @@ void TTrackBar::SetMax(int32_t value)
 void TTrackBar::SetPosition(int32_t value)
 {
     setValue(value);
+}
+
+QPoint TTrackBar::HandleCentre() const
+{
+    // The slider's own style options, so that direction and inverted appearance are taken
+    // into account exactly as when the slider itself hit-tests a press.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()
+        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this)
+        .center();
 }

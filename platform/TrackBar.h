@@ -37,6 +37,10 @@ public:
     void SetPageSize(int32_t value) { setPageStep(value); }
     int32_t GetPageSize() const { return pageStep(); }
 
+    // The centre of the handle as the style draws it, in the slider's own coordinates: where a
+    // mouse must press to drag it (the tour and the tests drive the sliders by mouse).
+    QPoint HandleCentre() const;
+
 signals:
     void OnChange();
 

@@ -21,8 +21,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
 
@@ -63,25 +61,11 @@ Counters Read(TSeamCarver& carver)
     return {carver.removedColumns, carver.removedRows, carver.mode.load()};
 }
 
-QPoint HandleCentre(const TTrackBar& slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = option.sliderValue = slider.value();
-    option.upsideDown = slider.invertedAppearance() != (slider.orientation() == Qt::Vertical);
-    return slider.style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-        .center();
-}
-
 // Drags the slider's handle by (dx, dy) pixels in steps of a few pixels every 16 ms, the pace
 // of a steady hand, and reports what the window did meanwhile.
 void Drag(TForm1& form, TTrackBar& slider, QPoint delta, int steps, const QString& midShot)
 {
-    const QPoint start = HandleCentre(slider);
+    const QPoint start = slider.HandleCentre();
     QElapsedTimer clock;
     clock.start();
     const int64_t updatesBefore = form.PaintView->UpdateCount();

@@ -2,8 +2,6 @@
 // position changes and on every scroll notification, with the new position already in place.
 #include <vector>
 
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -20,20 +18,6 @@ struct Notifications {
     }
     std::vector<int32_t> positions;
 };
-
-QPoint HandleCentre(const TTrackBar& slider)
-{
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = option.sliderValue = slider.value();
-    option.upsideDown = slider.invertedAppearance() != (slider.orientation() == Qt::Vertical);
-    return slider.style()
-        ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-        .center();
-}
 
 TEST(TrackBar, DefaultsOfThePlatform)
 {
@@ -118,7 +102,7 @@ TEST(TrackBar, ADragNotifiesEachMoveAndItsEnd)
     slider.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&slider));
     Notifications seen(slider);
-    const QPoint handle = HandleCentre(slider);
+    const QPoint handle = slider.HandleCentre();
 
     QTest::mousePress(&slider, Qt::LeftButton, {}, handle);
     EXPECT_TRUE(seen.positions.empty());   // pressing the handle is no move
@@ -147,5 +131,17 @@ TEST(TrackBar, AVerticalOneHasZeroAtTheTop)
     slider.SetPosition(50);
     QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(16, 296));
     EXPECT_GT(slider.GetPosition(), 50);
+
+    // The handle is found where position 10 of 100 stands, near the top: a press there moves
+    // nothing (a press on the groove would step a page), and dragging it down raises it.
+    slider.SetPosition(10);
+    Notifications seen(slider);
+    const QPoint handle = slider.HandleCentre();
+    EXPECT_LT(handle.y(), 100);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, handle);
+    EXPECT_TRUE(seen.positions.empty());
+    QTest::mouseMove(&slider, handle + QPoint(0, 120));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, handle + QPoint(0, 120));
+    EXPECT_GT(slider.GetPosition(), 40);
 }
 }  // namespace

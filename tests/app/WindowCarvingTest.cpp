@@ -1,8 +1,6 @@
 // The window's road from a load through the sliders to Reset, on the real widgets offscreen,
 // with the real worker; the view's pixels are checked against a carver driven directly.
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include "platform/Dialogs.h"
 #include "WindowHarness.h"
@@ -125,16 +123,7 @@ TEST_F(WindowCarving, MouseDragBackAndTheEndOfADrag)
 
     // Press the handle, drag it to the left end, let go.
     TTrackBar& slider = *form->trackX;
-    QStyleOptionSlider option;
-    option.initFrom(&slider);
-    option.orientation = slider.orientation();
-    option.minimum = slider.minimum();
-    option.maximum = slider.maximum();
-    option.sliderPosition = option.sliderValue = slider.value();
-    const QPoint handle =
-        slider.style()
-            ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-            .center();
+    const QPoint handle = slider.HandleCentre();
     QTest::mousePress(&slider, Qt::LeftButton, {}, handle);
     for (int x = handle.x() - 20; x >= 0; x -= 20)
         QTest::mouseMove(&slider, QPoint(x, handle.y()));

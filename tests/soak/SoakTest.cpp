@@ -27,8 +27,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cstdio>
@@ -362,17 +360,7 @@ private:
     void Drag()
     {
         TTrackBar& slider = AnySlider();
-        QStyleOptionSlider option;
-        option.initFrom(&slider);
-        option.orientation = slider.orientation();
-        option.minimum = slider.minimum();
-        option.maximum = slider.maximum();
-        option.upsideDown = slider.invertedAppearance();
-        option.sliderPosition = option.sliderValue = slider.value();
-        const QPoint handle =
-            slider.style()
-                ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
-                .center();
+        const QPoint handle = slider.HandleCentre();
         const bool horizontal = slider.orientation() == Qt::Horizontal;
         const int length = horizontal ? slider.width() : slider.height();
         QTest::mousePress(&slider, Qt::LeftButton, {}, handle);

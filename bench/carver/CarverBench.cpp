@@ -125,40 +125,29 @@ double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
     TIEBitmap viewBitmap(picture);
     TSeamCarver carver(true, picture, viewBitmap, nullptr);
     carver.ResetPass();
-    const int64_t width = carver.width;
-    const int64_t height = carver.height;
+    // Along: the cells of one seam (rows for a vertical one); across: the extent it is removed
+    // from (columns for a vertical one).
+    const int64_t along = columns ? carver.height : carver.width;
+    const int64_t across = columns ? carver.width : carver.height;
     double bytes = 0;
     for (int32_t seam = 0; seam < seams; ++seam) {
-        if (columns) {
-            const int64_t firstInUse = carver.removedColumns;
-            bytes += 12.0 * double(height * (width - firstInUse));
+        const int64_t firstInUse = columns ? carver.removedColumns : carver.removedRows;
+        bytes += 12.0 * double(along * (across - firstInUse));
+        if (columns)
             carver.RemoveColumnSeam();
-            // The steps stay where the search left them, so the seam can be traced again.
-            int32_t column = carver.seamColumn;
-            int32_t low = column, high = column;
-            for (int32_t row = carver.lastRow; row >= 0; --row) {
-                low = std::min(low, column);
-                high = std::max(high, column);
-                bytes += 14.0 * double(column - firstInUse) + 4;
-                if (row > 0)
-                    column += carver.columnSteps[row][column];
-            }
-            bytes += 7.0 * double(height * (high - low + 1));
-        } else {
-            const int64_t firstInUse = carver.removedRows;
-            bytes += 12.0 * double(width * (height - firstInUse));
+        else
             carver.RemoveRowSeam();
-            int32_t row = carver.seamRow;
-            int32_t low = row, high = row;
-            for (int32_t column = carver.lastColumn; column >= 0; --column) {
-                low = std::min(low, row);
-                high = std::max(high, row);
-                bytes += 14.0 * double(row - firstInUse) + 4;
-                if (column > 0)
-                    row += carver.rowSteps[row][column];
-            }
-            bytes += 7.0 * double(width * (high - low + 1));
+        // The steps stay where the search left them, so the seam can be traced again.
+        int32_t at = columns ? carver.seamColumn : carver.seamRow;
+        int32_t low = at, high = at;
+        for (int32_t cell = columns ? carver.lastRow : carver.lastColumn; cell >= 0; --cell) {
+            low = std::min(low, at);
+            high = std::max(high, at);
+            bytes += 14.0 * double(at - firstInUse) + 4;
+            if (cell > 0)
+                at += columns ? carver.columnSteps[cell][at] : carver.rowSteps[at][cell];
         }
+        bytes += 7.0 * double(along * (high - low + 1));
     }
     return bytes / seams;
 }

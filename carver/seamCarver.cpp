@@ -54,9 +54,11 @@ std::unique_ptr<TVarnoSurfaceIen> TSeamCarver::MakeWorkSurface(const TIEBitmap& 
         viewBitmap.GetHeight() != pristine.GetHeight())
         throw Exception("The picture to carve is not the size of its pristine copy.");
     auto surface = std::make_unique<TVarnoSurfaceIen>(viewBitmap);
-    if (!surface->bgrRows)
+    if (!surface->bgrRows) {
+        const int32_t bits = viewBitmap.GetBitCount();
         throw Exception("Only 24-bit colour pictures can be carved; this one has " +
-                        std::to_string(viewBitmap.GetBitCount()) + " bits per pixel.");
+                        std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " per pixel.");
+    }
     return surface;
 }
 

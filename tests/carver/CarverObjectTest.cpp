@@ -100,8 +100,8 @@ void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 const RefusedCase refusedCases[] = {
     {"Gray8", 4, 3, ie8g, 4, 3, "24-bit"},
     {"Palette8", 4, 3, ie8p, 4, 3, "24-bit"},
-    {"Gray1", 4, 3, ie1g, 4, 3, "24-bit"},
-    {"Gray16", 4, 3, ie16g, 4, 3, "24-bit"},
+    {"Gray1", 4, 3, ie1g, 4, 3, "this one has 1 bit per pixel."},
+    {"Gray16", 4, 3, ie16g, 4, 3, "this one has 16 bits per pixel."},
     {"Float32", 4, 3, ie32f, 4, 3, "24-bit"},
     {"Cmyk", 4, 3, ieCMYK, 4, 3, "24-bit"},
     {"Rgb48", 4, 3, ie48RGB, 4, 3, "24-bit"},

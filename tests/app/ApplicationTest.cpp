@@ -13,6 +13,7 @@ struct FullStopCase {
     const char* name;
     QString message, shown;
 };
+void PrintTo(const FullStopCase& c, std::ostream* out) { *out << c.name; }
 
 const FullStopCase fullStopCases[] = {
     {"LetterGetsOne", "File not found", "File not found."},

@@ -17,6 +17,7 @@ struct FitCase {
     QSize view, picture;
     QRect drawn;
 };
+void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 const FitCase fitCases[] = {
     {"SmallerIsCentredNotEnlarged", {200, 100}, {100, 50}, {50, 25, 100, 50}},

@@ -67,6 +67,7 @@ struct KeyCase {
     Qt::Key key;
     std::vector<int32_t> seen;   // positions found by the notifications
 };
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 const KeyCase keyCases[] = {
     {"RightMovesForward", TTrackBar::trHorizontal, 5, Qt::Key_Right, {6}},

@@ -23,6 +23,7 @@ struct FailedLoadCase {
     QByteArray bytes;   // written to the file; a missing file when null
     const char* fileName;
 };
+void PrintTo(const FailedLoadCase& c, std::ostream* out) { *out << c.name; }
 
 const FailedLoadCase failedLoadCases[] = {
     {"MissingFile", QByteArray(), "missing.png"},
@@ -137,6 +138,7 @@ struct SmallPictureCase {
     int32_t width, height;
     int32_t maxX, maxY;
 };
+void PrintTo(const SmallPictureCase& c, std::ostream* out) { *out << c.name; }
 
 const SmallPictureCase smallPictureCases[] = {
     {"TenWide", 10, 30, 0, 20}, {"FiveWide", 5, 30, 0, 20}, {"TenHigh", 30, 10, 20, 0},

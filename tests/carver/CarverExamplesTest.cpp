@@ -219,6 +219,10 @@ TEST(CarverEnergy, RefreshComputesExactlyItsRangeInEveryRowAndColumn)
 // --- Both seam directions through one set of examples
 
 enum class Seams { Vertical, Horizontal };
+void PrintTo(Seams seams, std::ostream* out)
+{
+    *out << (seams == Seams::Vertical ? "Vertical" : "Horizontal");
+}
 
 struct Axis {
     Seams seams;

@@ -141,6 +141,10 @@ TEST(Thread, SynchronizeOnTheGuiThreadRunsTheCallAtOnce)
 }
 
 enum class Serving { EventLoop, WaitFor };
+void PrintTo(Serving serving, std::ostream* out)
+{
+    *out << (serving == Serving::EventLoop ? "EventLoop" : "WaitFor");
+}
 
 class ThreadSynchronizeError : public testing::TestWithParam<Serving> {};
 

@@ -12,6 +12,7 @@ struct TModeCase {
     int32_t set;
     int32_t after;
 };
+void PrintTo(const TModeCase& c, std::ostream* out) { *out << c.name; }
 const TModeCase modeCases[] = {
     {"ColumnsFromIdle", TSeamCarver::Idle, TSeamCarver::CarveColumns, TSeamCarver::CarveColumns},
     {"RowsFromColumns", TSeamCarver::CarveColumns, TSeamCarver::CarveRows, TSeamCarver::CarveRows},

@@ -18,6 +18,7 @@ struct TServeCase {
     std::vector<int32_t> rows;
     std::vector<TRefresh> refreshes;   // the counters the view sees, one refresh per request
 };
+void PrintTo(const TServeCase& c, std::ostream* out) { *out << c.name; }
 const TServeCase serveCases[] = {
     {"ZeroColumns", {0}, {}, {{0, 0}}},
     {"ZeroRows", {}, {0}, {{0, 0}}},

@@ -356,7 +356,8 @@ QSize DecodedSize(const QString& fileName, const QByteArray& format, const QSize
     const QByteArray header = file.read(10);
     if (header.size() < 10)
         return size;
-    return size.expandedTo(QSize(int(LittleEndian(header, 6, 2)), int(LittleEndian(header, 8, 2))));
+    const QSize screen(int(LittleEndian(header, 6, 2)), int(LittleEndian(header, 8, 2)));
+    return size.expandedTo(screen);
 }
 
 bool IsComplete(const QString& fileName, const QByteArray& format, const QSize& size)

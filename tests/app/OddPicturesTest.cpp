@@ -4,7 +4,6 @@
 // picture changes nothing in the window.
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QPushButton>
 #include <QStringList>
 #include <QTransform>
@@ -18,6 +17,7 @@
 #include "platform/PictureReader.h"
 #include "support/PictureFiles.h"
 #include "support/PlainCarver.h"
+#include "support/SeamcarveRun.h"
 #include "WindowHarness.h"
 
 namespace {
@@ -327,28 +327,6 @@ TEST_P(OddPictureInTheWindow, LoadsAndCarvesLikeThePlainReferenceOrChangesNothin
 INSTANTIATE_TEST_SUITE_P(Pictures, OddPictureInTheWindow, testing::ValuesIn(oddCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string err;
-};
-
-ToolRun RunSeamcarve(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
-    ToolRun run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "seamcarve did not finish normally: "
-                      << process.errorString().toStdString();
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitCode();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
 using OddPictureThroughTheTool = OddPicture;
 
 TEST_P(OddPictureThroughTheTool, CarvesLikeThePlainReferenceOrSaysWhyNot)
@@ -364,7 +342,7 @@ TEST_P(OddPictureThroughTheTool, CarvesLikeThePlainReferenceOrSaysWhyNot)
         columns = std::min(seamsEachWay, expected.width() - 1);
         rows = std::min(seamsEachWay, expected.height() - 1);
     }
-    const ToolRun run =
+    const TSeamcarveRun run =
         RunSeamcarve({QString::fromStdString(path), QString::fromStdString(output), "--columns",
                       QString::number(columns), "--rows", QString::number(rows)});
 

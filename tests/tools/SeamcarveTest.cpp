@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,32 +15,9 @@
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
 #include "support/Pictures.h"
+#include "support/SeamcarveRun.h"
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-RunResult RunSeamcarve(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
-    RunResult result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "seamcarve did not finish normally: "
-                      << process.errorString().toStdString();
-        process.kill();
-        process.waitForFinished();
-        return result;
-    }
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput().toStdString();
-    result.err = process.readAllStandardError().toStdString();
-    return result;
-}
 
 QString PathIn(const QTemporaryDir& folder, const char* name)
 {
@@ -129,7 +105,7 @@ TEST_P(Carving, WritesThePartInUseAsTheCarverLeavesIt)
     const QString input = SaveInput(folder, picture);
     const QString output = PathIn(folder, c.output);
 
-    const RunResult run = RunSeamcarve(QStringList{input, output} + c.options);
+    const TSeamcarveRun run = RunSeamcarve(QStringList{input, output} + c.options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Not a terminal: no progress bar, and nothing else to say on success.
     EXPECT_EQ(run.err, "");
@@ -150,7 +126,7 @@ TEST(Seamcarve, KeepSizeWritesTheWholePictureWithBlackBandsLeftAndBottom)
     const TIEBitmap picture = InputPicture();
     const QString input = SaveInput(folder, picture);
     const QString output = PathIn(folder, "whole.png");
-    const RunResult run =
+    const TSeamcarveRun run =
         RunSeamcarve({input, output, "--columns", "5", "--rows", "3", "--keep-size"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -180,7 +156,7 @@ TEST(Seamcarve, CanWriteOverItsInput)
     const QTemporaryDir folder;
     const TIEBitmap picture = InputPicture();
     const QString path = SaveInput(folder, picture);
-    const RunResult run = RunSeamcarve({path, path, "--columns", "2"});
+    const TSeamcarveRun run = RunSeamcarve({path, path, "--columns", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const TIEBitmap written = ReadPicture(path.toStdString());
     EXPECT_EQ(written.GetWidth(), 22);
@@ -189,7 +165,7 @@ TEST(Seamcarve, CanWriteOverItsInput)
 
 TEST(Seamcarve, HelpShowsTheUsage)
 {
-    const RunResult run = RunSeamcarve({"--help"});
+    const TSeamcarveRun run = RunSeamcarve({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.rfind("Usage: seamcarve INPUT OUTPUT", 0), 0u) << run.out;
     for (const char* option : {"--columns", "--rows", "--width", "--height", "--rows-first",
@@ -267,7 +243,7 @@ TEST_P(Refusal, ExitsWithTheRightStatusAndWritesNothing)
             arguments << argument;
     }
 
-    const RunResult run = RunSeamcarve(arguments);
+    const TSeamcarveRun run = RunSeamcarve(arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_EQ(run.err.rfind("seamcarve: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -283,7 +259,7 @@ TEST(Seamcarve, AFailedWriteExitsWith1AndLeavesNoFile)
     // JPEG allows at most 65500 pixels a side, so the writer fails after the file was opened.
     const QTemporaryDir folder;
     const QString input = SaveInput(folder, SolidPicture(70000, 1, 10, 20, 30), "wide.png");
-    const RunResult run = RunSeamcarve({input, PathIn(folder, "wide.jpg")});
+    const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, "wide.jpg")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Cannot write \"" + PathIn(folder, "wide.jpg").toStdString() + "\""),
               std::string::npos)
@@ -295,7 +271,7 @@ TEST(Seamcarve, NamesTheInputWhenItHasTooFewColumns)
 {
     const QTemporaryDir folder;
     const QString input = SaveInput(folder, InputPicture());
-    const RunResult run = RunSeamcarve({input, PathIn(folder, "out.png"), "--columns", "40"});
+    const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, "out.png"), "--columns", "40"});
     EXPECT_NE(run.err.find("\"" + input.toStdString() + "\" is 24 pixels wide"), std::string::npos)
         << run.err;
 }

@@ -1,0 +1,35 @@
+#pragma once
+// Runs the seamcarve tool built beside the tests (its path, SEAMCARVE_PATH, comes from the
+// build of each test area that uses it) and keeps what it said. A run that does not finish
+// normally within the time allowed is a test failure, and the process is killed.
+#include <string>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+struct TSeamcarveRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
+    TSeamcarveRun run;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "seamcarve did not finish normally: "
+                      << process.errorString().toStdString();
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}

@@ -9,8 +9,8 @@
 
 #include "platform/Application.h"
 #include "platform/Colors.h"
-#include "platform/Dialogs.h"
-#include "platform/ImageView.h"
+#include "platform/OpenImageEnDialog.h"
+#include "platform/ImageEnVect.h"
 #include "platform/Panel.h"
 #include "platform/TrackBar.h"
 

@@ -26,7 +26,7 @@
 
 #include "app/Unit1.h"
 #include "platform/Application.h"
-#include "platform/ImageView.h"
+#include "platform/ImageEnVect.h"
 #include "platform/TrackBar.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Dialogs.h"
+#include "platform/OpenImageEnDialog.h"
 #include "platform/PictureReader.h"
 #include "support/PictureFiles.h"
 #include "support/PlainCarver.h"

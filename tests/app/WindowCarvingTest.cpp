@@ -2,7 +2,7 @@
 // with the real worker; the view's pixels are checked against a carver driven directly.
 #include <QPushButton>
 
-#include "platform/Dialogs.h"
+#include "platform/OpenImageEnDialog.h"
 #include "WindowHarness.h"
 
 namespace {

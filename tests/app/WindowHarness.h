@@ -1,80 +1,21 @@
 #pragma once
-// What the window's tests share: an application object whose error boxes are collected instead
-// of shown, a folder of picture files written at test time, the wait for the worker, and the
+// What the window's tests share beyond the widgets' harness: the wait for the worker, and the
 // plain answer to "what should the view hold": a carver that is never started, driven directly.
 #include <cstdint>
-#include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include <QFile>
-#include <QImage>
-#include <QString>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/Unit1.h"
 #include "carver/seamCarver.h"
-#include "platform/Application.h"
 #include "platform/IEBitmap.h"
-#include "platform/ImageView.h"
+#include "platform/ImageEnVect.h"
 #include "platform/TrackBar.h"
 #include "support/Pictures.h"
-
-struct ShownBox {
-    QString caption;
-    QString text;
-};
-
-// The process's application object for one test; error boxes land in `boxes`.
-class TestApplication {
-public:
-    TestApplication() : application(argc, argv)
-    {
-        application.Initialize();
-        application.ShowErrorBox = [this](const QString& caption, const QString& text) {
-            boxes.push_back({caption, text});
-        };
-    }
-    TApplication application;
-    std::vector<ShownBox> boxes;
-
-private:
-    static inline int argc = 1;
-    static inline char name[] = "app_tests";
-    static inline char* argv[] = {name, nullptr};
-};
-
-// A temporary folder of picture files.
-class PictureFolder {
-public:
-    // Writes picture losslessly as a PNG file and gives its path.
-    std::string Save(const TIEBitmap& picture, const QString& name) const
-    {
-        QImage image(picture.GetWidth(), picture.GetHeight(), QImage::Format_BGR888);
-        for (int32_t row = 0; row < picture.GetHeight(); ++row)
-            std::memcpy(image.scanLine(row), picture.GetScanLine(row),
-                        size_t(picture.GetWidth()) * 3);
-        const QString path = folder.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
-        return path.toStdString();
-    }
-    // Writes bytes as they are, for files that are damaged on purpose.
-    std::string Write(const QByteArray& bytes, const QString& name) const
-    {
-        QFile file(folder.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName().toStdString();
-    }
-    std::string PathOf(const QString& name) const { return folder.filePath(name).toStdString(); }
-
-private:
-    QTemporaryDir folder;
-};
+#include "support/WidgetHarness.h"
 
 // True once the worker has served every request and gone idle (its last refresh included).
 inline bool WorkerIdle(TSeamCarver& carver)
@@ -95,25 +36,6 @@ inline PixelRows ViewRows(TForm1& form)
         return RowsOf(*form.PaintView->GetIEBitmap());
     TLockHold hold(*form.carver);
     return RowsOf(*form.PaintView->GetIEBitmap());
-}
-
-// Compares two pictures and names the first pixel that differs, instead of printing them whole.
-inline testing::AssertionResult SamePixels(const PixelRows& actual, const PixelRows& expected)
-{
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure()
-               << actual.size() << " rows where " << expected.size() << " were expected";
-    for (size_t row = 0; row < actual.size(); ++row) {
-        if (actual[row].size() != expected[row].size())
-            return testing::AssertionFailure() << "row " << row << " has " << actual[row].size()
-                                               << " pixels, not " << expected[row].size();
-        for (size_t column = 0; column < actual[row].size(); ++column)
-            if (!(actual[row][column] == expected[row][column]))
-                return testing::AssertionFailure() << "surface row " << row << ", column " << column
-                                                   << ": " << actual[row][column] << " where "
-                                                   << expected[row][column] << " was expected";
-    }
-    return testing::AssertionSuccess();
 }
 
 // One slider's worth of seams: columns (trackX) or rows (trackY).

@@ -1,7 +1,7 @@
 // Loads that fail, loads and closes while the worker carves, and pictures too small to carve.
 #include <QPushButton>
 
-#include "platform/Dialogs.h"
+#include "platform/OpenImageEnDialog.h"
 #include "WindowHarness.h"
 
 namespace {

@@ -41,7 +41,7 @@
 #include <unistd.h>
 
 #include "app/WindowHarness.h"
-#include "platform/Dialogs.h"
+#include "platform/OpenImageEnDialog.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;

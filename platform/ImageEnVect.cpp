@@ -1,4 +1,4 @@
-#include "ImageView.h"
+#include "ImageEnVect.h"
 
 #include <utility>
 

@@ -5,10 +5,11 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
-#include "platform/Dialogs.h"
-#include "WindowHarness.h"
+#include "platform/OpenImageEnDialog.h"
+#include "support/WidgetHarness.h"
 
 namespace {
 TEST(OpenDialog, FilterHasAllPicturesThenAllFilesThenOneEntryPerFormat)

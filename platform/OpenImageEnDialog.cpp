@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "OpenImageEnDialog.h"
 
 #include <QDialog>
 #include <QFileDialog>

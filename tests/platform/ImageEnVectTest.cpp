@@ -9,7 +9,8 @@
 #include <QImage>
 
 #include "platform/Colors.h"
-#include "WindowHarness.h"
+#include "platform/ImageEnVect.h"
+#include "support/WidgetHarness.h"
 
 namespace {
 struct FitCase {

@@ -9,8 +9,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 mkdir -p build
 # The same build directory and settings as the test command, so each reuses the other's work.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build/release.cmake.log 2>&1 ||
-  { cat build/release.cmake.log; exit 1; }
+cmake --preset release > build/release.cmake.log 2>&1 || { cat build/release.cmake.log; exit 1; }
 cmake --build build/release -j "$(nproc)" --target SeamCarving
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "run.sh: there is no display to show the window on (DISPLAY and WAYLAND_DISPLAY are" \

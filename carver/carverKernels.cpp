@@ -9,15 +9,13 @@ namespace carverKernelsAvx2 { const TCarverKernels& Kernels(); }
 namespace carverKernelsAvx512 { const TCarverKernels& Kernels(); }
 
 namespace {
-constexpr int32_t NoCost = 999999999;
-
 std::atomic<const TCarverKernels*> chosenKernels{nullptr};
 }  // namespace
 
 TCarverScratch::TCarverScratch(int32_t width, int32_t height)
 {
-    // Rows in use plus one above and one below, rounded up to a whole 64-byte line.
-    stride = (height + 2 + 15) / 16 * 16;
+    // Rows in use plus one above and one below, rounded up to a whole cache line.
+    stride = (height + 2 + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
     const size_t columnEntries = size_t(stride) * size_t(3 * BlockColumns + 1);
     // A band's runs: each column can close one, each band row close one more at the end.
     const size_t runs = size_t(width) + size_t(height);
@@ -88,10 +86,10 @@ void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
         if (row >= 2) {
             const int32_t moving = seamColumns[row - 2] - firstColumn;
             const uint8_t* const line = grid.pixelRows[row - 2] + 3 * firstColumn;
-            for (int32_t byte = 0; byte < 3 * moving; byte += 64)
+            for (int32_t byte = 0; byte < 3 * moving; byte += cacheLineBytes)
                 __builtin_prefetch(line + byte, 1);
             const int32_t* const energies = grid.energy[row - 2] + firstColumn;
-            for (int32_t entry = 0; entry < moving; entry += 16)
+            for (int32_t entry = 0; entry < moving; entry += cacheLineEntries)
                 __builtin_prefetch(energies + entry, 1);
         }
         column = seamColumns[row];
@@ -202,10 +200,10 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
     for (int32_t target = high; target > firstRow; --target) {
         if (target - 2 >= firstRow) {   // the rows to come lie on pages of their own
             const uint8_t* const pixels = grid.pixelRows[target - 2];
-            for (size_t byte = 0; byte < 3 * width; byte += 64)
+            for (size_t byte = 0; byte < 3 * width; byte += cacheLineBytes)
                 __builtin_prefetch(pixels + byte);
             const int32_t* const energies = grid.energy[target - 2];
-            for (size_t entry = 0; entry < width; entry += 16)
+            for (size_t entry = 0; entry < width; entry += cacheLineEntries)
                 __builtin_prefetch(energies + entry);
         }
         uint8_t* const to = grid.pixelRows[target];

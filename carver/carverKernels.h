@@ -1,7 +1,8 @@
 #pragma once
 // The carver's inner loops: the energy of a rectangle, the two seam searches and the removal of
 // a traced seam, written for vector units and for the order in which the tables lie in memory.
-// Every loop gives exactly the results of the cell-by-cell rules in seamCarver.cpp: the same
+// Every loop gives exactly the results of TSeamCarver's cell-by-cell rules (HorizontalGradient,
+// PreviousRowCost, RemovePixelInRow and the others, in seamCarver.cpp): the same
 // candidate order, the same strict comparisons, the same borders (the whole surface's, so that
 // removed columns and rows stay candidates at whatever the tables hold there). Only the order of
 // independent work and the width of each step differ.
@@ -17,6 +18,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "carver/carverConstants.h"
 
 // The carver's pixels and tables as the kernels see them: row tables, surface row 0 first.
 struct TCarverGrid {
@@ -34,7 +37,7 @@ struct TCarverGrid {
 // of a traced horizontal seam. The kernels see only the raw pointers.
 class TCarverScratch {
 public:
-    static constexpr int32_t BlockColumns = 16;   // one 64-byte line of a table row
+    static constexpr int32_t BlockColumns = cacheLineEntries;   // one line of a table row
 
     TCarverScratch(int32_t width, int32_t height);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -32,13 +31,13 @@ int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
 TCarverTable::TCarverTable(int32_t width, int32_t height)
     : ownedRows(new std::unique_ptr<int32_t[]>[size_t(height)]), rows(new int32_t*[size_t(height)])
 {
-    // Each row starts on a 64-byte line (a few entries more are allocated to allow for it), so
+    // Each row starts on a cache line (a few entries more are allocated to allow for it), so
     // that the kernels' vector stores never straddle two lines.
-    constexpr size_t lineEntries = 64 / sizeof(int32_t);
     for (int32_t row = 0; row < height; ++row) {
-        ownedRows[row].reset(new int32_t[size_t(width) + lineEntries - 1]());
-        const size_t intoLine = reinterpret_cast<uintptr_t>(ownedRows[row].get()) % 64;
-        rows[row] = ownedRows[row].get() + (intoLine ? (64 - intoLine) / sizeof(int32_t) : 0);
+        ownedRows[row].reset(new int32_t[size_t(width) + cacheLineEntries - 1]());
+        const size_t intoLine = reinterpret_cast<uintptr_t>(ownedRows[row].get()) % cacheLineBytes;
+        rows[row] = ownedRows[row].get() +
+                    (intoLine ? (cacheLineBytes - intoLine) / sizeof(int32_t) : 0);
     }
 }
 
@@ -186,12 +185,14 @@ void TSeamCarver::FindRowSeam()
 void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
 {
     uint8_t* line = workSurface->bgrRows[row];
-    if (column > removedColumns) {
-        const size_t moving = size_t(column - removedColumns);
-        std::memmove(line + 3 * (removedColumns + 1), line + 3 * removedColumns, 3 * moving);
-        int32_t* energyRow = energy[row];
-        std::memmove(energyRow + removedColumns + 1, energyRow + removedColumns,
-                     sizeof(int32_t) * moving);
+    int32_t* energyRow = energy[row];
+    for (int32_t a = column; a > removedColumns; --a) {
+        uint8_t* to = line + 3 * a;
+        const uint8_t* from = line + 3 * (a - 1);
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        energyRow[a] = energyRow[a - 1];
     }
     // The freed pixel joins the black band; its energy entry keeps its value.
     uint8_t* cleared = line + 3 * removedColumns;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 
+#include "carver/carverConstants.h"
 #include "platform/Thread.h"
 
 class TIEBitmap;
@@ -44,7 +45,6 @@ private:
 class TSeamCarver : public TThread {
 public:
     enum TCarverMode : int32_t { Reset = 0, CarveColumns = 1, CarveRows = 2, Idle = 3 };
-    static constexpr int32_t NoCost = 999999999;
     static constexpr int32_t RequestCapacity = 1000;
 
     // The carver takes its size from pristine and carves viewBitmap, which must have the same
@@ -61,6 +61,12 @@ public:
     void SetMode(int32_t newMode);
     void Lock() { carverLock.lock(); }
     void Unlock() { carverLock.unlock(); }
+
+    // The cell-by-cell rules, one cell a call: an energy's two gradients, a cell's cheapest
+    // predecessor (which also writes its step), and a pixel's removal from one row or column.
+    // They state plainly what the vector kernels (carverKernels.h) do many cells at a time; the
+    // carver's own operations below run the kernels, and the tests' plain reference carver runs
+    // these, so that the two are compared bit for bit.
 
     // Energy map.
     int32_t HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,

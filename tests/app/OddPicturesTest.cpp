@@ -309,7 +309,7 @@ TEST_P(OddPictureInTheWindow, LoadsAndCarvesLikeThePlainReferenceOrChangesNothin
         TPlainCarver plain(pristine);
         plain.Reset();
         plain.FindColumnSeam();
-        ASSERT_EQ(plain.minColumnCost, TPlainCarver::NoCost) << "the case no longer reaches NoCost";
+        ASSERT_EQ(plain.minColumnCost, NoCost) << "the case no longer reaches NoCost";
     }
 
     form->trackX->SetPosition(seamsEachWay);

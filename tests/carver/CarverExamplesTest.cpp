@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t NoCost = TSeamCarver::NoCost;
 using Matrix = std::vector<std::vector<int32_t>>;
 
 // The energy of (row, column) computed from the picture alone: squared differences of the

@@ -146,12 +146,11 @@ struct TCarverPair {
 // Whole rows are compared at once (the sanitizer builds are slow cell by cell); the first
 // differing cell is looked for only in a row that differs.
 testing::AssertionResult SameTable(const char* name, const TCarverTable& product,
-                                   const std::vector<std::vector<int32_t>>& plain, int32_t width,
-                                   int32_t height)
+                                   const TCarverTable& plain, int32_t width, int32_t height)
 {
     for (int32_t row = 0; row < height; ++row) {
         const int32_t* productRow = product[row];
-        const int32_t* plainRow = plain[size_t(row)].data();
+        const int32_t* plainRow = plain[row];
         if (std::memcmp(productRow, plainRow, sizeof(int32_t) * size_t(width)) == 0)
             continue;
         int32_t column = 0;
@@ -369,7 +368,7 @@ TEST_P(CarverEquivalence, CostsReachingNoCost)
             probe.FindColumnSeam();
         else
             probe.FindRowSeam();
-        ASSERT_EQ(alongRows ? probe.minColumnCost : probe.minRowCost, TPlainCarver::NoCost)
+        ASSERT_EQ(alongRows ? probe.minColumnCost : probe.minRowCost, NoCost)
             << "the costs did not reach NoCost";
 
         TCarverPair pair(picture);
@@ -397,8 +396,8 @@ TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
         TCarverPair pair(MakePicture(width, height, TPictureKind(seed % 4), random));
         TSeamCarver& product = *pair.product;
         TPlainCarver& plain = pair.plain;
-        const int32_t values[] = {0, 1, 7, 390150, TPlainCarver::NoCost - 1, TPlainCarver::NoCost,
-                                  TPlainCarver::NoCost + 1, TPlainCarver::NoCost + 390150};
+        const int32_t values[] = {0, 1, 7, 390150, NoCost - 1, NoCost,
+                                  NoCost + 1, NoCost + 390150};
         for (int32_t row = 0; row < height; ++row)
             for (int32_t column = 0; column < width; ++column) {
                 const int32_t leftover = Uniform(random, 0, 2) == 0
@@ -406,9 +405,9 @@ TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
                                              : Uniform(random, 0, 40);
                 const int32_t energy = Uniform(random, 0, 3) * 130050;
                 product.cumulative[row][column] = leftover;
-                plain.cumulative[size_t(row)][size_t(column)] = leftover;
+                plain.cumulative[row][column] = leftover;
                 product.energy[row][column] = energy;
-                plain.energy[size_t(row)][size_t(column)] = energy;
+                plain.energy[row][column] = energy;
             }
         product.removedColumns = plain.removedColumns = Uniform(random, 0, width - 1);
         product.removedRows = plain.removedRows = Uniform(random, 0, height - 1);

@@ -1,49 +1,16 @@
 #include "PlainCarver.h"
 
-#include <cassert>
-
-namespace {
-// Predecessors in the order they are weighed; strict comparisons let the first one win a tie.
-constexpr int32_t neighbourOffsets[3] = {0, -1, +1};
-const uint8_t blackPixel[3] = {0, 0, 0};
-
-int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
-{
-    int32_t sum = 0;
-    for (int32_t k = 0; k < 3; ++k) {
-        const int32_t d = int32_t(a[k]) - int32_t(b[k]);
-        sum += d * d;
-    }
-    return sum;
-}
-
-std::vector<std::vector<int32_t>> ZeroTable(int32_t width, int32_t height)
-{
-    return std::vector<std::vector<int32_t>>(size_t(height), std::vector<int32_t>(size_t(width)));
-}
-}  // namespace
+#include "surface/Varnosurfaceien.h"
 
 TPlainCarver::TPlainCarver(const TIEBitmap& picture)
-    : pixels(picture), width(picture.GetWidth()), height(picture.GetHeight()),
-      lastColumn(width - 1), lastRow(height - 1), energy(ZeroTable(width, height)),
-      cumulative(ZeroTable(width, height)), rowSteps(ZeroTable(width, height)),
-      columnSteps(ZeroTable(width, height))
+    : pixels(picture), cells(std::make_unique<TSeamCarver>(true, picture, pixels, nullptr)),
+      width(cells->width), height(cells->height), lastColumn(cells->lastColumn),
+      lastRow(cells->lastRow), energy(cells->energy), cumulative(cells->cumulative),
+      rowSteps(cells->rowSteps), columnSteps(cells->columnSteps),
+      minColumnCost(cells->minColumnCost), minRowCost(cells->minRowCost),
+      seamColumn(cells->seamColumn), seamRow(cells->seamRow),
+      removedColumns(cells->removedColumns), removedRows(cells->removedRows)
 {
-    assert(picture.GetPixelFormat() == ie24RGB && "the plain carver reads 24-bit pictures");
-    assert(width >= 1 && height >= 1 && "the plain carver needs at least one pixel");
-    // Surface row 0 is the bottom row of the picture.
-    for (int32_t row = 0; row <= lastRow; ++row)
-        surfaceRows.push_back(pixels.GetScanLine(lastRow - row));
-}
-
-uint8_t& TPlainCarver::Channel(int32_t row, int32_t column, int32_t k)
-{
-    return surfaceRows[size_t(row)][3 * column + k];
-}
-
-uint8_t TPlainCarver::Channel(int32_t row, int32_t column, int32_t k) const
-{
-    return surfaceRows[size_t(row)][3 * column + k];
 }
 
 void TPlainCarver::Reset()
@@ -58,31 +25,16 @@ void TPlainCarver::Reset()
 // ---------------------------------------------------------------------------------------------
 // Energy map
 
-// A missing neighbour (outside the whole surface) reads as black.
-int32_t TPlainCarver::HorizontalGradient(int32_t row, int32_t column) const
-{
-    const uint8_t* line = surfaceRows[size_t(row)];
-    const uint8_t* left = column >= 1 ? line + 3 * (column - 1) : blackPixel;
-    const uint8_t* right = column < lastColumn ? line + 3 * (column + 1) : blackPixel;
-    return SquaredDistance(left, right);
-}
-
-int32_t TPlainCarver::VerticalGradient(int32_t row, int32_t column) const
-{
-    const uint8_t* up = row >= 1 ? surfaceRows[size_t(row - 1)] + 3 * column : blackPixel;
-    const uint8_t* down = row < lastRow ? surfaceRows[size_t(row + 1)] + 3 * column : blackPixel;
-    return SquaredDistance(up, down);
-}
-
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
-    return HorizontalGradient(row, column) + VerticalGradient(row, column);
+    return cells->HorizontalGradient(*cells->workSurface, row, column) +
+           cells->VerticalGradient(*cells->workSurface, row, column);
 }
 
 void TPlainCarver::ComputeEnergy()
 {
     for (int32_t row = 0; row <= lastRow; ++row) {
-        int32_t* energyRow = energy[size_t(row)].data();
+        int32_t* energyRow = energy[row];
         for (int32_t column = removedColumns; column <= lastColumn; ++column)
             energyRow[column] = PixelEnergy(row, column);
     }
@@ -91,7 +43,7 @@ void TPlainCarver::ComputeEnergy()
 void TPlainCarver::RefreshEnergyColumns(int32_t first, int32_t last)
 {
     for (int32_t row = 0; row <= lastRow; ++row) {
-        int32_t* energyRow = energy[size_t(row)].data();
+        int32_t* energyRow = energy[row];
         for (int32_t column = first; column <= last; ++column)
             energyRow[column] = PixelEnergy(row, column);
     }
@@ -107,53 +59,15 @@ void TPlainCarver::RefreshEnergyRows(int32_t first, int32_t last)
 // ---------------------------------------------------------------------------------------------
 // Seam search
 
-int32_t TPlainCarver::PreviousRowCost(int32_t row, int32_t column)
-{
-    const int32_t* above = cumulative[size_t(row - 1)].data();
-    int32_t best = NoCost;
-    int32_t step = 0;
-    for (const int32_t offset : neighbourOffsets) {
-        const int32_t neighbour = column + offset;
-        // The whole surface's borders: removed columns are candidates too.
-        if (0 <= neighbour && neighbour <= lastColumn) {
-            const int32_t value = above[neighbour];
-            if (value < best) {
-                best = value;
-                step = offset;
-            }
-        }
-    }
-    columnSteps[row][column] = step;
-    return best;
-}
-
-int32_t TPlainCarver::PreviousColumnCost(int32_t row, int32_t column)
-{
-    int32_t best = NoCost;
-    int32_t step = 0;
-    for (const int32_t offset : neighbourOffsets) {
-        const int32_t neighbour = row + offset;
-        if (0 <= neighbour && neighbour <= lastRow) {
-            const int32_t value = cumulative[neighbour][column - 1];
-            if (value < best) {
-                best = value;
-                step = offset;
-            }
-        }
-    }
-    rowSteps[row][column] = step;
-    return best;
-}
-
 void TPlainCarver::FindColumnSeam()
 {
     for (int32_t column = removedColumns; column <= width - 1; ++column)
-        cumulative[0][size_t(column)] = energy[0][size_t(column)];
+        cumulative[0][column] = energy[0][column];
     for (int32_t row = 1; row <= height - 1; ++row) {
-        const int32_t* energyRow = energy[size_t(row)].data();
-        int32_t* costs = cumulative[size_t(row)].data();
+        const int32_t* energyRow = energy[row];
+        int32_t* costs = cumulative[row];
         for (int32_t column = removedColumns; column <= width - 1; ++column) {
-            const int32_t best = PreviousRowCost(row, column);
+            const int32_t best = cells->PreviousRowCost(row, column);
             const int32_t cost = energyRow[column] + best;
             costs[column] = cost;
             if (row == lastRow && cost < minColumnCost) {
@@ -170,7 +84,7 @@ void TPlainCarver::FindRowSeam()
         cumulative[row][0] = energy[row][0];
     for (int32_t column = 1; column <= width - 1; ++column) {
         for (int32_t row = removedRows; row <= height - 1; ++row) {
-            const int32_t best = PreviousColumnCost(row, column);
+            const int32_t best = cells->PreviousColumnCost(row, column);
             const int32_t cost = energy[row][column] + best;
             cumulative[row][column] = cost;
             if (column == lastColumn && cost < minRowCost) {
@@ -184,30 +98,6 @@ void TPlainCarver::FindRowSeam()
 // ---------------------------------------------------------------------------------------------
 // Seam removal
 
-void TPlainCarver::RemovePixelInRow(int32_t row, int32_t column)
-{
-    uint8_t* line = surfaceRows[size_t(row)];
-    int32_t* energyRow = energy[size_t(row)].data();
-    for (int32_t a = column; a > removedColumns; --a) {
-        for (int32_t k = 0; k < 3; ++k)
-            line[3 * a + k] = line[3 * (a - 1) + k];
-        energyRow[a] = energyRow[a - 1];
-    }
-    for (int32_t k = 0; k < 3; ++k)
-        line[3 * removedColumns + k] = 0;
-}
-
-void TPlainCarver::RemovePixelInColumn(int32_t row, int32_t column)
-{
-    for (int32_t a = row; a > removedRows; --a) {
-        for (int32_t k = 0; k < 3; ++k)
-            Channel(a, column, k) = Channel(a - 1, column, k);
-        energy[size_t(a)][size_t(column)] = energy[size_t(a - 1)][size_t(column)];
-    }
-    for (int32_t k = 0; k < 3; ++k)
-        Channel(removedRows, column, k) = 0;
-}
-
 void TPlainCarver::RemoveColumnSeam()
 {
     if (removedColumns > lastColumn)
@@ -219,12 +109,12 @@ void TPlainCarver::RemoveColumnSeam()
     for (int32_t row = lastRow; row >= 1; --row) {
         low = column < low ? column : low;
         high = column > high ? column : high;
-        RemovePixelInRow(row, column);
+        cells->RemovePixelInRow(row, column);
         column = column + columnSteps[row][column];
     }
     low = column < low ? column : low;
     high = column > high ? column : high;
-    RemovePixelInRow(0, column);
+    cells->RemovePixelInRow(0, column);
     removedColumns = removedColumns + 1;
     minColumnCost = NoCost;
     RefreshEnergyColumns(low, high);
@@ -241,12 +131,12 @@ void TPlainCarver::RemoveRowSeam()
     for (int32_t column = lastColumn; column >= 1; --column) {
         low = row < low ? row : low;
         high = row > high ? row : high;
-        RemovePixelInColumn(row, column);
+        cells->RemovePixelInColumn(row, column);
         row = row + rowSteps[row][column];
     }
     low = row < low ? row : low;
     high = row > high ? row : high;
-    RemovePixelInColumn(row, 0);
+    cells->RemovePixelInColumn(row, 0);
     removedRows = removedRows + 1;
     minRowCost = NoCost;
     RefreshEnergyRows(low, high);

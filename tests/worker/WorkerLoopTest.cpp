@@ -78,8 +78,8 @@ TEST(Worker, FreshWorkerResetsAndGoesIdleWithoutRefresh)
     TSeamCarver reference(true, rig.pristine, picture, nullptr);
     reference.ResetPass();
     TLockHold hold(carver);
-    EXPECT_EQ(carver.minColumnCost, TSeamCarver::NoCost);
-    EXPECT_EQ(carver.minRowCost, TSeamCarver::NoCost);
+    EXPECT_EQ(carver.minColumnCost, NoCost);
+    EXPECT_EQ(carver.minRowCost, NoCost);
     for (int32_t row = 0; row <= carver.lastRow; ++row)
         for (int32_t column = 0; column <= carver.lastColumn; ++column)
             ASSERT_EQ(carver.energy[row][column], reference.energy[row][column])

@@ -1,0 +1,13 @@
+#pragma once
+// The numbers the carver and its vector kernels must agree on.
+#include <cstdint>
+
+// The cost that stands for no cost found yet: every minimum search starts from it, and a cell
+// whose candidates all cost as much or more takes it. An energy is at most 390150, so no cost a
+// search writes exceeds NoCost + 390150, which fits int32.
+inline constexpr int32_t NoCost = 999999999;
+
+// The processor's cache line. Every table row starts on one, and the kernels fetch, stage and
+// move the tables a line at a time.
+inline constexpr int32_t cacheLineBytes = 64;
+inline constexpr int32_t cacheLineEntries = cacheLineBytes / int32_t(sizeof(int32_t));

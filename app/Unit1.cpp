@@ -46,8 +46,12 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
 
 TForm1::~TForm1()
 {
+    ReleasePicture();
+}
+
+void TForm1::ReleasePicture()
+{
     DetachSliderHandlers();
-    // The worker finishes its batch; the repaints it still asks for find the view alive.
     carver.reset();
     PaintView->SetPaintLock(nullptr);
     pristineCopy.reset();
@@ -169,12 +173,7 @@ void TForm1::LoadFile(const std::string& fileName)
 {
     // The file is read into a new bitmap before anything is torn down; only when that succeeded
     // does the old picture go, its carver first, so that no worker runs over a replaced picture.
-    PaintView->GetImageEnIO()->LoadFromFile(fileName, [this] {
-        DetachSliderHandlers();
-        carver.reset();   // stops the worker, which finishes the batch under way
-        PaintView->SetPaintLock(nullptr);
-        pristineCopy.reset();
-    });
+    PaintView->GetImageEnIO()->LoadFromFile(fileName, [this] { ReleasePicture(); });
     TIEBitmap& picture = *PaintView->GetIEBitmap();
     pristineCopy = std::make_unique<TIEBitmap>(picture);
     carver = std::make_unique<TSeamCarver>(true, *pristineCopy, picture, PaintView);
@@ -204,29 +203,27 @@ void TForm1::Button2Click()
 
 void TForm1::trackXChange()
 {
-    assert(carver && "the slider handlers are attached only while a carver exists");
-    const int32_t position = trackX->GetPosition();
-    if (position < lastX) {
-        // The slider springs back. Setting the position raises one more notification, whose
-        // call finds no movement and queues a request of 0.
-        trackX->SetPosition(lastX);
-    } else {
-        // A notification without movement is queued all the same: the worker only repaints.
-        carver->QueueColumns(position - lastX);
-        carver->SetMode(TSeamCarver::CarveColumns);
-    }
-    lastX = trackX->GetPosition();
+    SliderChange(*trackX, lastX, &TSeamCarver::QueueColumns, TSeamCarver::CarveColumns);
 }
 
 void TForm1::trackYChange()
 {
+    SliderChange(*trackY, lastY, &TSeamCarver::QueueRows, TSeamCarver::CarveRows);
+}
+
+void TForm1::SliderChange(TTrackBar& slider, int32_t& last, void (TSeamCarver::*queue)(int32_t),
+                          TSeamCarver::TCarverMode mode)
+{
     assert(carver && "the slider handlers are attached only while a carver exists");
-    const int32_t position = trackY->GetPosition();
-    if (position < lastY) {
-        trackY->SetPosition(lastY);
+    const int32_t position = slider.GetPosition();
+    if (position < last) {
+        // The slider springs back. Setting the position raises one more notification, whose
+        // call finds no movement and queues a request of 0.
+        slider.SetPosition(last);
     } else {
-        carver->QueueRows(position - lastY);
-        carver->SetMode(TSeamCarver::CarveRows);
+        // A notification without movement is queued all the same: the worker only repaints.
+        (carver.get()->*queue)(position - last);
+        carver->SetMode(mode);
     }
-    lastY = trackY->GetPosition();
+    last = slider.GetPosition();
 }

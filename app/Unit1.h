@@ -65,6 +65,14 @@ private:
     void BuildControls();
     void AttachSliderHandlers();
     void DetachSliderHandlers();
+    // What both slider handlers do, for one slider, the position handed over from it, and the
+    // carver's queue and mode for its direction.
+    void SliderChange(TTrackBar& slider, int32_t& last, void (TSeamCarver::*queue)(int32_t),
+                      TSeamCarver::TCarverMode mode);
+    // Ends everything that uses the current picture, before the window goes or a new picture
+    // replaces it: the slider handlers, then the carver, whose worker finishes the batch under
+    // way (the repaints it still asks for find the view alive), then the pristine copy.
+    void ReleasePicture();
     // Sets both sliders back to 0 with the pristine copy's limits, without a notification
     // reaching the handlers.
     void ResetSliders();

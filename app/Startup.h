@@ -3,8 +3,9 @@
 // the main window, serve events until it is closed. An error that escapes any of it is shown in
 // an error box, and the program still ends normally, returning 0 on every path. It is written
 // for any main form class so that tests can start it with a window that fails.
+#include <exception>
+
 #include "platform/Application.h"
-#include "platform/Exception.h"
 
 template <class TMainForm>
 int StartProgram(TApplication& application, TMainForm*& mainForm)
@@ -17,12 +18,7 @@ int StartProgram(TApplication& application, TMainForm*& mainForm)
     } catch (const std::exception& error) {
         application.ShowException(error);
     } catch (...) {
-        // Something that is no exception class at all: the box shows an empty message.
-        try {
-            throw Exception("");
-        } catch (const Exception& error) {
-            application.ShowException(error);
-        }
+        application.ShowUnknownException();
     }
     return 0;
 }

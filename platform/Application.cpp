@@ -85,8 +85,7 @@ void TApplication::ShowException(const std::exception& error) noexcept
 void TApplication::ShowUnknownException() noexcept
 {
     try {
-        throw Exception("");
-    } catch (const Exception& error) {
-        ShowException(error);
+        ShowException(Exception(""));
+    } catch (...) {   // not even an empty message could be made: nothing can be shown
     }
 }

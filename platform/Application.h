@@ -36,8 +36,9 @@ public:
 
     // Makes Qt's application unless one exists already.
     void Initialize();
-    // The main window gets its own task-bar button. Every top-level window has one under the
-    // window systems Qt serves, so this is only recorded.
+    // Says that the main window gets a task-bar button of its own. It exists because the
+    // start-up of a program on the desktop platform we stand in for must set it; under Qt every
+    // top-level window has its own button already, so nothing reads it.
     bool MainFormOnTaskBar = false;
 
     // Creates a TFormClass owned by the application and stores it in reference; the first form
@@ -54,6 +55,10 @@ public:
     // shown is given up quietly: this is the last place an error can go.
     void ShowException(const std::exception& error) noexcept;
 
+    // For something thrown that is no exception class at all: an error box with an empty
+    // message. Never throws.
+    void ShowUnknownException() noexcept;
+
     // Runs handler and shows whatever escapes it: an exception its message, anything else an
     // empty box. Never throws.
     template <class THandler>
@@ -67,7 +72,6 @@ public:
 
 private:
     void AddForm(std::unique_ptr<QWidget> form);
-    void ShowUnknownException() noexcept;
 
     int& argc;
     char** argv;

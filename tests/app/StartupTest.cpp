@@ -37,17 +37,27 @@ public:
     explicit ThrowingSomethingForm(QWidget*) { throw 7; }
 };
 
-int argc = 1;
-char name[] = "app_tests";
-char* argv[] = {name, nullptr};
+// An application object as the entry point gets it, not yet initialised (the start-up must
+// do that itself); its error boxes land in boxes.
+struct UnstartedApplication {
+    UnstartedApplication()
+    {
+        application.ShowErrorBox = [this](const QString& caption, const QString& text) {
+            boxes.push_back({caption, text});
+        };
+    }
+    static inline int argc = 1;
+    static inline char name[] = "app_tests";
+    static inline char* argv[] = {name, nullptr};
+    TApplication application{argc, argv};
+    std::vector<ShownBox> boxes;
+};
 
 TEST(Startup, AnExceptionBuildingTheWindowIsShownAndZeroReturned)
 {
-    TApplication application(argc, argv);
-    std::vector<ShownBox> boxes;
-    application.ShowErrorBox = [&](const QString& caption, const QString& text) {
-        boxes.push_back({caption, text});
-    };
+    UnstartedApplication app;
+    TApplication& application = app.application;
+    const std::vector<ShownBox>& boxes = app.boxes;
     ThrowingForm* form = nullptr;
     EXPECT_EQ(StartProgram(application, form), 0);
     EXPECT_EQ(form, nullptr);
@@ -59,11 +69,9 @@ TEST(Startup, AnExceptionBuildingTheWindowIsShownAndZeroReturned)
 
 TEST(Startup, SomethingThatIsNoExceptionShowsAnEmptyBoxAndZeroReturned)
 {
-    TApplication application(argc, argv);
-    std::vector<ShownBox> boxes;
-    application.ShowErrorBox = [&](const QString& caption, const QString& text) {
-        boxes.push_back({caption, text});
-    };
+    UnstartedApplication app;
+    TApplication& application = app.application;
+    const std::vector<ShownBox>& boxes = app.boxes;
     ThrowingSomethingForm* form = nullptr;
     EXPECT_EQ(StartProgram(application, form), 0);
     EXPECT_EQ(form, nullptr);
@@ -74,11 +82,9 @@ TEST(Startup, SomethingThatIsNoExceptionShowsAnEmptyBoxAndZeroReturned)
 
 TEST(Startup, ANormalStartShowsOneCentredWindowAndEndsWhenItCloses)
 {
-    TApplication application(argc, argv);
-    std::vector<ShownBox> boxes;
-    application.ShowErrorBox = [&](const QString& caption, const QString& text) {
-        boxes.push_back({caption, text});
-    };
+    UnstartedApplication app;
+    TApplication& application = app.application;
+    const std::vector<ShownBox>& boxes = app.boxes;
     bool shown = false;
     int visibleWindows = -1;
     QRect frame;

@@ -1,37 +1,218 @@
 #include "PictureReader.h"
 
+// glib's headers, which libvips includes, use "signals" as a name; this file is compiled with
+// QT_NO_KEYWORDS so that Qt's macro of that name does not clash.
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageIOHandler>
-#include <QImageReader>
-#include <QImageWriter>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QString>
 
+#include <vips/vips8>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <mutex>
 #include <new>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "Exception.h"
 
 namespace {
 
-// The decoders allocate at most 8 bytes a pixel (16 bits for each of four channels), so this
-// lets every picture through that passes the pixel limit, and nothing much larger. Qt's own
-// default of 128 MB would refuse an ordinary 40-megapixel camera photo. Qt keeps one limit for
-// all its readers; this is the only place that sets it.
-constexpr int AllocationLimitMegabytes = int(MaxPicturePixels * 8 / (1024 * 1024));
+// Each strip of the picture is decoded and converted by itself into the bitmap, so reading costs
+// about this much memory on top of the bitmap, whatever the picture's size.
+constexpr size_t StripBytes = size_t(1) << 20;
 
-// Each strip of the decoded picture is converted into the bitmap by itself, so the conversion
-// costs about this much memory on top of the decoded picture and the bitmap, whatever the size.
-constexpr qsizetype StripBytes = qsizetype(1) << 20;
+// ---------------------------------------------------------------------------------------------
+// The formats
+
+// A format as people know it, with the libvips loader and saver that handle it (nullptr where
+// there is none). ImageMagick's loader reads many formats; only those named in magickFormats
+// (as the loader reports them, separated by "|") are taken from it.
+struct TFormatEntry {
+    const char* name;
+    std::vector<std::string> extensions;
+    const char* loader;
+    const char* magickFormats;
+    const char* saver;
+};
+
+// Only pictures: libvips also loads tables (CSV, matrix, Matlab), scientific and microscope
+// images (FITS, Analyze, OpenSlide), its own format, raw bytes, documents drawn at a size of the
+// reader's choosing (PDF, SVG) and high-dynamic-range light values (Radiance, OpenEXR), none of
+// which is a picture to carve as it stands. ImageMagick's long tail is left out too.
+const TFormatEntry formatTable[] = {
+    {"AVIF", {"avif"}, "heifload", nullptr, "heifsave"},
+    {"BMP", {"bmp"}, "magickload", "BMP|BMP2|BMP3", "magicksave"},
+    {"CUR", {"cur"}, "magickload", "CUR", nullptr},
+    {"GIF", {"gif"}, "gifload", nullptr, "gifsave"},
+    {"HEIF", {"heic", "heif"}, "heifload", nullptr, "heifsave"},
+    {"ICO", {"ico"}, "magickload", "ICO|ICON", nullptr},
+    {"JPEG", {"jpe", "jpeg", "jpg"}, "jpegload", nullptr, "jpegsave"},
+    {"JPEG 2000", {"j2c", "j2k", "jp2", "jpc", "jpt"}, "jp2kload", nullptr, "jp2ksave"},
+    {"JPEG XL", {"jxl"}, "jxlload", nullptr, "jxlsave"},
+    {"PBM", {"pbm"}, "ppmload", nullptr, "ppmsave"},
+    {"PCX", {"pcx"}, "magickload", "PCX", nullptr},
+    {"PGM", {"pgm"}, "ppmload", nullptr, "ppmsave"},
+    {"PNG", {"png"}, "pngload", nullptr, "pngsave"},
+    {"PNM", {"pnm"}, "ppmload", nullptr, "ppmsave"},
+    {"PPM", {"ppm"}, "ppmload", nullptr, "ppmsave"},
+    {"TGA", {"icb", "tga", "vda", "vst"}, "magickload", "TGA|ICB|VDA|VST", nullptr},
+    {"TIFF", {"tif", "tiff"}, "tiffload", nullptr, "tiffsave"},
+    {"WEBP", {"webp"}, "webpload", nullptr, "webpsave"},
+    {"XBM", {"xbm"}, "magickload", "XBM", nullptr},
+    {"XPM", {"xpm"}, "magickload", "XPM|PM", nullptr},
+};
+
+// The loaders in the order libvips itself tries them (its priorities), so that a file that two
+// of them claim goes where libvips would send it.
+const char* const loaderOrder[] = {"pngload",  "webpload", "ppmload", "jpegload",  "gifload",
+                                   "tiffload", "heifload", "jxlload", "jp2kload", "magickload"};
+
+// libvips is started once for the whole program. One worker thread per pipeline: the reader
+// decodes in the calling thread anyway, and with more the refusals of some damaged files
+// (bad CRC or IDAT) came out differently from run to run. The operation cache is off: a file
+// read twice must be read twice, since it may have changed in between.
+void StartLibrary();
+
+bool HasOperation(const char* nickname)
+{
+    StartLibrary();
+    return vips_type_find("VipsOperation", nickname) != 0;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& character : text)
+        character = char(std::tolower(uint8_t(character)));
+    return text;
+}
+
+// The extension of the file name, lower case, without the dot; empty when there is none.
+std::string ExtensionOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+        dot + 1 == path.size() || dot == (slash == std::string::npos ? 0 : slash + 1))
+        return {};
+    return Lower(path.substr(dot + 1));
+}
+
+const TFormatEntry* FormatForExtension(const std::string& extension, bool writing)
+{
+    for (const TFormatEntry& format : formatTable) {
+        const char* operation = writing ? format.saver : format.loader;
+        if (operation && HasOperation(operation) &&
+            std::find(format.extensions.begin(), format.extensions.end(), extension) !=
+                format.extensions.end())
+            return &format;
+    }
+    return nullptr;
+}
+
+bool MagickFormatAllowed(const std::string& magickFormat, const TFormatEntry& format)
+{
+    if (!format.magickFormats)
+        return false;
+    const std::string names = std::string("|") + format.magickFormats + "|";
+    return names.find("|" + magickFormat + "|") != std::string::npos;
+}
+
+std::vector<TPictureFormat> FormatsFor(bool writing)
+{
+    std::vector<TPictureFormat> formats;
+    for (const TFormatEntry& format : formatTable) {
+        const char* operation = writing ? format.saver : format.loader;
+        if (!operation || !HasOperation(operation))
+            continue;
+        // PBM would turn the carved picture into black and white; writing keeps colour.
+        if (writing && format.name == std::string("PBM"))
+            continue;
+        formats.push_back({format.name, format.extensions});
+    }
+    return formats;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Starting libvips, and what it says on the side
+
+// Warnings that the decoders send to GLib's log rather than to libvips' error buffer (libpng's
+// reasons for refusing a file, among others), for the thread that is reading a file.
+thread_local std::string* capturedWarning = nullptr;
+
+void OnLibraryMessage(const gchar*, GLogLevelFlags, const gchar* message, gpointer)
+{
+    // The first warning names the cause; those that follow report its consequences.
+    if (capturedWarning && capturedWarning->empty() && message)
+        *capturedWarning = message;
+}
+
+void StartLibrary()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        if (VIPS_INIT("SeamCarving"))
+            throw Exception("The picture library libvips could not be started: " +
+                            std::string(vips_error_buffer()));
+        vips_concurrency_set(1);
+        vips_cache_set_max(0);
+        // The decoders' warnings are kept for the refusal they explain and not printed: the
+        // window has no console, and the command line prints the refusal itself.
+        g_log_set_handler("VIPS",
+                          GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE |
+                                         G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG),
+                          OnLibraryMessage, nullptr);
+    });
+}
+
+// Collects the first warning of the decoders while it lives.
+class TWarningCapture {
+public:
+    TWarningCapture() { capturedWarning = &warning; }
+    ~TWarningCapture() { capturedWarning = nullptr; }
+    TWarningCapture(const TWarningCapture&) = delete;
+    TWarningCapture& operator=(const TWarningCapture&) = delete;
+
+    std::string warning;
+};
+
+// libvips' error text in one line: its messages end with a line break, and some come in several.
+std::string LibraryDetail(const std::string& message, const std::string& warning)
+{
+    std::string detail;
+    size_t start = 0;
+    while (start < message.size()) {
+        size_t end = message.find('\n', start);
+        if (end == std::string::npos)
+            end = message.size();
+        const std::string line = message.substr(start, end - start);
+        if (!line.empty() && detail.find(line) == std::string::npos)
+            detail += (detail.empty() ? "" : "; ") + line;
+        start = end + 1;
+    }
+    if (!warning.empty() && detail.find(warning) == std::string::npos)
+        detail += (detail.empty() ? "" : "; ") + warning;
+    if (detail.size() > 300)
+        detail = detail.substr(0, 297) + "...";
+    return detail;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refusals
 
 QString FromPath(const std::string& path)
 {
@@ -66,6 +247,27 @@ std::string TooLarge(int64_t width, int64_t height, int64_t maxPixels)
            " GB, and this computer's memory allows pictures of at most " +
            std::to_string(maxPixels / 1000000) + " million pixels";
 }
+
+const std::string endsEarly =
+    "the file ends before the picture does; it may have been copied or downloaded only in part";
+
+// Whether the library's words say that the data ran out, in the phrases libjpeg, libpng,
+// libtiff, libwebp, libheif and libvips use for it.
+bool SaysCutShort(const std::string& detail)
+{
+    const std::string text = Lower(detail);
+    for (const char* phrase : {"premature end", "truncated", "unexpected end", "not enough data",
+                               "end of file", "out of data", "read error on strip",
+                               "read error at scanline", "short read", "insufficient image data"})
+        if (text.find(phrase) != std::string::npos)
+            return true;
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cheap checks of the file's length, made before a decoder is let near a file that lies about
+// its size: a few bytes that declare a huge picture must not make a decoder allocate or work
+// for long before it finds out.
 
 // Reads a file front to back in blocks, for the checks that need to see every byte once.
 class TByteStream {
@@ -208,8 +410,8 @@ uint32_t LittleEndian(const QByteArray& bytes, qsizetype offset, int length)
     return value;
 }
 
-// A BMP without compression states how long its pixel data is; Qt's reader hands back what it
-// got from a shorter file, so the shortfall is caught here.
+// A BMP without compression states how long its pixel data is; ImageMagick's reader allocates
+// the whole picture before it finds that a shorter file lacks the data.
 bool BmpIsComplete(QIODevice& device)
 {
     const QByteArray header = device.read(54);
@@ -260,8 +462,8 @@ qint64 SkipGifSubBlocks(TByteStream& stream)
     }
 }
 
-// A GIF stream ends with its trailer byte; Qt's reader returns a partly decoded picture when
-// the file stops short of it, and fills a frame whose coded data runs out early with the
+// A GIF stream ends with its trailer byte; a decoder returns a partly decoded picture when the
+// file stops short of it, and fills a frame whose coded data runs out early with the
 // background. So the first frame's data must also be able to cover the frame: a code of c bits
 // stands for at most 2^c pixels (a string from a table that holds fewer than 2^c entries while
 // codes are c bits wide), which makes at most 4096 pixels for 12 bits, 8192 / 3 a byte.
@@ -305,8 +507,8 @@ bool GifIsComplete(QIODevice& device)
     }
 }
 
-// An uncompressed TGA (palette, true colour or grey) holds every pixel at the same size; Qt's
-// reader pads a short file, slowly, with made-up pixels instead of failing.
+// An uncompressed TGA (palette, true colour or grey) holds every pixel at the same size; TGA has
+// no signature, so a short file is otherwise only found out after the whole picture is allocated.
 bool TgaIsComplete(QIODevice& device)
 {
     const QByteArray header = device.read(18);
@@ -323,16 +525,29 @@ bool TgaIsComplete(QIODevice& device)
     return device.size() >= 18 + idBytes + paletteBytes + pixelBytes;
 }
 
-// An XBM lists its pixels as hexadecimal numbers of 8 pixels each, every one with an "x"; Qt's
-// reader leaves the pixels of numbers that are missing white.
-bool XbmIsComplete(QIODevice& device, const QSize& size)
+// An XBM lists its pixels as hexadecimal numbers of 8 pixels each, every one with an "x", after
+// "#define NAME_width W" and "#define NAME_height H"; a reader leaves missing numbers white.
+bool XbmIsComplete(QIODevice& device)
 {
-    if (!size.isValid())
-        return true;
+    const QByteArray start = device.read(1024);
+    const auto defined = [&start](const char* suffix) -> int64_t {
+        const qsizetype at = start.indexOf(suffix);
+        if (at < 0)
+            return -1;
+        bool ok = false;
+        const int64_t value =
+            start.mid(at + qsizetype(std::strlen(suffix))).trimmed().split('\n').value(0)
+                .trimmed().toLongLong(&ok);
+        return ok ? value : -1;
+    };
+    const int64_t width = defined("_width");
+    const int64_t height = defined("_height");
+    if (width < 0 || height < 0 || !device.seek(0))
+        return true;   // the decoder judges
     TByteStream stream(device);
     if (!stream.SkipPast('{'))
         return false;
-    const int64_t numbers = (int64_t(size.width()) + 7) / 8 * size.height();
+    const int64_t numbers = (width + 7) / 8 * height;
     int64_t found = 0;
     while (found < numbers) {
         const int next = stream.Next();
@@ -343,63 +558,184 @@ bool XbmIsComplete(QIODevice& device, const QSize& size)
     return true;
 }
 
-// The size of the picture that decoding will make, as far as the header tells. Qt's GIF reader
-// reports the first frame's size but paints the frames onto the logical screen, which a file of
-// a few dozen bytes can declare to be 16000 x 16000 around a single pixel.
-QSize DecodedSize(const QString& fileName, const QByteArray& format, const QSize& size)
+uint32_t BigEndian(const QByteArray& bytes, qsizetype offset)
 {
-    if (format != "gif" || !size.isValid())
-        return size;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return size;
-    const QByteArray header = file.read(10);
-    if (header.size() < 10)
-        return size;
-    const QSize screen(int(LittleEndian(header, 6, 2)), int(LittleEndian(header, 8, 2)));
-    return size.expandedTo(screen);
+    uint32_t value = 0;
+    for (int index = 0; index < 4; ++index)
+        value = value << 8 | uint8_t(bytes[offset + index]);
+    return value;
 }
 
-bool IsComplete(const QString& fileName, const QByteArray& format, const QSize& size)
+// A PNG is a chain of chunks, each with its length in front, up to the IEND chunk. libpng
+// believes a chunk's length and allocates it before reading (a gigabyte for a 57-byte file that
+// declares a huge text chunk), so every chunk must fit in what is left of the file.
+bool PngIsComplete(QIODevice& device)
 {
-    QFile file(fileName);
+    if (device.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return true;
+    for (;;) {
+        const QByteArray header = device.read(8);
+        if (header.size() < 8)
+            return false;
+        const uint32_t length = BigEndian(header, 0);
+        const qint64 next = device.pos() + qint64(length) + 4;   // the data, then its CRC
+        if (length > 0x7FFFFFFFu || next > device.size())
+            return false;
+        if (header.mid(4) == "IEND")
+            return true;
+        if (!device.seek(next))
+            return false;
+    }
+}
+
+// The width and height that a PNG's header chunk declares; 0 x 0 when it has none.
+std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path)
+{
+    QFile file(FromPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {0, 0};
+    const QByteArray start = file.read(24);
+    if (start.size() < 24 || start.mid(12, 4) != "IHDR")
+        return {0, 0};
+    return {BigEndian(start, 16), BigEndian(start, 20)};
+}
+
+// Whether the file is long enough for what its header promises, for the formats where that can
+// be told cheaply; true where it cannot be told, leaving the verdict to the decoder.
+bool IsComplete(const std::string& path, const std::string& loader)
+{
+    QFile file(FromPath(path));
     if (!file.open(QIODevice::ReadOnly))
         return true;   // the decoder reports it
-    if (format == "jpeg" || format == "jpg")
+    if (loader == "jpegload")
         return JpegIsComplete(file);
-    if (format == "bmp")
-        return BmpIsComplete(file);
-    if (format == "gif")
+    if (loader == "pngload")
+        return PngIsComplete(file);
+    if (loader == "gifload")
         return GifIsComplete(file);
-    if (format == "tga")
+    if (loader != "magickload")
+        return true;
+    const QByteArray start = file.peek(16);
+    if (start.startsWith("BM"))
+        return BmpIsComplete(file);
+    if (start.startsWith("#define"))
+        return XbmIsComplete(file);
+    // TGA has no signature; ImageMagick takes a file for one by its name or its header.
+    const std::string extension = ExtensionOf(path);
+    if (extension == "tga" || extension == "icb" || extension == "vda" || extension == "vst")
         return TgaIsComplete(file);
-    if (format == "xbm")
-        return XbmIsComplete(file, size);
     return true;
 }
 
-std::string FormatName(const QByteArray& format)
+// The first of the loaders that claims the file by its content; nullptr when none does.
+const char* LoaderFor(const std::string& path)
 {
-    return format == "jpg" ? "JPEG" : format == "tif" ? "TIFF" : format.toUpper().toStdString();
+    for (const char* loader : loaderOrder) {
+        if (HasOperation(loader) && vips_foreign_is_a(loader, path.c_str()))
+            return loader;
+    }
+    vips_error_clear();
+    return nullptr;
 }
 
-// Where the pixel at (column, row) of the stored picture goes in the upright one, applying
-// the picture's orientation as Qt does: mirror and flip first, then a quarter turn clockwise.
+std::string StringField(const vips::VImage& image, const char* name)
+{
+    const char* value = nullptr;
+    if (image.get_typeof(name) == 0 ||
+        vips_image_get_string(image.get_image(), name, &value) != 0 || !value) {
+        vips_error_clear();
+        return {};
+    }
+    return value;
+}
+
+// What ImageMagick will take a file for, from its first bytes, for a file whose header it could
+// not read; empty for TGA, which has no signature.
+std::string MagickFormatBySignature(const std::string& path)
+{
+    QFile file(FromPath(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray start = file.read(16);
+    if (start.startsWith(QByteArray("\0\0\x01\0", 4)))
+        return "ICO";
+    if (start.startsWith(QByteArray("\0\0\x02\0", 4)))
+        return "CUR";
+    if (start.startsWith("BM"))
+        return "BMP";
+    if (start.startsWith("#define"))
+        return "XBM";
+    if (start.startsWith("/* XPM */"))
+        return "XPM";
+    if (start.startsWith('\x0a'))
+        return "PCX";
+    return {};
+}
+
+// The name of the format the loader found, as people know it.
+std::string FormatNameOf(const char* loader, const vips::VImage* image, const std::string& path)
+{
+    const std::string extension = ExtensionOf(path);
+    const std::string name = loader;
+    if (name == "magickload") {
+        const std::string magick =
+            image ? StringField(*image, "magick-format") : MagickFormatBySignature(path);
+        for (const TFormatEntry& format : formatTable)
+            if (MagickFormatAllowed(magick, format))
+                return format.name;
+        if (!magick.empty())
+            return magick;
+    }
+    if (name == "heifload") {
+        const std::string compression = image ? StringField(*image, "heif-compression") : "";
+        if (compression == "av1" || (compression.empty() && extension == "avif"))
+            return "AVIF";
+        return "HEIF";
+    }
+    if (name == "ppmload") {
+        const TFormatEntry* byName = FormatForExtension(extension, false);
+        return byName && byName->loader == name ? byName->name : "PNM";
+    }
+    for (const TFormatEntry& format : formatTable)
+        if (format.loader == name && !format.magickFormats)
+            return format.name;
+    const TFormatEntry* byName = FormatForExtension(extension, false);
+    return byName ? byName->name : "picture";
+}
+
+// Where the pixel at (column, row) of the stored picture goes in the upright one. The EXIF and
+// TIFF orientations 1..8 are a mirror image and a flip (first), then a quarter turn clockwise.
 struct TPlacement {
-    int32_t uprightWidth;
-    int32_t uprightHeight;
-    QImageIOHandler::Transformations transformation;
-    int32_t storedWidth;
-    int32_t storedHeight;
+    bool mirror = false;
+    bool flip = false;
+    bool turn = false;
+    int32_t storedWidth = 0;
+    int32_t storedHeight = 0;
+
+    TPlacement(int orientation, int32_t width, int32_t height)
+        : storedWidth(width), storedHeight(height)
+    {
+        switch (orientation) {
+        case 2: mirror = true; break;
+        case 3: mirror = flip = true; break;
+        case 4: flip = true; break;
+        case 5: flip = turn = true; break;
+        case 6: turn = true; break;
+        case 7: mirror = turn = true; break;
+        case 8: mirror = flip = turn = true; break;
+        default: break;   // 1, and values no camera writes: as stored
+        }
+    }
+
+    bool Upright() const { return !mirror && !flip && !turn; }
+    int32_t UprightWidth() const { return turn ? storedHeight : storedWidth; }
+    int32_t UprightHeight() const { return turn ? storedWidth : storedHeight; }
 
     void Place(int32_t column, int32_t row, int32_t& uprightColumn, int32_t& uprightRow) const
     {
-        const int32_t mirroredColumn =
-            transformation & QImageIOHandler::TransformationMirror ? storedWidth - 1 - column
-                                                                   : column;
-        const int32_t flippedRow =
-            transformation & QImageIOHandler::TransformationFlip ? storedHeight - 1 - row : row;
-        if (transformation & QImageIOHandler::TransformationRotate90) {
+        const int32_t mirroredColumn = mirror ? storedWidth - 1 - column : column;
+        const int32_t flippedRow = flip ? storedHeight - 1 - row : row;
+        if (turn) {
             uprightColumn = storedHeight - 1 - flippedRow;
             uprightRow = mirroredColumn;
         } else {
@@ -409,120 +745,228 @@ struct TPlacement {
     }
 };
 
-// Rows first.. of the decoded picture as 24-bit B, G, R rows (Qt's BGR888), with transparent
-// pixels laid onto white. The strip borrows the picture's pixels; only the conversion copies.
-QImage StripAsBgr(const QImage& picture, int32_t first, int32_t rowCount)
+int OrientationOf(const vips::VImage& image)
 {
-    QImage strip(picture.constScanLine(first), picture.width(), rowCount,
-                 picture.bytesPerLine(), picture.format());
-    if (!picture.colorTable().isEmpty())
-        strip.setColorTable(picture.colorTable());
-    if (!picture.hasAlphaChannel())
-        return strip.convertToFormat(QImage::Format_BGR888);
-
-    // Each channel becomes (c * a + 255 * (255 - a)) / 255, rounded: the colour covers a of
-    // 255 parts and white the rest. Qt's premultiplication rounds some halves down, so it is
-    // not used here.
-    const QImage straight = strip.convertToFormat(QImage::Format_ARGB32);
-    QImage flattened(picture.width(), rowCount, QImage::Format_BGR888);
-    const auto onWhite = [](int value, int alpha) {
-        return uchar((value * alpha + 255 * (255 - alpha) + 127) / 255);
-    };
-    for (int32_t row = 0; row < rowCount; ++row) {
-        const auto* from = reinterpret_cast<const QRgb*>(straight.constScanLine(row));
-        uchar* to = flattened.scanLine(row);
-        for (int32_t column = 0; column < picture.width(); ++column) {
-            const QRgb pixel = from[column];
-            const int alpha = qAlpha(pixel);
-            to[3 * column] = onWhite(qBlue(pixel), alpha);
-            to[3 * column + 1] = onWhite(qGreen(pixel), alpha);
-            to[3 * column + 2] = onWhite(qRed(pixel), alpha);
-        }
-    }
-    return flattened;
+    if (image.get_typeof(VIPS_META_ORIENTATION) != G_TYPE_INT)
+        return 1;
+    return image.get_int(VIPS_META_ORIENTATION);
 }
 
-// Converts the decoded picture strip by strip into a new 24-bit bitmap, upright.
-TIEBitmap ToBitmap(const QImage& picture, QImageIOHandler::Transformations transformation)
+bool IsCmyk(const vips::VImage& image)
 {
-    const bool turned = transformation & QImageIOHandler::TransformationRotate90;
-    const TPlacement placement{turned ? picture.height() : picture.width(),
-                               turned ? picture.width() : picture.height(), transformation,
-                               picture.width(), picture.height()};
-    TIEBitmap bitmap(placement.uprightWidth, placement.uprightHeight, ie24RGB);
-    const size_t rowBytes = size_t(picture.width()) * 3;
+    return image.interpretation() == VIPS_INTERPRETATION_CMYK;
+}
+
+// Whether the picture carries the sRGB profile that WritePicture embeds: its numbers are sRGB
+// already, and a transform from sRGB to sRGB would only cost time and round some of them.
+bool IsOurSrgbProfile(const vips::VImage& image)
+{
+    static const std::string ours = [] {
+        VipsBlob* profile = nullptr;
+        if (vips_profile_load("srgb", &profile, nullptr) != 0) {
+            vips_error_clear();
+            return std::string();
+        }
+        size_t length = 0;
+        const void* data = vips_blob_get(profile, &length);
+        std::string bytes(static_cast<const char*>(data), length);
+        vips_area_unref(reinterpret_cast<VipsArea*>(profile));
+        return bytes;
+    }();
+    size_t length = 0;
+    const void* data = image.get_blob(VIPS_META_ICC_NAME, &length);
+    return !ours.empty() && length == ours.size() && std::memcmp(data, ours.data(), length) == 0;
+}
+
+// The picture as 8-bit sRGB in three bands. Transparency goes first, onto white, while the
+// values still have their full depth (the other order clips 16-bit alpha); then the colours,
+// by the file's ICC profile where it has one that works; then the depth, by rounding.
+vips::VImage ToSrgb8(vips::VImage image)
+{
+    using vips::VImage;
+    const VipsBandFormat format = image.format();
+    const bool floating = format == VIPS_FORMAT_FLOAT || format == VIPS_FORMAT_DOUBLE;
+    const double largest = format == VIPS_FORMAT_USHORT ? 65535.0 : floating ? 1.0 : 255.0;
+    if (image.has_alpha()) {
+        // Each channel becomes (c * a + white * (largest - a)) / largest, rounded: the colour
+        // covers a parts of the pixel and white the rest. (libvips' own flatten truncates.)
+        const double white = IsCmyk(image) ? 0.0 : largest;   // white is no ink
+        const VipsInterpretation meaning = image.interpretation();
+        const VImage alpha = image.extract_band(image.bands() - 1);
+        const VImage colour = image.extract_band(0, VImage::option()->set("n", image.bands() - 1));
+        VImage flat = (colour * alpha + (largest - alpha) * white) / largest;
+        if (!floating)
+            flat = (flat + 0.5).cast(format);
+        image = flat.copy(VImage::option()->set("interpretation", meaning));
+    }
+    if (image.get_typeof(VIPS_META_ICC_NAME) != 0 && !IsOurSrgbProfile(image)) {
+        try {
+            image = image.icc_transform("srgb",
+                                        VImage::option()->set("embedded", true)->set("depth", 8));
+        } catch (const vips::VError&) {
+            // A profile that lcms cannot use: the numbers are taken as they are, as a viewer
+            // without colour management would show them.
+            vips_error_clear();
+        }
+    }
+    if (image.format() == VIPS_FORMAT_USHORT) {
+        const VipsInterpretation meaning = IsCmyk(image)       ? VIPS_INTERPRETATION_CMYK
+                                           : image.bands() >= 3 ? VIPS_INTERPRETATION_sRGB
+                                                                : VIPS_INTERPRETATION_B_W;
+        image = image.linear(1.0 / 257.0, 0.5)
+                    .cast(VIPS_FORMAT_UCHAR)
+                    .copy(VImage::option()->set("interpretation", meaning));
+    }
+    switch (image.interpretation()) {
+    case VIPS_INTERPRETATION_CMYK:
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+    case VIPS_INTERPRETATION_LCH:
+    case VIPS_INTERPRETATION_CMC:
+    case VIPS_INTERPRETATION_XYZ:
+    case VIPS_INTERPRETATION_YXY:
+    case VIPS_INTERPRETATION_scRGB:
+    case VIPS_INTERPRETATION_HSV:
+        if (image.bands() >= 3)
+            image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+        break;
+    default:
+        break;
+    }
+    if (image.bands() > 3)
+        image = image.extract_band(0, VImage::option()->set("n", 3));
+    if (image.format() != VIPS_FORMAT_UCHAR)
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    if (image.bands() < 3) {
+        const VImage grey = image.extract_band(0);
+        image = VImage::bandjoin({grey, grey, grey});
+    }
+    return image;
+}
+
+// Decodes the picture strip by strip from the top, each strip straight into its place in a new
+// 24-bit bitmap, upright.
+TIEBitmap ToBitmap(const vips::VImage& picture, const TPlacement& placement)
+{
+    const int32_t width = picture.width();
+    const int32_t height = picture.height();
+    TIEBitmap bitmap(placement.UprightWidth(), placement.UprightHeight(), ie24RGB);
     // Rows of the bitmap lie bottom-up: one row further down the picture is one row length
     // lower in memory.
     const ptrdiff_t rowStep = -ptrdiff_t(bitmap.GetRowLen());
     uint8_t* const topRow = bitmap.GetScanLine(0);
-
-    const qsizetype lineBytes = std::max<qsizetype>(1, picture.bytesPerLine());
-    const int32_t stripRows = int32_t(std::max<qsizetype>(1, StripBytes / lineBytes));
-    for (int32_t first = 0; first < picture.height(); first += stripRows) {
-        const int32_t rowCount = std::min(stripRows, picture.height() - first);
-        const QImage strip = StripAsBgr(picture, first, rowCount);
-        for (int32_t row = 0; row < rowCount; ++row) {
-            const uchar* from = strip.constScanLine(row);
-            if (transformation == QImageIOHandler::TransformationNone) {
-                std::memcpy(bitmap.GetScanLine(first + row), from, rowBytes);
-                continue;
-            }
-            // The stored row runs along a straight line of the upright picture: find where
-            // it starts and which way one column takes it.
+    const vips::VRegion region = picture.region();
+    const int32_t stripRows = int32_t(std::max<size_t>(1, StripBytes / (size_t(width) * 3)));
+    for (int32_t first = 0; first < height; first += stripRows) {
+        const int32_t rowCount = std::min(stripRows, height - first);
+        region.prepare(0, first, width, rowCount);
+        for (int32_t row = first; row < first + rowCount; ++row) {
+            const uint8_t* from = region.addr(0, row);   // R, G, B
+            // The stored row runs along a straight line of the upright picture: find where it
+            // starts and which way one column takes it.
             int32_t startColumn = 0;
             int32_t startRow = 0;
             int32_t nextColumn = 0;
             int32_t nextRow = 0;
-            placement.Place(0, first + row, startColumn, startRow);
-            placement.Place(std::min(1, picture.width() - 1), first + row, nextColumn, nextRow);
+            placement.Place(0, row, startColumn, startRow);
+            placement.Place(std::min(1, width - 1), row, nextColumn, nextRow);
             const ptrdiff_t step = ptrdiff_t(nextColumn - startColumn) * 3 +
                                    ptrdiff_t(nextRow - startRow) * rowStep;
             uint8_t* to = topRow + ptrdiff_t(startRow) * rowStep + ptrdiff_t(startColumn) * 3;
-            for (int32_t column = 0; column < picture.width(); ++column, to += step) {
-                to[0] = from[3 * column];
-                to[1] = from[3 * column + 1];
-                to[2] = from[3 * column + 2];
+            for (int32_t column = 0; column < width; ++column, to += step, from += 3) {
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
             }
         }
     }
     return bitmap;
 }
 
-std::vector<TPictureFormat> FormatsOf(const QList<QByteArray>& mimeTypes,
-                                      QList<QByteArray> (*formatsFor)(const QByteArray&))
-{
-    std::vector<TPictureFormat> formats;
-    for (const QByteArray& mimeType : mimeTypes) {
-        TPictureFormat format;
-        QByteArray longest;
-        for (const QByteArray& extension : formatsFor(mimeType)) {
-            format.extensions.push_back(extension.toStdString());
-            if (extension.size() > longest.size())
-                longest = extension;
-        }
-        if (format.extensions.empty())
-            continue;
-        std::sort(format.extensions.begin(), format.extensions.end());
-        // "jpeg" rather than "jpg", "tiff" rather than "tif": the name people know.
-        format.name = longest.toUpper().toStdString();
-        formats.push_back(std::move(format));
-    }
-    std::sort(formats.begin(), formats.end(),
-              [](const TPictureFormat& a, const TPictureFormat& b) { return a.name < b.name; });
-    return formats;
-}
+// ---------------------------------------------------------------------------------------------
+// Writing
 
-QByteArray WriteFormatFor(const std::string& path)
+// The format that path's extension names for writing; refuses a folder and a name that names
+// none.
+const TFormatEntry& WriteFormatFor(const std::string& path)
 {
-    const QByteArray suffix = QFileInfo(FromPath(path)).suffix().toLower().toLatin1();
-    if (suffix.isEmpty())
+    if (QFileInfo(FromPath(path)).isDir())
+        RefuseToWrite(path, "it is a folder; give the name of the picture file to write");
+    const std::string extension = ExtensionOf(path);
+    if (extension.empty())
         RefuseToWrite(path, "the name has no extension to tell the picture format (for example "
                             ".png or .jpg)");
-    if (!QImageWriter::supportedImageFormats().contains(suffix))
-        RefuseToWrite(path, "\"." + suffix.toStdString() +
+    const TFormatEntry* format = FormatForExtension(extension, true);
+    if (!format || (format->name == std::string("PBM")))
+        RefuseToWrite(path, "\"." + extension +
                                 "\" is not a picture format this program can write (for example "
-                                ".png, .jpg, .bmp or .tiff)");
-    return suffix;
+                                ".png, .jpg, .webp or .tiff)");
+    return *format;
+}
+
+// The largest width and height some formats can hold; the others hold far more than the
+// largest picture this program reads.
+int32_t LargestSide(const TFormatEntry& format)
+{
+    const std::string name = format.name;
+    if (name == "JPEG")
+        return 65500;   // libjpeg's limit
+    if (name == "WEBP")
+        return 16383;
+    if (name == "GIF")
+        return 65535;
+    return std::numeric_limits<int32_t>::max();
+}
+
+// The encoder's options: a compact file that keeps what matters.
+vips::VOption* SaveOptions(const TFormatEntry& format, const TWriteOptions& options)
+{
+    vips::VOption* saving = vips::VImage::option();
+    const std::string saver = format.saver;
+    if (saver == "jpegsave")
+        saving->set("Q", options.quality)->set("optimize_coding", true);
+    else if (saver == "webpsave" || saver == "heifsave" || saver == "jxlsave" ||
+             saver == "jp2ksave")
+        saving->set("Q", options.quality);
+    else if (saver == "pngsave")
+        // Each row chooses its own filter: the smallest files on photographs.
+        saving->set("compression", 6)->set("filter", VIPS_FOREIGN_PNG_FILTER_ALL);
+    else if (saver == "tiffsave")
+        saving->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE)
+            ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL);
+    return saving;
+}
+
+// A file beside path whose name keeps path's extension (the encoder is chosen by it), created
+// empty and only for us.
+std::string TemporaryBeside(const std::string& path, const std::string& extension)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX." + extension;
+    const int descriptor = mkstemps(pattern.data(), int(extension.size() + 1));
+    if (descriptor < 0)
+        RefuseToWrite(path, std::string("the file cannot be created (") + std::strerror(errno) +
+                                ")");
+    // The file gets the permissions a newly made file gets, not mkstemps' private ones.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    close(descriptor);
+    return pattern;
+}
+
+// Flushes a written file, or the entry of a renamed one in its folder, to the disk.
+bool SyncToDisk(const std::string& path, bool folder)
+{
+    const int descriptor = open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
 }
 
 }   // namespace
@@ -543,14 +987,12 @@ int64_t PictureLimit()
     return PictureLimitFor(uint64_t(pages) * uint64_t(pageSize));
 }
 
-TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels)
+TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts* facts)
 {
-    // Qt's allocation limit is set for MaxPicturePixels; nothing larger gets through it anyway.
     maxPixels = std::min(maxPixels, MaxPicturePixels);
     if (path.empty())
         throw Exception("Cannot read a picture: no file name was given.");
-    const QString fileName = FromPath(path);
-    const QFileInfo info(fileName);
+    const QFileInfo info(FromPath(path));
     if (!info.exists())
         RefuseToRead(path, "there is no such file");
     if (info.isDir())
@@ -559,69 +1001,92 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels)
         RefuseToRead(path, "it is not a regular file");
     if (!info.isReadable())
         RefuseToRead(path, "you have no permission to read it");
-
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        RefuseToRead(path, "it cannot be opened (" + file.errorString().toStdString() + ")");
-    if (file.size() == 0)
+    if (info.size() == 0)
         RefuseToRead(path, "the file is empty");
 
-    QImageReader::setAllocationLimit(AllocationLimitMegabytes);
-    // A QFile lets the reader try the format that the extension names first and then look at
-    // the content, so a JPEG named .png still reads, and so does TGA, which has no signature.
-    QImageReader reader(&file);
-    // The orientation is applied while converting into the bitmap, not by the reader, which
-    // would make a second full copy of the decoded picture.
-    reader.setAutoTransform(false);
-    if (!reader.canRead()) {
-        const QByteArray suffix = info.suffix().toLower().toLatin1();
-        if (QImageReader::supportedImageFormats().contains(suffix))
-            RefuseToRead(path, "it is not a " + FormatName(suffix) +
+    StartLibrary();
+    const std::string extension = ExtensionOf(path);
+    const TFormatEntry* named = FormatForExtension(extension, false);
+    // The content decides, so a JPEG named .png still reads; the name only explains a refusal.
+    const char* const loader = LoaderFor(path);
+    if (!loader) {
+        if (named)
+            RefuseToRead(path, "it is not a " + std::string(named->name) +
                                    " picture, or the picture is damaged");
         RefuseToRead(path, "it is not a picture, or not in a format this program can read");
     }
-    const QByteArray format = reader.format();
-    // Refused from the header, before anything of the picture's size is allocated. The few
-    // readers that cannot tell the size up front (Qt's ICNS) are held to the allocation limit
-    // and checked after decoding.
-    const QSize size = DecodedSize(fileName, format, reader.size());
-    if (size.isValid() && size.isEmpty())
-        RefuseToRead(path, "the picture has no pixels (" + SizeText(size.width(), size.height()) +
-                               ")");
-    if (size.isValid() && int64_t(size.width()) * size.height() > maxPixels)
-        RefuseToRead(path, TooLarge(size.width(), size.height(), maxPixels));
-    if (!IsComplete(fileName, format, size))
-        RefuseToRead(path, "the file ends before the picture does; it may have been copied or "
-                           "downloaded only in part");
+    // libpng reads every chunk before the picture data along with the header, so a PNG's
+    // length is checked before libvips reads its header; its size is taken from the header
+    // chunk first, which says more about a file that promises too much.
+    if (std::string(loader) == "pngload") {
+        const auto [width, height] = PngDeclaredSize(path);
+        if (width * height > maxPixels)
+            RefuseToRead(path, TooLarge(width, height, maxPixels));
+    }
+    if (!IsComplete(path, loader))
+        RefuseToRead(path, endsEarly);
 
-    const QImageIOHandler::Transformations transformation = reader.transformation();
+    TWarningCapture capture;
+    vips_error_clear();   // so that a refusal quotes only what went wrong with this file
+    std::string formatName = FormatNameOf(loader, nullptr, path);
     try {
-        QImage picture;
-        if (!reader.read(&picture) || picture.isNull()) {
-            const std::string why = " (" + reader.errorString().toStdString() + ")";
-            // Some formats have weak signatures (an icon starts with four bytes that a broken
-            // TGA can also start with), so a file that is not what its name says may be taken
-            // for another format: name both, or the reason would puzzle whoever named the file.
-            const QByteArray suffix = info.suffix().toLower().toLatin1();
-            if (QImageReader::supportedImageFormats().contains(suffix) &&
-                FormatName(suffix) != FormatName(format))
-                RefuseToRead(path, "it is not a " + FormatName(suffix) + " picture, and as " +
-                                       FormatName(format) + " it is damaged or incomplete" + why);
-            RefuseToRead(path,
-                         "the " + FormatName(format) + " data is damaged or incomplete" + why);
+        // Only the header is read here; the pixels are decoded strip by strip into the bitmap,
+        // and a file that ends early is an error rather than a picture padded with grey.
+        vips::VImage image;
+        vips::VImage::call(loader, vips::VImage::option()
+                                       ->set("filename", path.c_str())
+                                       ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                       ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
+                                       ->set("out", &image));
+        formatName = FormatNameOf(loader, &image, path);
+        if (std::string(loader) == "magickload") {
+            bool allowed = false;
+            const std::string magick = StringField(image, "magick-format");
+            for (const TFormatEntry& format : formatTable)
+                allowed = allowed || MagickFormatAllowed(magick, format);
+            if (!allowed)
+                RefuseToRead(path, "it is " + (magick.empty() ? "not a picture" : "a " + magick +
+                                                                   " file") +
+                                       ", not in a format this program reads");
         }
-        if (int64_t(picture.width()) * picture.height() > maxPixels)
-            RefuseToRead(path, TooLarge(picture.width(), picture.height(), maxPixels));
-        return ToBitmap(picture, transformation);
+        const TPlacement placement(OrientationOf(image), image.width(), image.height());
+        const int64_t width = placement.UprightWidth();
+        const int64_t height = placement.UprightHeight();
+        if (width < 1 || height < 1)
+            RefuseToRead(path, "the picture has no pixels (" + SizeText(width, height) + ")");
+        if (width * height > maxPixels)
+            RefuseToRead(path, TooLarge(width, height, maxPixels));
+        if (facts) {
+            facts->exif.clear();
+            if (image.get_typeof(VIPS_META_EXIF_NAME) != 0) {
+                size_t length = 0;
+                const void* exif = image.get_blob(VIPS_META_EXIF_NAME, &length);
+                facts->exif.assign(static_cast<const char*>(exif), length);
+            }
+        }
+        return ToBitmap(ToSrgb8(image), placement);
+    } catch (const vips::VError& error) {
+        const std::string detail = LibraryDetail(error.what(), capture.warning);
+        // Some formats have weak signatures (an icon starts with four bytes that a broken TGA
+        // can also start with), so a file that is not what its name says may be taken for
+        // another format: name both, or the reason would puzzle whoever named the file.
+        if (named && named->name != formatName)
+            RefuseToRead(path, "it is not a " + std::string(named->name) + " picture, and as " +
+                                   formatName + " it is damaged or incomplete (" + detail + ")");
+        if (SaysCutShort(detail))
+            RefuseToRead(path, endsEarly + " (" + detail + ")");
+        RefuseToRead(path, "the " + formatName + " data is damaged or incomplete (" + detail +
+                               ")");
     } catch (const std::bad_alloc&) {
         RefuseToRead(path, "there is not enough memory to hold the picture");
     }
 }
 
 void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn,
-                  int32_t firstRow, int32_t columns, int32_t rows)
+                  int32_t firstRow, int32_t columns, int32_t rows, const TWriteOptions& options)
 {
-    const QByteArray format = WriteFormatFor(path);
+    StartLibrary();
+    const TFormatEntry& format = WriteFormatFor(path);
     if (bitmap.GetPixelFormat() != ie24RGB)
         RefuseToWrite(path, "only 24-bit colour pictures can be written");
     if (columns < 0)
@@ -635,53 +1100,105 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
                                 std::to_string(firstColumn) + ", row " +
                                 std::to_string(firstRow) + ") does not lie inside the " +
                                 SizeText(bitmap.GetWidth(), bitmap.GetHeight()) + " picture");
-
-    QImage picture(columns, rows, QImage::Format_BGR888);
-    if (picture.isNull())
-        RefuseToWrite(path, "there is not enough memory for a picture of " +
-                                SizeText(columns, rows));
-    for (int32_t row = 0; row < rows; ++row)
-        std::memcpy(picture.scanLine(row), bitmap.GetScanLine(firstRow + row) + 3 * firstColumn,
-                    size_t(columns) * 3);
-
-    const QString fileName = FromPath(path);
-    const QFileInfo target(fileName);
-    if (target.isDir())
-        RefuseToWrite(path, "it is a folder");
-    const QFileInfo folder(target.absolutePath());
+    const int32_t largest = LargestSide(format);
+    if (columns > largest || rows > largest)
+        RefuseToWrite(path, std::string("a ") + format.name + " picture can be at most " +
+                                std::to_string(largest) + " pixels wide and high, and this one is " +
+                                SizeText(columns, rows) + "; choose a format without that limit, "
+                                "such as PNG or TIFF");
+    if (options.quality < 1 || options.quality > 100)
+        RefuseToWrite(path, "the quality must lie between 1 and 100, not " +
+                                std::to_string(options.quality));
+    const QFileInfo folder(QFileInfo(FromPath(path)).absolutePath());
     if (!folder.isDir())
         RefuseToWrite(path, "there is no folder \"" +
                                 QFile::encodeName(folder.filePath()).toStdString() + "\"");
-    // QSaveFile writes beside the target and renames only on commit: a failure leaves no
-    // half-written file, and the target may be the very file the picture was read from.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        RefuseToWrite(path, "the file cannot be created (" + file.errorString().toStdString() +
-                                ")");
-    QImageWriter writer(&file, format);
-    if (format == "jpeg" || format == "jpg" || format == "webp")
-        writer.setQuality(90);
-    if (!writer.write(picture)) {
-        file.cancelWriting();
-        RefuseToWrite(path, "the " + FormatName(format) + " picture could not be written (" +
-                                writer.errorString().toStdString() + ")");
+
+    // libvips wants rows from the top with the red byte first; the bitmap holds them bottom-up
+    // with blue first.
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.resize(size_t(columns) * size_t(rows) * 3);
+    } catch (const std::bad_alloc&) {
+        RefuseToWrite(path, "there is not enough memory for a picture of " +
+                                SizeText(columns, rows));
     }
-    if (!file.commit())
-        RefuseToWrite(path, "the written picture could not be put in place (" +
-                                file.errorString().toStdString() + ")");
+    for (int32_t row = 0; row < rows; ++row) {
+        const uint8_t* from = bitmap.GetScanLine(firstRow + row) + 3 * size_t(firstColumn);
+        uint8_t* to = pixels.data() + size_t(row) * size_t(columns) * 3;
+        for (int32_t column = 0; column < columns; ++column, from += 3, to += 3) {
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    }
+
+    const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
+    TWarningCapture capture;
+    vips_error_clear();
+    try {
+        vips::VImage picture =
+            vips::VImage::new_from_memory(pixels.data(), pixels.size(), columns, rows, 3,
+                                          VIPS_FORMAT_UCHAR)
+                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        // Tagged as sRGB, which is what the reader made of the file's colours.
+        VipsBlob* profile = nullptr;
+        if (vips_profile_load("srgb", &profile, nullptr) == 0) {
+            size_t length = 0;
+            const void* data = vips_blob_get(profile, &length);
+            picture.set(VIPS_META_ICC_NAME, nullptr, const_cast<void*>(data), length);
+            vips_area_unref(reinterpret_cast<VipsArea*>(profile));
+        }
+        if (!options.exif.empty()) {
+            // The encoder writes the EXIF block back with this orientation in it.
+            picture.set(VIPS_META_EXIF_NAME, nullptr, const_cast<char*>(options.exif.data()),
+                        options.exif.size());
+            picture.set(VIPS_META_ORIENTATION, 1);
+        }
+        picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
+        // Some encoders fit a picture into the largest size their format holds instead of
+        // failing; what they wrote is checked against what was asked.
+        const vips::VImage written = vips::VImage::new_from_file(temporary.c_str());
+        if (written.width() != columns || written.height() != rows)
+            throw std::length_error(std::string("a ") + format.name + " picture cannot hold " +
+                                    SizeText(columns, rows) + " (the encoder made it " +
+                                    SizeText(written.width(), written.height()) + ")");
+    } catch (const vips::VError& error) {
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
+                                LibraryDetail(error.what(), capture.warning) + ")");
+    } catch (const std::length_error& error) {
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, error.what());
+    }
+    // On the disk before it takes the old file's place, so that a crash leaves the old picture
+    // or the new one, never an empty file.
+    if (!SyncToDisk(temporary, false) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, "the written picture could not be put in place (" + why + ")");
+    }
+    SyncToDisk(folder.absoluteFilePath().toStdString(), true);
 }
 
 void CheckWritablePath(const std::string& path)
 {
+    StartLibrary();
     WriteFormatFor(path);
 }
 
 std::vector<TPictureFormat> ReadableFormats()
 {
-    return FormatsOf(QImageReader::supportedMimeTypes(), &QImageReader::imageFormatsForMimeType);
+    return FormatsFor(false);
 }
 
 std::vector<TPictureFormat> WritableFormats()
 {
-    return FormatsOf(QImageWriter::supportedMimeTypes(), &QImageWriter::imageFormatsForMimeType);
+    return FormatsFor(true);
+}
+
+std::string PictureLibraryVersion()
+{
+    StartLibrary();
+    return std::string("libvips ") + vips_version_string();
 }

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins   # widgets, offscreen/X11, TIFF/WebP/TGA
+  libvips-dev           # reading and writing pictures; its libvips42 brings the HEIF/AVIF,
+                        # JPEG XL, JPEG 2000, WebP, TIFF, GIF and ImageMagick (BMP, TGA, ICO) codecs
+  libgs-common          # ICC profiles (Adobe RGB, CMYK) that the reader's tests embed in pictures
   libgtest-dev libgmock-dev libbenchmark-dev
   liblqr-1-0-dev libglib2.0-dev   # the benchmark's timing peer; its headers include glib's
   time                  # /usr/bin/time -v: the carver's peak-memory measurement

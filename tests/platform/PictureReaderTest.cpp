@@ -6,6 +6,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,6 +17,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -146,25 +150,30 @@ void AppendLittle(QByteArray& bytes, uint32_t value, int length)
         bytes.append(char((value >> (8 * index)) & 0xFF));
 }
 
-// An uncompressed CMYK TIFF, one strip, four 8-bit inks a pixel (Qt 6.4 writes no CMYK).
-QByteArray CmykTiffFile(int width, int height, const std::vector<uint8_t>& inks)
+// An uncompressed CMYK TIFF, one strip, four 8-bit inks a pixel, with an ICC profile when one is
+// given.
+QByteArray CmykTiffFile(int width, int height, const std::vector<uint8_t>& inks,
+                        const QByteArray& profile = {})
 {
     struct Entry { uint16_t tag, type; uint32_t count, value; };
-    const uint32_t entries = 10;
+    const uint32_t entries = profile.isEmpty() ? 10 : 11;
     const uint32_t bitsOffset = 8 + 2 + entries * 12 + 4;
     const uint32_t dataOffset = bitsOffset + 8;
-    const Entry ifd[entries] = {
+    const uint32_t profileOffset = dataOffset + uint32_t(inks.size());
+    const Entry ifd[11] = {
         {256, 3, 1, uint32_t(width)}, {257, 3, 1, uint32_t(height)}, {258, 3, 4, bitsOffset},
         {259, 3, 1, 1},      // no compression
         {262, 3, 1, 5},      // separated: CMYK
         {273, 4, 1, dataOffset}, {277, 3, 1, 4}, {278, 3, 1, uint32_t(height)},
         {279, 4, 1, uint32_t(inks.size())},
         {284, 3, 1, 1},      // inks of a pixel together
+        {34675, 7, uint32_t(profile.size()), profileOffset},   // the ICC profile
     };
     QByteArray bytes("II*\0", 4);
     AppendLittle(bytes, 8, 4);
     AppendLittle(bytes, entries, 2);
-    for (const Entry& entry : ifd) {
+    for (uint32_t index = 0; index < entries; ++index) {
+        const Entry& entry = ifd[index];
         AppendLittle(bytes, entry.tag, 2);
         AppendLittle(bytes, entry.type, 2);
         AppendLittle(bytes, entry.count, 4);
@@ -175,7 +184,7 @@ QByteArray CmykTiffFile(int width, int height, const std::vector<uint8_t>& inks)
         AppendLittle(bytes, 8, 2);
     for (const uint8_t ink : inks)
         bytes.append(char(ink));
-    return bytes;
+    return bytes + profile;
 }
 
 // A JPEG whose EXIF block says how the camera was held (1..8, 6 = turn a quarter clockwise).
@@ -304,21 +313,6 @@ const GoodCase goodCases[] = {
     {"TiffGrey16", "g16.tiff",
      [] { return Encoded(Converted(GreyPattern(), QImage::Format_Grayscale16), "tiff"); },
      GreyPattern, 0},
-    {"TiffCmyk", "cmyk.tiff",
-     [] {
-         // white, cyan, magenta / yellow, black, red
-         return CmykTiffFile(3, 2, {0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 0,
-                                    0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 0});
-     },
-     [] {
-         QImage picture(3, 2, QImage::Format_RGB32);
-         const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 255, 255), qRgb(255, 0, 255),
-                                 qRgb(255, 255, 0),   qRgb(0, 0, 0),     qRgb(255, 0, 0)};
-         for (int index = 0; index < 6; ++index)
-             picture.setPixel(index % 3, index / 3, colours[index]);
-         return picture;
-     },
-     0},
     {"Tga", "p.tga", [] { return TgaFile(ColourPattern(false)); },
      [] { return ColourPattern(false); }, 0},
     {"GifTransparentOnWhite", "clear.gif",
@@ -329,6 +323,19 @@ const GoodCase goodCases[] = {
      [] {
          QImage picture(1, 1, QImage::Format_ARGB32);
          picture.fill(qRgba(0, 0, 0, 0));
+         return picture;
+     },
+     0},
+    // One pixel on a 60000 x 60000 GIF screen: libvips reads the picture the frame holds.
+    {"GifOnAHugeScreen", "screen.gif",
+     [] {
+         return QByteArray("GIF89a\x60\xea\x60\xea\x80\0\0\x20\x40\x60\0\0\xff"
+                           ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
+                           35);
+     },
+     [] {
+         QImage picture(1, 1, QImage::Format_RGB32);
+         picture.fill(qRgb(0x20, 0x40, 0x60));
          return picture;
      },
      0},
@@ -366,26 +373,34 @@ TEST_P(GoodFile, ReadsAs24BitWithTheRightPixels)
 INSTANTIATE_TEST_SUITE_P(Formats, GoodFile, testing::ValuesIn(goodCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Whatever Qt on this machine can write, the reader takes back, at its size and as 24-bit.
-TEST(PictureReader, ReadsEveryFormatQtWritesHere)
+// Whatever Qt on this machine can write in a format the reader lists, the reader takes back,
+// at its size and as 24-bit.
+TEST(PictureReader, ReadsEveryListedFormatQtWritesHere)
 {
+    std::vector<std::string> readable;
+    for (const TPictureFormat& format : ReadableFormats())
+        readable.insert(readable.end(), format.extensions.begin(), format.extensions.end());
     const QTemporaryDir folder;
     const QImage picture = ColourPattern(false);
-    for (const TPictureFormat& format : WritableFormats()) {
-        for (const std::string& extension : format.extensions) {
-            SCOPED_TRACE(extension);
-            const std::string name = "every." + extension;
-            const std::string path =
-                WriteBytes(folder, name.c_str(), Encoded(picture, extension.c_str()));
-            // Icon formats pad the picture to an icon size: Qt's own reading says how large.
-            const QSize size = QImageReader(QString::fromStdString(path)).read().size();
-            ASSERT_FALSE(size.isEmpty());
-            const TIEBitmap bitmap = ReadPicture(path);
-            EXPECT_EQ(bitmap.GetPixelFormat(), ie24RGB);
-            EXPECT_EQ(bitmap.GetWidth(), size.width());
-            EXPECT_EQ(bitmap.GetHeight(), size.height());
-        }
+    int formats = 0;
+    for (const QByteArray& written : QImageWriter::supportedImageFormats()) {
+        const std::string extension = written.toStdString();
+        if (std::find(readable.begin(), readable.end(), extension) == readable.end())
+            continue;
+        SCOPED_TRACE(extension);
+        ++formats;
+        const std::string name = "every." + extension;
+        const std::string path =
+            WriteBytes(folder, name.c_str(), Encoded(picture, extension.c_str()));
+        // Icon formats pad the picture to an icon size: Qt's own reading says how large.
+        const QSize size = QImageReader(QString::fromStdString(path)).read().size();
+        ASSERT_FALSE(size.isEmpty());
+        const TIEBitmap bitmap = ReadPicture(path);
+        EXPECT_EQ(bitmap.GetPixelFormat(), ie24RGB);
+        EXPECT_EQ(bitmap.GetWidth(), size.width());
+        EXPECT_EQ(bitmap.GetHeight(), size.height());
     }
+    EXPECT_GE(formats, 10);   // bmp, ico, jpeg, jpg, pbm, pgm, png, ppm, tif, tiff, ...
 }
 
 // The eight orientations a TIFF can state, each against Qt's own upright reading.
@@ -516,7 +531,7 @@ const BadCase badCases[] = {
     {"TextNamedTxt", "notes.txt", [] { return QByteArray("Shopping list: bread, milk\n"); },
      "it is not a picture, or not in a format this program can read"},
     {"TruncatedPng", "cut.png", [] { return FirstPart(NoisyPng(), 50); },
-     "the PNG data is damaged or incomplete"},
+     "the file ends before the picture does"},
     {"CorruptPng", "corrupt.png",
      [] {
          QByteArray bytes = NoisyPng();
@@ -561,14 +576,6 @@ const BadCase badCases[] = {
      "the picture is too large (20000 x 20000 pixels)"},
     {"TooLargePng", "huge.png", [] { return PngHeader(30000, 9000); },
      "the picture is too large (30000 x 9000 pixels)"},
-    // One pixel on a 60000 x 60000 GIF screen: the screen is the picture's size.
-    {"TooLargeGifScreen", "screen.gif",
-     [] {
-         return QByteArray("GIF89a\x60\xea\x60\xea\x80\0\0\xff\0\0\0\0\xff"
-                           ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
-                           35);
-     },
-     "the picture is too large (60000 x 60000 pixels)"},
 };
 
 class BadFile : public testing::TestWithParam<BadCase> {};
@@ -654,16 +661,12 @@ TEST(PictureReader, RefusesWhatThisMachineCannotCarveAndSaysWhy)
               "Cannot read \"" + path + "\": the picture is too large (10000 x 10000 pixels); "
               "carving it would take about 2.6 GB, and this computer's memory allows pictures "
               "of at most 50 million pixels.");
-    // A legal GIF of 35 bytes: one pixel on a 16000 x 16000 screen, which is the picture.
-    const std::string screen = WriteBytes(
-        folder, "screen.gif",
-        QByteArray("GIF89a\x80\x3e\x80\x3e\x80\0\0\xff\0\0\0\0\xff"
-                   ",\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0;",
-                   35));
-    EXPECT_NE(ReadError(screen, 200000000)
+    // The same from a PNG's header, which is checked before libpng reads any further.
+    const std::string png = WriteBytes(folder, "big.png", PngHeader(16000, 16000));
+    EXPECT_NE(ReadError(png, 200000000)
                   .find("too large (16000 x 16000 pixels); carving it would take about 6.7 GB"),
               std::string::npos)
-        << ReadError(screen, 200000000);
+        << ReadError(png, 200000000);
     // A picture within a machine's limit is read as ever.
     const std::string small = WriteBytes(folder, "small.png", Encoded(ColourPattern(false), "png"));
     EXPECT_NO_THROW(ReadPicture(small, 5000));
@@ -734,8 +737,8 @@ const WriteFailure writeFailures[] = {
     {"NoExtension", "out", "the name has no extension"},
     {"MissingFolder", "missing/out.png", "there is no folder"},
     {"Folder", "sub.png", "it is a folder"},
-    // JPEG allows at most 65500 pixels a side: a failure after the file was opened.
-    {"WriterFails", "wide.jpg", "the JPEG picture could not be written"},
+    // JPEG allows at most 65500 pixels a side.
+    {"FormatTooSmall", "wide.jpg", "a JPEG picture can be at most 65500 pixels wide and high"},
 };
 
 class FailedWrite : public testing::TestWithParam<WriteFailure> {};
@@ -779,6 +782,325 @@ TEST(PictureWriter, CheckWritablePathRefusesWhatWritePictureWould)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Pictures as phones, cameras and other programs make them
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+QByteArray PngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray chunk;
+    AppendBig(chunk, uint32_t(data.size()));
+    const QByteArray body = QByteArray(type) + data;
+    chunk.append(body);
+    AppendBig(chunk, Crc32(body));
+    return chunk;
+}
+
+// A 16-bit RGB PNG, 4 x 2, whose tRNS chunk makes the colour of the first pixel transparent
+// wherever it stands. Samples are not multiples of 257, so the rounding to 8 bits shows.
+const uint16_t trnsColours[8][3] = {
+    {0x1234, 0x5678, 0x9ABC}, {0xFFFF, 0x0000, 0x8080}, {0x1234, 0x5678, 0x9ABC},
+    {0x00FF, 0x7F7F, 0xFF00}, {0x0081, 0x8180, 0xFE7F}, {0x1234, 0x5678, 0x9ABD},
+    {0x4000, 0x4000, 0x4000}, {0x1234, 0x5678, 0x9ABC}};
+
+QByteArray Rgb16PngWithTransparentColour()
+{
+    QByteArray header;
+    AppendBig(header, 4);
+    AppendBig(header, 2);
+    header.append(QByteArray("\x10\x02\0\0\0", 5));   // 16-bit RGB, no interlacing
+    QByteArray transparent;
+    for (const uint16_t sample : trnsColours[0])
+        transparent.append(char(sample >> 8)).append(char(sample & 0xFF));
+    QByteArray rows;
+    for (int row = 0; row < 2; ++row) {
+        rows.append('\0');   // no filter
+        for (int column = 0; column < 4; ++column)
+            for (const uint16_t sample : trnsColours[row * 4 + column])
+                rows.append(char(sample >> 8)).append(char(sample & 0xFF));
+    }
+    const QByteArray zlib = qCompress(rows).mid(4);   // qCompress puts the length in front
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+           PngChunk("tRNS", transparent) + PngChunk("IDAT", zlib) + PngChunk("IEND", {});
+}
+
+TEST(PictureReader, Reads16BitRgbWithATransparentColour)
+{
+    const QTemporaryDir folder;
+    const TIEBitmap bitmap =
+        ReadPicture(WriteBytes(folder, "trns16.png", Rgb16PngWithTransparentColour()));
+    ASSERT_EQ(bitmap.GetWidth(), 4);
+    ASSERT_EQ(bitmap.GetHeight(), 2);
+    const auto rounded = [](uint16_t sample) { return (sample + 128) / 257; };
+    for (int index = 0; index < 8; ++index) {
+        SCOPED_TRACE(index);
+        const uint16_t* colour = trnsColours[index];
+        const bool transparent = std::equal(colour, colour + 3, trnsColours[0]);
+        const Bgr got = BitmapPixel(bitmap, index / 4, index % 4);
+        EXPECT_EQ(got.r, transparent ? 255 : rounded(colour[0]));
+        EXPECT_EQ(got.g, transparent ? 255 : rounded(colour[1]));
+        EXPECT_EQ(got.b, transparent ? 255 : rounded(colour[2]));
+    }
+}
+
+TIEBitmap BitmapOf(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    TIEBitmap bitmap(rgb.width(), rgb.height(), ie24RGB);
+    for (int row = 0; row < rgb.height(); ++row)
+        for (int column = 0; column < rgb.width(); ++column) {
+            const uchar* from = rgb.constScanLine(row) + 3 * column;
+            uint8_t* to = bitmap.GetScanLine(row) + 3 * column;
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    return bitmap;
+}
+
+QByteArray FileBytes(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return file.readAll();
+}
+
+// iPhones store HEIC, newer cameras and browsers AVIF: both written here by libvips' own
+// encoders, then read back.
+TEST(PictureReader, ReadsHeicAndAvif)
+{
+    const QTemporaryDir folder;
+    for (const char* name : {"phone.heic", "web.avif"}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathIn(folder, name);
+        WritePicture(BitmapOf(BlockPattern()), path);
+        // The brand in the file type box says what the encoder made.
+        const QByteArray brand = FileBytes(path).mid(4, 8);
+        EXPECT_EQ(brand, std::string(name).ends_with("heic") ? "ftypheic" : "ftypavif");
+        ExpectPixels(ReadPicture(path), BlockPattern(), 16);
+    }
+}
+
+QByteArray IccProfile(const char* name)
+{
+    QFile file(QString("/usr/share/color/icc/ghostscript/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
+        << file.fileName().toStdString() << " (Debian's libgs-common)";
+    return file.readAll();
+}
+
+// An ICC profile in a JPEG: APP2 segments right after the start marker.
+QByteArray WithIccProfile(const QByteArray& jpeg, const QByteArray& profile)
+{
+    const QByteArray payload = QByteArray("ICC_PROFILE\0\x01\x01", 14) + profile;
+    QByteArray segment("\xFF\xE2", 2);
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + payload + jpeg.mid(2);
+}
+
+// A photograph in Adobe RGB: its numbers mean other colours than the same numbers in sRGB. Qt's
+// own colour management says what they are in sRGB; the reader must come close to that, closer
+// than the raw numbers are.
+TEST(PictureReader, ConvertsAnAdobeRgbJpegToSrgb)
+{
+    const QByteArray profile = IccProfile("a98.icc");
+    const QColorSpace adobe = QColorSpace::fromIccProfile(profile);
+    ASSERT_TRUE(adobe.isValid());
+    const QColor raw(70, 150, 200);
+    const QColor expected =
+        adobe.transformationToColorSpace(QColorSpace::SRgb).map(raw);
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(raw);
+    const QTemporaryDir folder;
+    const std::string path =
+        WriteBytes(folder, "adobe.jpg", WithIccProfile(Encoded(picture, "jpeg", 100), profile));
+    const Bgr got = BitmapPixel(ReadPicture(path), 8, 8);
+    const auto distance = [&got](const QColor& colour) {
+        return std::abs(got.r - colour.red()) + std::abs(got.g - colour.green()) +
+               std::abs(got.b - colour.blue());
+    };
+    EXPECT_LE(distance(expected), 6) << "got r " << got.r << " g " << got.g << " b " << got.b
+                                     << ", sRGB of the source is " << expected.red() << " "
+                                     << expected.green() << " " << expected.blue();
+    EXPECT_LT(distance(expected), distance(raw));
+    EXPECT_GT(distance(raw), 20) << "the colour no longer tells the two apart";
+}
+
+// CMYK, as print workflows leave it, with and without a profile: inks become the colours they
+// print as (by the file's profile, or a standard press profile), not naive inverses.
+TEST(PictureReader, ReadsCmykAsThePrintedColours)
+{
+    // white, cyan, magenta / yellow, black, red
+    const std::vector<uint8_t> inks = {0, 0,   0,   0, 255, 0, 0,   0, 0, 255, 0,   0,
+                                       0, 0, 255,   0, 0,   0, 0, 255, 0, 255, 255, 0};
+    const QTemporaryDir folder;
+    for (const bool withProfile : {false, true}) {
+        SCOPED_TRACE(withProfile ? "with default_cmyk.icc" : "without a profile");
+        const std::string path = WriteBytes(
+            folder, "cmyk.tiff",
+            CmykTiffFile(3, 2, inks, withProfile ? IccProfile("default_cmyk.icc") : QByteArray()));
+        const TIEBitmap bitmap = ReadPicture(path);
+        ASSERT_EQ(bitmap.GetWidth(), 3);
+        const Bgr white = BitmapPixel(bitmap, 0, 0), cyan = BitmapPixel(bitmap, 0, 1),
+                  magenta = BitmapPixel(bitmap, 0, 2), yellow = BitmapPixel(bitmap, 1, 0),
+                  black = BitmapPixel(bitmap, 1, 1), red = BitmapPixel(bitmap, 1, 2);
+        EXPECT_GE(std::min({white.r, white.g, white.b}), 230);
+        EXPECT_LE(std::max({black.r, black.g, black.b}), 80);
+        EXPECT_LT(cyan.r, 80);
+        EXPECT_GT(cyan.b, cyan.g);
+        EXPECT_GT(cyan.g, 100);
+        EXPECT_LT(magenta.g, 90);
+        EXPECT_GT(magenta.r, 180);
+        EXPECT_LT(yellow.b, 90);
+        EXPECT_GT(std::min(yellow.r, yellow.g), 200);
+        EXPECT_GT(red.r, 180);
+        EXPECT_LT(std::max(red.g, red.b), 90);
+        // A press cannot print the screen's pure cyan: the naive inverse (0, 255, 255) is wrong.
+        EXPECT_LT(cyan.g, 230);
+    }
+}
+
+// An EXIF block as a camera writes it: the maker and the orientation (6: stored lying on its
+// side, to be turned a quarter clockwise).
+QByteArray CameraExif(uint16_t orientation)
+{
+    QByteArray tiff("MM\0\x2A\0\0\0\x08\0\x02", 10);
+    tiff.append(QByteArray("\x01\x0F\0\x02\0\0\0\x08\0\0\0\x26", 12));   // Make, at offset 38
+    tiff.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));               // Orientation
+    tiff.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append(QByteArray(2, '\0'));
+    tiff.append(QByteArray(4, '\0'));   // no further directory
+    tiff.append(QByteArray("TestCam\0", 8));
+    return QByteArray("Exif\0\0", 6) + tiff;
+}
+
+QByteArray WithExif(const QByteArray& jpeg, const QByteArray& exif)
+{
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF));
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
+// The orientation an EXIF block states (0 when it states none).
+int ExifOrientation(const std::string& exif)
+{
+    const size_t start = exif.rfind("Exif\0\0", 0) == 0 ? 6 : 0;
+    if (exif.size() < start + 8)
+        return 0;
+    const bool big = exif[start] == 'M';
+    const auto number = [&](size_t at, int length) {
+        uint32_t value = 0;
+        for (int index = 0; index < length; ++index) {
+            const uint8_t byte = uint8_t(exif.at(start + at + (big ? index : length - 1 - index)));
+            value = value << 8 | byte;
+        }
+        return value;
+    };
+    const uint32_t directory = number(4, 4);
+    const uint32_t entries = number(directory, 2);
+    for (uint32_t entry = 0; entry < entries; ++entry) {
+        const size_t at = directory + 2 + 12 * entry;
+        if (number(at, 2) == 0x0112)
+            return int(number(at + 8, 2));
+    }
+    return 0;
+}
+
+// A phone photo keeps its EXIF data through a carve, with the orientation set to 1: the pixels
+// are written upright, so a viewer must not turn them again.
+TEST(PictureWriter, KeepsTheExifDataWithTheOrientationReset)
+{
+    QImage lying(32, 16, QImage::Format_RGB32);
+    lying.fill(qRgb(200, 60, 60));
+    const QTemporaryDir folder;
+    const std::string path =
+        WriteBytes(folder, "phone.jpg", WithExif(Encoded(lying, "jpeg", 95), CameraExif(6)));
+    TPictureFacts facts;
+    const TIEBitmap upright = ReadPicture(path, PictureLimit(), &facts);
+    ASSERT_EQ(upright.GetWidth(), 16);
+    ASSERT_NE(facts.exif.find("TestCam"), std::string::npos);
+    EXPECT_EQ(ExifOrientation(facts.exif), 6);
+    for (const char* name : {"carved.jpg", "carved.png", "carved.webp"}) {
+        SCOPED_TRACE(name);
+        const std::string written = PathIn(folder, name);
+        WritePicture(upright, written, 0, 0, -1, -1, {92, facts.exif});
+        TPictureFacts writtenFacts;
+        const TIEBitmap back = ReadPicture(written, PictureLimit(), &writtenFacts);
+        EXPECT_EQ(back.GetWidth(), 16);
+        EXPECT_EQ(back.GetHeight(), 32);
+        EXPECT_NE(writtenFacts.exif.find("TestCam"), std::string::npos);
+        EXPECT_EQ(ExifOrientation(writtenFacts.exif), 1);
+    }
+    // Without EXIF data to keep, none is written.
+    const std::string plain = PathIn(folder, "plain.jpg");
+    WritePicture(upright, plain);
+    TPictureFacts plainFacts;
+    ReadPicture(plain, PictureLimit(), &plainFacts);
+    EXPECT_EQ(plainFacts.exif.find("TestCam"), std::string::npos);
+}
+
+// Small files that lie about a chunk's length are refused from the file's length, before libpng
+// is given them: libpng believes a length and allocates it first (a gigabyte for the first).
+TEST(PictureReader, RefusesPngChunksLongerThanTheFileBeforeDecoding)
+{
+    QByteArray header;
+    AppendBig(header, 8);
+    AppendBig(header, 8);
+    header.append(QByteArray("\x08\x02\0\0\0", 5));
+    const QByteArray start = QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header);
+    const auto lying = [&start](uint32_t length, const char* type) {
+        QByteArray bytes = start;
+        AppendBig(bytes, length);
+        return bytes + type + QByteArray(16, 'x');
+    };
+    const QByteArray complete = start + PngChunk("IDAT", qCompress(QByteArray(8 * 25, '\0')).mid(4)) +
+                                PngChunk("IEND", {});
+    struct Crafted { const char* name; QByteArray bytes; };
+    const Crafted crafted[] = {
+        {"text.png", lying(0x3FFF0000, "tEXt")},   // 57 bytes
+        {"huge.png", lying(0xFFFFFFF0, "zTXt")},
+        {"profile.png", lying(0x01000000, "iCCP")},
+        {"no-end.png", complete.left(complete.size() - 12)},
+    };
+    EXPECT_EQ(crafted[0].bytes.size(), 57);
+    const QTemporaryDir folder;
+    for (const Crafted& file : crafted) {
+        SCOPED_TRACE(file.name);
+        const std::string path = WriteBytes(folder, file.name, file.bytes);
+        // No library detail in brackets: the file's length told, not a decoder.
+        EXPECT_EQ(ReadError(path), "Cannot read \"" + path + "\": the file ends before the "
+                                   "picture does; it may have been copied or downloaded only in "
+                                   "part.");
+    }
+    EXPECT_NO_THROW(ReadPicture(WriteBytes(folder, "complete.png", complete)));
+}
+
+// A picture written in each format this program writes comes back at its size, and exactly in
+// those that keep every pixel.
+TEST(PictureWriter, WritesEveryListedFormatAndReadsItBack)
+{
+    const TIEBitmap bitmap = NumberedBitmap(9, 7);
+    const QTemporaryDir folder;
+    const std::vector<std::string> exact = {"png", "tif", "tiff", "ppm", "pnm", "bmp"};
+    int written = 0;
+    for (const TPictureFormat& format : WritableFormats())
+        for (const std::string& extension : format.extensions) {
+            SCOPED_TRACE(extension);
+            const std::string path = PathIn(folder, ("every." + extension).c_str());
+            WritePicture(bitmap, path);
+            ++written;
+            const TIEBitmap back = ReadPicture(path);
+            ASSERT_EQ(back.GetWidth(), 9);
+            ASSERT_EQ(back.GetHeight(), 7);
+            if (std::find(exact.begin(), exact.end(), extension) == exact.end())
+                continue;
+            for (int32_t row = 0; row < 7; ++row)
+                EXPECT_EQ(std::memcmp(back.GetScanLine(row), bitmap.GetScanLine(row), 27), 0)
+                    << "row " << row;
+        }
+    EXPECT_GE(written, 15);
+    EXPECT_EQ(FilesIn(folder).size(), size_t(written)) << "a temporary file was left behind";
+}
+
+// ---------------------------------------------------------------------------------------------
 // Formats
 
 const TPictureFormat* Find(const std::vector<TPictureFormat>& formats, const std::string& name)
@@ -798,14 +1120,17 @@ TEST(PictureFormats, ListTheCommonFormatsWithAllTheirExtensions)
     }
     const TPictureFormat* jpeg = Find(readable, "JPEG");
     ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(jpeg->extensions, (std::vector<std::string>{"jpeg", "jpg"}));
+    EXPECT_EQ(jpeg->extensions, (std::vector<std::string>{"jpe", "jpeg", "jpg"}));
     const TPictureFormat* tiff = Find(readable, "TIFF");
     ASSERT_NE(tiff, nullptr);
     EXPECT_EQ(tiff->extensions, (std::vector<std::string>{"tif", "tiff"}));
-    // Qt reads TGA and GIF but cannot write them.
+    // Formats with no encoder here are read only; the list is sorted by name.
     const std::vector<TPictureFormat> writable = WritableFormats();
     EXPECT_NE(Find(writable, "PNG"), nullptr);
-    EXPECT_EQ(Find(writable, "GIF"), nullptr);
+    EXPECT_NE(Find(writable, "GIF"), nullptr);
+    EXPECT_EQ(Find(writable, "TGA"), nullptr);
+    EXPECT_TRUE(std::is_sorted(readable.begin(), readable.end(),
+                               [](const auto& a, const auto& b) { return a.name < b.name; }));
 }
 
 }   // namespace

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -14,6 +15,7 @@
 
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
 
@@ -202,7 +204,11 @@ const RefusalCase refusalCases[] = {
     {"RowsAndHeight", {"IN", "OUT", "--height", "9", "--rows", "2"}, 2,
      "--rows and --height both set the height"},
     {"FlagWithValue", {"IN", "OUT", "--keep-size=yes"}, 2, "--keep-size takes no value"},
-    {"UnknownOutputFormat", {"IN", "out.xyz"}, 2, "\".xyz\" is not a picture format"},
+    {"CountTooLarge", {"IN", "OUT", "--columns", "99999999999"}, 2,
+     "--columns needs a whole number from 0 up: \"99999999999\" is too large"},
+    {"CountFarTooLarge", {"IN", "OUT", "--rows", "99999999999999999999999"}, 2, "is too large"},
+    {"QualityZero", {"IN", "OUT", "--quality", "0"}, 2, "--quality needs a whole number from 1 to 100"},
+    {"QualityTooHigh", {"IN", "OUT", "--quality", "101"}, 2, "is too large"},
     // The files or the picture are wrong: 1.
     {"MissingInput", {"MISSING", "OUT"}, 1, "there is no such file"},
     {"TextInput", {"TEXT", "OUT"}, 1, "it is not a PNG picture"},
@@ -212,6 +218,10 @@ const RefusalCase refusalCases[] = {
     {"Wider", {"IN", "OUT", "--width", "25"}, 1, "cannot be made 25 pixels wide"},
     {"Higher", {"IN", "OUT", "--height", "17"}, 1, "cannot be made 17 pixels high"},
     {"MissingOutputFolder", {"IN", "missing/out.png"}, 1, "there is no folder"},
+    // An OUTPUT that cannot be written is 1, as --help says.
+    {"UnknownOutputFormat", {"IN", "out.xyz"}, 1, "\".xyz\" is not a picture format"},
+    {"IconOutput", {"IN", "out.ico"}, 1, "\".ico\" is not a picture format this program can write"},
+    {"OutputIsAFolder", {"IN", "FOLDER"}, 1, "it is a folder"},
 };
 
 class Refusal : public testing::TestWithParam<RefusalCase> {};
@@ -237,6 +247,8 @@ TEST_P(Refusal, ExitsWithTheRightStatusAndWritesNothing)
             arguments << PathIn(folder, "notes.png");
         else if (argument == "MISSING")
             arguments << PathIn(folder, "missing.png");
+        else if (argument == "FOLDER")
+            arguments << folder.path();
         else if (argument.contains('.'))
             arguments << PathIn(folder, argument.toLatin1().constData());
         else
@@ -254,17 +266,89 @@ TEST_P(Refusal, ExitsWithTheRightStatusAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Seamcarve, Refusal, testing::ValuesIn(refusalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Seamcarve, AFailedWriteExitsWith1AndLeavesNoFile)
+// A format that cannot hold the picture at its size is refused with the reason, never scaled
+// down to fit, and nothing is written.
+TEST(Seamcarve, RefusesAFormatTooSmallForThePicture)
 {
-    // JPEG allows at most 65500 pixels a side, so the writer fails after the file was opened.
     const QTemporaryDir folder;
     const QString input = SaveInput(folder, SolidPicture(70000, 1, 10, 20, 30), "wide.png");
-    const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, "wide.jpg")});
+    for (const char* name : {"wide.jpg", "wide.webp", "wide.gif"}) {
+        SCOPED_TRACE(name);
+        const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, name)});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("Cannot write \"" + PathIn(folder, name).toStdString() + "\""),
+                  std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find("pixels wide and high, and this one is 70000 x 1 pixels"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"wide.png"});
+    }
+}
+
+TEST(Seamcarve, SaysOnePixelNotOnePixels)
+{
+    const QTemporaryDir folder;
+    const QString input = SaveInput(folder, SolidPicture(1, 5, 10, 20, 30), "thin.png");
+    const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, "out.png"), "--width", "2"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Cannot write \"" + PathIn(folder, "wide.jpg").toStdString() + "\""),
+    EXPECT_NE(run.err.find("\" is 1 pixel wide: it cannot be made 2 pixels wide"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"wide.png"});
+}
+
+TEST(Seamcarve, VersionAndHelpSayWhatTheOutputIs)
+{
+    const TSeamcarveRun version = RunSeamcarve({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("seamcarve ", 0), 0u) << version.out;
+    EXPECT_NE(version.out.find("(libvips "), std::string::npos) << version.out;
+    const TSeamcarveRun help = RunSeamcarve({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* words : {"flattened onto white", "8-bit sRGB", "--quality", "--version",
+                              "1 INPUT cannot be read", "OUTPUT cannot be written"})
+        EXPECT_NE(help.out.find(words), std::string::npos) << words;
+}
+
+// JPEG's quality is 92 unless --quality says otherwise: a lower quality makes a smaller file.
+TEST(Seamcarve, QualitySetsTheJpegQuality)
+{
+    const QTemporaryDir folder;
+    const QString input = SaveInput(folder, RandomFlatPicture(200, 150, 3));
+    qint64 sizes[3] = {};
+    const QStringList qualities[3] = {{"--quality", "30"}, {}, {"--quality=100"}};
+    for (int index = 0; index < 3; ++index) {
+        const QString output = PathIn(folder, "out.jpg");
+        const TSeamcarveRun run = RunSeamcarve(QStringList{input, output} + qualities[index]);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        sizes[index] = QFile(output).size();
+    }
+    EXPECT_LT(sizes[0], sizes[1]);
+    EXPECT_LT(sizes[1], sizes[2]);
+}
+
+// A phone's photo, stored on its side with orientation 6: the carved copy is upright, keeps the
+// EXIF data, and its orientation no longer asks a viewer to turn it.
+TEST(Seamcarve, KeepsTheExifDataOfAPhotoWrittenUpright)
+{
+    const QTemporaryDir folder;
+    QImage lying(40, 24, QImage::Format_RGB32);
+    lying.fill(qRgb(90, 140, 200));
+    const QString input = PathIn(folder, "phone.jpg");
+    {
+        QFile file(input);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(WithExifOrientation(EncodedPicture(lying, "jpeg", 95), 6));
+    }
+    const QString output = PathIn(folder, "carved.jpg");
+    const TSeamcarveRun run = RunSeamcarve({input, output, "--columns", "4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TPictureFacts facts;
+    const TIEBitmap written = ReadPicture(output.toStdString(), PictureLimit(), &facts);
+    EXPECT_EQ(written.GetWidth(), 24 - 4);
+    EXPECT_EQ(written.GetHeight(), 40);
+    EXPECT_FALSE(facts.exif.empty());
 }
 
 TEST(Seamcarve, NamesTheInputWhenItHasTooFewColumns)

@@ -4,8 +4,6 @@
 // The carver starts as a Load leaves it (a fresh carver whose first pass is the Reset pass),
 // and each seam is taken out by the same RemoveColumnSeam/RemoveRowSeam that the worker calls,
 // so the output matches the window's picture after the same number of seams.
-#include <QCoreApplication>
-
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -26,17 +25,18 @@
 
 namespace {
 
-constexpr int ExitBadInput = 1;   // unreadable input, too many seams, failed write
+constexpr int ExitBadInput = 1;   // unreadable input, too many seams, OUTPUT not writable
 constexpr int ExitUsage = 2;      // the command line itself is wrong
 
 const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
-    "                 [--rows-first] [--keep-size]\n"
+    "                 [--rows-first] [--keep-size] [--quality Q]\n"
     "\n"
     "Shrinks the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
-    "format that OUTPUT's extension names (.png, .jpg, .bmp, .tiff, .webp, ...).\n"
-    "Removing a vertical seam makes the picture one pixel narrower, removing a horizontal\n"
-    "seam one pixel lower; seams run through the parts with the least detail.\n"
+    "format that OUTPUT's extension names (.png, .jpg, .webp, .tiff, .heic, .avif, .jxl,\n"
+    ".jp2, .gif, .bmp, .ppm). Removing a vertical seam makes the picture one pixel\n"
+    "narrower, removing a horizontal seam one pixel lower; seams run through the parts\n"
+    "with the least detail.\n"
     "\n"
     "  --columns N   remove N vertical seams\n"
     "  --rows M      remove M horizontal seams\n"
@@ -47,11 +47,21 @@ const char* const usageText =
     "  --keep-size   write the picture at its original size, with the removed seams\n"
     "                gathered as black bands at the left and the bottom, as the program's\n"
     "                window shows it\n"
+    "  --quality Q   quality of a lossy OUTPUT (JPEG, WebP, HEIF, AVIF, JPEG XL, JPEG\n"
+    "                2000), 1 to 100; 92 if not given. Lossless formats ignore it.\n"
+    "  --version     show the version of seamcarve and of its picture library\n"
     "  --help        show this text\n"
+    "\n"
+    "INPUT may be any picture the picture library reads (JPEG, PNG, HEIC, AVIF, WebP,\n"
+    "TIFF, GIF, JPEG XL, JPEG 2000, BMP, TGA, ...). It is stood upright by its EXIF\n"
+    "orientation, its colours are converted to sRGB by its ICC profile, and transparency\n"
+    "is flattened onto white. OUTPUT is 8-bit sRGB, tagged as such, and keeps INPUT's\n"
+    "EXIF data (with the orientation set to upright).\n"
     "\n"
     "At least one column and one row of the picture are kept. OUTPUT is written to a\n"
     "temporary file that is renamed at the end, so a failed run leaves no partial file and\n"
-    "OUTPUT may be INPUT. A progress bar is shown when the error output is a terminal.\n"
+    "OUTPUT may be INPUT. A format that cannot hold the picture at its size is refused,\n"
+    "never scaled. A progress bar is shown when the error output is a terminal.\n"
     "\n"
     "Exit status: 0 done; 1 INPUT cannot be read, it cannot give the seams asked for, or\n"
     "OUTPUT cannot be written; 2 the command line is wrong.\n";
@@ -63,9 +73,11 @@ struct TOptions {
     std::optional<int32_t> rows;
     std::optional<int32_t> width;
     std::optional<int32_t> height;
+    std::optional<int32_t> quality;
     bool rowsFirst = false;
     bool keepSize = false;
     bool help = false;
+    bool version = false;
 };
 
 // A command-line mistake: reported with a pointer to --help, exit status 2.
@@ -73,14 +85,21 @@ struct TUsageError {
     std::string message;
 };
 
-int32_t ParseCount(std::string_view option, std::string_view text, int32_t least)
+int32_t ParseCount(std::string_view option, std::string_view text, int32_t least,
+                   int32_t most = std::numeric_limits<int32_t>::max())
 {
+    const std::string given = "\"" + std::string(text) + "\"";
+    const std::string range = "a whole number from " + std::to_string(least) +
+                              (most == std::numeric_limits<int32_t>::max()
+                                   ? " up"
+                                   : " to " + std::to_string(most));
     int64_t value = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least ||
-        value > std::numeric_limits<int32_t>::max())
-        throw TUsageError{std::string(option) + " needs a whole number from " +
-                          std::to_string(least) + " up, not \"" + std::string(text) + "\""};
+    const bool whole = end == text.data() + text.size() && !text.empty();
+    if (whole && (error == std::errc::result_out_of_range || (error == std::errc() && value > most)))
+        throw TUsageError{std::string(option) + " needs " + range + ": " + given + " is too large"};
+    if (error != std::errc() || !whole || value < least)
+        throw TUsageError{std::string(option) + " needs " + range + ", not " + given};
     return int32_t(value);
 }
 
@@ -124,6 +143,8 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
         };
         if (name == "--help" || name == "-h")
             flag(options.help);
+        else if (name == "--version")
+            flag(options.version);
         else if (name == "--rows-first")
             flag(options.rowsFirst);
         else if (name == "--keep-size")
@@ -136,10 +157,15 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             count(options.width, 1);
         else if (name == "--height")
             count(options.height, 1);
+        else if (name == "--quality") {
+            if (options.quality)
+                throw TUsageError{name + " is given twice"};
+            options.quality = ParseCount(name, value(), 1, 100);
+        }
         else
             throw TUsageError{"unknown option \"" + argument + "\""};
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     if (paths.size() != 2)
         throw TUsageError{paths.size() < 2 ? "INPUT and OUTPUT are both needed"
@@ -155,17 +181,21 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
     return options;
 }
 
+std::string Pixels(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
 // How many seams of one direction to remove; throws Exception when the picture cannot give them.
 int32_t SeamsToRemove(const TOptions& options, const std::optional<int32_t>& seams,
                       const std::optional<int32_t>& target, int32_t size, const char* extent,
                       const char* direction)
 {
-    const std::string picture = "\"" + options.input + "\" is " + std::to_string(size) +
-                                " pixels " + extent;
+    const std::string picture = "\"" + options.input + "\" is " + Pixels(size) + " " + extent;
     if (target) {
         if (*target > size)
-            throw Exception(picture + ": it cannot be made " + std::to_string(*target) +
-                            " pixels " + extent + ", since seam carving only takes pixels away.");
+            throw Exception(picture + ": it cannot be made " + Pixels(*target) + " " + extent +
+                            ", since seam carving only takes pixels away.");
         return size - *target;
     }
     const int32_t count = seams.value_or(0);
@@ -233,7 +263,8 @@ void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
 
 int Run(const TOptions& options)
 {
-    TIEBitmap picture = ReadPicture(options.input);
+    TPictureFacts facts;
+    TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     const int32_t columns =
@@ -248,10 +279,13 @@ int Run(const TOptions& options)
     }
     // The removed columns gather at the left; the removed rows at the bottom of the picture,
     // which is where the carver's row 0 lies.
+    TWriteOptions writing;
+    writing.quality = options.quality.value_or(writing.quality);
+    writing.exif = std::move(facts.exif);
     if (options.keepSize)
-        WritePicture(picture, options.output);
+        WritePicture(picture, options.output, 0, 0, -1, -1, writing);
     else
-        WritePicture(picture, options.output, columns, 0, width - columns, height - rows);
+        WritePicture(picture, options.output, columns, 0, width - columns, height - rows, writing);
     return 0;
 }
 
@@ -259,19 +293,12 @@ int Run(const TOptions& options)
 
 int main(int argc, char** argv)
 {
-    // Qt's picture plugins need an application object, but nothing here needs a display.
-    QCoreApplication application(argc, argv);
     TOptions options;
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-        if (!options.help)
-            CheckWritablePath(options.output);
     } catch (const TUsageError& error) {
         std::fprintf(stderr, "seamcarve: %s\nTry \"seamcarve --help\" for more.\n",
                      error.message.c_str());
-        return ExitUsage;
-    } catch (const Exception& error) {
-        std::fprintf(stderr, "seamcarve: %s\n", error.what());
         return ExitUsage;
     }
     if (options.help) {
@@ -279,6 +306,12 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
+        if (options.version) {
+            std::printf("seamcarve %s (%s)\n", SEAMCARVE_VERSION, PictureLibraryVersion().c_str());
+            return 0;
+        }
+        // An OUTPUT that cannot be written is refused before any work is done.
+        CheckWritablePath(options.output);
         return Run(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "seamcarve: %s\n", error.what());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <string>
@@ -13,9 +14,38 @@
 #include <vector>
 
 #include "PictureFuzz.h"
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
 #include "support/PictureFiles.h"
 
 namespace {
+
+// What the program's own writer (libvips) makes of picture as a file with this extension: the
+// formats Qt cannot write (HEIC, AVIF, JPEG XL, JPEG 2000).
+QByteArray WrittenByTheProgram(const QImage& picture, const char* extension)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    TIEBitmap bitmap(rgb.width(), rgb.height(), ie24RGB);
+    for (int row = 0; row < rgb.height(); ++row)
+        for (int column = 0; column < rgb.width(); ++column) {
+            const uchar* from = rgb.constScanLine(row) + 3 * column;
+            uint8_t* to = bitmap.GetScanLine(row) + 3 * column;
+            to[0] = from[2];
+            to[1] = from[1];
+            to[2] = from[0];
+        }
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QString("seed.") + extension);
+    try {
+        WritePicture(bitmap, path.toStdString());
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", error.what());
+        return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct TSeed {
     QString name;        // the file name, its extension the picture's
@@ -90,6 +120,10 @@ std::vector<TSeed> Seeds()
         {"mono.xbm", EncodedPicture(mono, "xbm")},
         {"mono.wbmp", EncodedPicture(mono, "wbmp")},
         {"icon.icns", EncodedPicture(SamplePicture(16, 16, QImage::Format_ARGB32), "icns")},
+        {"rgb.heic", WrittenByTheProgram(rgb, "heic")},
+        {"rgb.avif", WrittenByTheProgram(rgb, "avif")},
+        {"rgb.jxl", WrittenByTheProgram(rgb, "jxl")},
+        {"rgb.jp2", WrittenByTheProgram(rgb, "jp2")},
     };
     return seeds;
 }

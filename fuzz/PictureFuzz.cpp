@@ -19,9 +19,10 @@
 namespace {
 
 // Every extension that names a reader, one that names none, and none at all.
-constexpr std::array<const char*, 20> extensions = {
-    "png", "jpg", "jpeg", "bmp", "gif", "ppm", "pgm", "pbm", "tif", "tiff",
-    "webp", "tga", "ico", "cur", "xpm", "xbm", "wbmp", "icns", "mng", "dat"};
+// New ones go at the end, so that the seeds keep their first bytes.
+constexpr std::array<const char*, 24> extensions = {
+    "png",  "jpg", "jpeg", "bmp", "gif",  "ppm",  "pgm",  "pbm", "tif", "tiff", "webp", "tga",
+    "ico",  "cur", "xpm",  "xbm", "wbmp", "icns", "mng",  "dat", "heic", "avif", "jxl", "jp2"};
 
 // Seams taken out each way: enough to cross a picture of 1 to 3 columns (or rows) entirely,
 // which is where the edges of the tables lie.
@@ -90,7 +91,7 @@ uint8_t FuzzSelector(const std::string& extension)
     for (size_t index = 0; index < extensions.size(); ++index)
         if (extension == extensions[index])
             return uint8_t(index);
-    return uint8_t(extensions.size() - 1);   // "dat": no reader claims it
+    return 19;   // "dat": no reader claims it
 }
 
 TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)

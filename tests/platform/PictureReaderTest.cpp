@@ -1073,6 +1073,45 @@ TEST(PictureReader, RefusesPngChunksLongerThanTheFileBeforeDecoding)
     EXPECT_NO_THROW(ReadPicture(WriteBytes(folder, "complete.png", complete)));
 }
 
+// An 8 x 8 RGB PNG of a ramp, its zlib stream with the Adler-32 checksum at its end.
+QByteArray RampPng(bool damageAdler, bool damageInTransit)
+{
+    QByteArray header;
+    AppendBig(header, 8);
+    AppendBig(header, 8);
+    header.append(QByteArray("\x08\x02\0\0\0", 5));
+    QByteArray rows;
+    for (int row = 0; row < 8; ++row) {
+        rows.append('\0');
+        for (int byte = 0; byte < 24; ++byte)
+            rows.append(char((byte * 30 + row * 5) % 256));
+    }
+    QByteArray zlib = qCompress(rows).mid(4);
+    if (damageAdler)
+        zlib[zlib.size() - 1] = char(zlib[zlib.size() - 1] ^ 0xFF);
+    QByteArray idat = PngChunk("IDAT", zlib);
+    if (damageInTransit)
+        idat[8 + 5] = char(idat[8 + 5] ^ 0x55);   // after the CRC was taken
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + idat +
+           PngChunk("IEND", {});
+}
+
+// Bytes damaged on the way fail the chunk's CRC, which libpng checks: refused, with libpng's
+// reason, which comes as a log message rather than as libvips' error. A wrong Adler-32 under a
+// right CRC is the writer's slip on data that decodes completely: the picture is read.
+TEST(PictureReader, RefusesADamagedPngChunkButNotAWrongAdlerChecksum)
+{
+    const QTemporaryDir folder;
+    const std::string damaged = WriteBytes(folder, "damaged.png", RampPng(false, true));
+    EXPECT_NE(ReadError(damaged).find("the PNG data is damaged or incomplete"), std::string::npos)
+        << ReadError(damaged);
+    EXPECT_NE(ReadError(damaged).find("CRC error"), std::string::npos) << ReadError(damaged);
+    const TIEBitmap adler = ReadPicture(WriteBytes(folder, "adler.png", RampPng(true, false)));
+    const TIEBitmap good = ReadPicture(WriteBytes(folder, "good.png", RampPng(false, false)));
+    for (int32_t row = 0; row < 8; ++row)
+        EXPECT_EQ(std::memcmp(adler.GetScanLine(row), good.GetScanLine(row), 24), 0);
+}
+
 // A picture written in each format this program writes comes back at its size, and exactly in
 // those that keep every pixel.
 TEST(PictureWriter, WritesEveryListedFormatAndReadsItBack)

@@ -19,6 +19,7 @@ fuzzer=$PWD/$build/fuzz/picture_fuzzer
 mkdir -p "$work/corpus" "$work/artifacts"
 cp -n fuzz/seeds/* fuzz/corpus/* fuzz/crashers/* "$work/corpus/" 2>/dev/null || true
 options=(-rss_limit_mb=4096 -timeout=30 -max_len=16384)
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 "$fuzzer" "${options[@]}" -max_total_time="$seconds" -use_value_profile=1 \
   -dict=fuzz/picture.dict -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
   "$work/corpus" 2>&1 | grep -v '^libpng\|^TIFF\|^MissingRequired' | tail -20

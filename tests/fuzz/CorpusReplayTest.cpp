@@ -41,11 +41,11 @@ TFuzzOutcome Replay(const FuzzInput& input)
                             size_t(input.bytes.size()));
 }
 
-// Headers declaring more than the reader's limit or more than the file holds, and TGA variants
-// that Qt's reader does not handle: seeds all the same, for the paths that refuse them.
+// Headers declaring more than the reader's limit or more than the file holds, and formats that
+// the picture library here does not read (Apple's ICNS icons, WAP's WBMP): seeds all the same,
+// for the paths that refuse them.
 const std::set<std::string> seedsMadeToBeRefused = {
-    "huge-header-png", "huge-frame-gif", "huge-frame-jpg", "short-tga",
-    "grey-tga",        "palette-tga",    "rle-tga"};
+    "huge-header-png", "huge-frame-gif", "huge-frame-jpg", "short-tga", "icon-icns", "mono-wbmp"};
 
 TEST(FuzzCorpus, EverySeedOfEveryFormatIsReadAndCarvedLikeThePlainReference)
 {

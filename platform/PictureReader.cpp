@@ -571,11 +571,30 @@ vips::VOption* SaveOptions(const TFormatEntry& format, const TWriteOptions& opti
              saver == "jp2ksave")
         saving->set("Q", options.quality);
     else if (saver == "pngsave")
-        saving->set("compression", 6)->set("filter", VIPS_FOREIGN_PNG_FILTER_UP);
+        saving->set("compression", 4)->set("filter", VIPS_FOREIGN_PNG_FILTER_UP);
     else if (saver == "tiffsave")
         saving->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE)
             ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL);
     return saving;
+}
+
+// The part of the bitmap to write as a libvips picture that reads the bitmap's own memory, so
+// that the encoder takes the rows straight from it, without a copy of the picture. The block is
+// seen as bytes, the lowest row first: turned over it runs from the top; the part is cut out of
+// it, every three bytes folded into a pixel, and blue, green, red put in libvips' order.
+vips::VImage OverBitmap(const TIEBitmap& bitmap, int32_t firstColumn, int32_t firstRow,
+                        int32_t columns, int32_t rows)
+{
+    using vips::VImage;
+    const int32_t height = bitmap.GetHeight();
+    const VImage bytes = VImage::new_from_memory(
+        const_cast<uint8_t*>(bitmap.GetScanLine(height - 1)), bitmap.GetByteCount(),
+        bitmap.GetRowLen(), height, 1, VIPS_FORMAT_UCHAR);
+    const VImage bgr = bytes.flip(VIPS_DIRECTION_VERTICAL)
+                           .extract_area(3 * firstColumn, firstRow, 3 * columns, rows)
+                           .bandfold(VImage::option()->set("factor", 3));
+    return VImage::bandjoin({bgr.extract_band(2), bgr.extract_band(1), bgr.extract_band(0)})
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 // A file beside path whose name keeps path's extension (the encoder is chosen by it), created
@@ -754,33 +773,11 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
         RefuseToWrite(path, "there is no folder \"" +
                                 QFile::encodeName(folder.filePath()).toStdString() + "\"");
 
-    // libvips wants rows from the top with the red byte first; the bitmap holds them bottom-up
-    // with blue first.
-    std::vector<uint8_t> pixels;
-    try {
-        pixels.resize(size_t(columns) * size_t(rows) * 3);
-    } catch (const std::bad_alloc&) {
-        RefuseToWrite(path, "there is not enough memory for a picture of " +
-                                SizeText(columns, rows));
-    }
-    for (int32_t row = 0; row < rows; ++row) {
-        const uint8_t* from = bitmap.GetScanLine(firstRow + row) + 3 * size_t(firstColumn);
-        uint8_t* to = pixels.data() + size_t(row) * size_t(columns) * 3;
-        for (int32_t column = 0; column < columns; ++column, from += 3, to += 3) {
-            to[0] = from[2];
-            to[1] = from[1];
-            to[2] = from[0];
-        }
-    }
-
     const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
     TWarningCapture capture;
     vips_error_clear();
     try {
-        vips::VImage picture =
-            vips::VImage::new_from_memory(pixels.data(), pixels.size(), columns, rows, 3,
-                                          VIPS_FORMAT_UCHAR)
-                .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+        vips::VImage picture = OverBitmap(bitmap, firstColumn, firstRow, columns, rows);
         // Tagged as sRGB, which is what the reader made of the file's colours.
         VipsBlob* profile = nullptr;
         if (vips_profile_load("srgb", &profile, nullptr) == 0) {

@@ -170,7 +170,10 @@ const OddCase oddCases[] = {
     {"TransparentTga", "alpha.tga",
      [] { return TgaFile(SamplePicture(23, 17, QImage::Format_ARGB32), TgaKind::TrueColourAlpha); },
      [] { return OnWhite(SamplePicture(23, 17, QImage::Format_ARGB32)); }, 0},
-    {"CmykJpeg", "cmyk.jpg", CmykJpeg, CmykGradient, 24},
+    // The inks are read as a press prints them (through a CMYK profile), not as the naive
+    // inverses they were made from, so the saturated blue at the bottom comes out far duller;
+    // the wide tolerance still tells a row upside down or red and blue swapped.
+    {"CmykJpeg", "cmyk.jpg", CmykJpeg, CmykGradient, 90},
     // Stored 48 x 32; orientation 6 stands it upright turned a quarter clockwise.
     {"ExifRotatedJpeg", "rotated.jpg",
      [] { return WithExifOrientation(EncodedPicture(Blocks(), "jpeg", 95), 6); },
@@ -201,9 +204,8 @@ const OddCase oddCases[] = {
      nullptr, 0, "the file ends before the picture does"},
     {"HugePpmTinyData", "huge.ppm", [] { return QByteArray("P6\n16000 16000\n255\n\x10\x20\x30"); },
      nullptr, 0, "the PPM data is damaged or incomplete"},
-    // Valid, but a kind of TGA that Qt's reader does not take.
-    {"GreyTga", "grey.tga", [] { return TgaFile(Blocks(), TgaKind::Grey); }, nullptr, 0,
-     "it is not a TGA picture, or the picture is damaged"},
+    // A kind of TGA that the program could not read before it read pictures through libvips.
+    {"GreyTga", "grey.tga", [] { return TgaFile(Blocks(), TgaKind::Grey); }, Blocks, 0},
 };
 
 testing::AssertionResult Matches(const QImage& actual, const QImage& expected, int tolerance)

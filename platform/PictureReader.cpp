@@ -36,6 +36,7 @@ namespace {
 // Each strip of the picture is decoded and converted by itself into the bitmap, so reading costs
 // about this much memory on top of the bitmap, whatever the picture's size.
 constexpr size_t StripBytes = size_t(1) << 20;
+constexpr size_t StripRows = 256;
 
 // ---------------------------------------------------------------------------------------------
 // The formats
@@ -495,7 +496,11 @@ TIEBitmap ToBitmap(const vips::VImage& picture, const TPlacement& placement)
     const ptrdiff_t rowStep = -ptrdiff_t(bitmap.GetRowLen());
     uint8_t* const topRow = bitmap.GetScanLine(0);
     const vips::VRegion region = picture.region();
-    const int32_t stripRows = int32_t(std::max<size_t>(1, StripBytes / (size_t(width) * 3)));
+    // At most StripRows rows as well: libvips' bookkeeping grows with a strip's height (a
+    // strip of 11519 rows of one pixel took over a second), so a narrow picture goes in
+    // strips of bounded height.
+    const int32_t stripRows =
+        int32_t(std::clamp<size_t>(StripBytes / (size_t(width) * 3), 1, StripRows));
     for (int32_t first = 0; first < height; first += stripRows) {
         const int32_t rowCount = std::min(stripRows, height - first);
         region.prepare(0, first, width, rowCount);
@@ -679,7 +684,8 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
     // chunk first, which says more about a file that promises too much.
     if (std::string(loader) == "pngload") {
         const auto [width, height] = PngDeclaredSize(path);
-        if (width * height > maxPixels)
+        // Divided, not multiplied: two declared sides of 32 bits can overflow 64.
+        if (height > 0 && width > maxPixels / height)
             RefuseToRead(path, TooLarge(width, height, maxPixels));
     }
     if (!IsComplete(path, loader, extension))

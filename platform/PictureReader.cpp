@@ -213,6 +213,34 @@ std::string LibraryDetail(const std::string& message, const std::string& warning
     return detail;
 }
 
+// ThreadSanitizer cannot see how libvips hands work between its threads (GLib's futex-based
+// locks), so the codecs' own objects, made on a libvips thread and finished on ours while an
+// encoder runs, look raced to it. While this program's thread is inside such a library call,
+// its accesses are not recorded; everything this file does itself is still checked.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesBegin(const char* file, int line);
+extern "C" void AnnotateIgnoreWritesEnd(const char* file, int line);
+class TInsideLibrary {
+public:
+    TInsideLibrary()
+    {
+        AnnotateIgnoreReadsBegin(__FILE__, __LINE__);
+        AnnotateIgnoreWritesBegin(__FILE__, __LINE__);
+    }
+    ~TInsideLibrary()
+    {
+        AnnotateIgnoreWritesEnd(__FILE__, __LINE__);
+        AnnotateIgnoreReadsEnd(__FILE__, __LINE__);
+    }
+    TInsideLibrary(const TInsideLibrary&) = delete;
+    TInsideLibrary& operator=(const TInsideLibrary&) = delete;
+};
+#else
+class TInsideLibrary {};
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Refusals
 
@@ -799,7 +827,10 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
                                      options.exif.data(), options.exif.size());
             picture.set(VIPS_META_ORIENTATION, 1);
         }
-        picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
+        {
+            const TInsideLibrary encoding;
+            picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
+        }
         // Some encoders fit a picture into the largest size their format holds instead of
         // failing; what they wrote is checked against what was asked.
         const vips::VImage written = vips::VImage::new_from_file(temporary.c_str());

@@ -6,6 +6,7 @@
 // so the output matches the window's picture after the same number of seams.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -31,7 +33,7 @@ constexpr int ExitUsage = 2;      // the command line itself is wrong
 
 const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
-    "                 [--rows-first] [--keep-size]\n"
+    "                 [--rows-first] [--keep-size] [--protect MASK] [--remove MASK]\n"
     "\n"
     "Shrinks the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .bmp, .tiff, .webp, ...).\n"
@@ -47,14 +49,24 @@ const char* const usageText =
     "  --keep-size   write the picture at its original size, with the removed seams\n"
     "                gathered as black bands at the left and the bottom, as the program's\n"
     "                window shows it\n"
+    "  --protect MASK  keep seams out of the pixels that MASK marks, while seams around\n"
+    "                them exist. MASK is a picture of INPUT's size (as shown upright) in\n"
+    "                which every pixel that is not black marks; PNG keeps it exact:\n"
+    "                  seamcarve in.jpg out.jpg --width 800 --protect people.png\n"
+    "  --remove MASK   take out the object that MASK marks: seams run through its pixels\n"
+    "                before any others. Without a size option, seams are removed in the\n"
+    "                direction that needs fewer until no marked pixel is left:\n"
+    "                  seamcarve in.jpg out.jpg --remove bin.png\n"
+    "                with a size option, the size is reached as well\n"
     "  --help        show this text\n"
     "\n"
     "At least one column and one row of the picture are kept. OUTPUT is written to a\n"
     "temporary file that is renamed at the end, so a failed run leaves no partial file and\n"
     "OUTPUT may be INPUT. A progress bar is shown when the error output is a terminal.\n"
     "\n"
-    "Exit status: 0 done; 1 INPUT cannot be read, it cannot give the seams asked for, or\n"
-    "OUTPUT cannot be written; 2 the command line is wrong.\n";
+    "Exit status: 0 done; 1 INPUT or a mask cannot be read, a mask is not INPUT's size,\n"
+    "the picture cannot give the seams asked for or the object cannot be removed without\n"
+    "removing everything, or OUTPUT cannot be written; 2 the command line is wrong.\n";
 
 struct TOptions {
     std::string input;
@@ -65,6 +77,8 @@ struct TOptions {
     std::optional<int32_t> height;
     bool rowsFirst = false;
     bool keepSize = false;
+    std::string protectMask;
+    std::string removeMask;
     bool help = false;
 };
 
@@ -105,11 +119,11 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
         std::optional<std::string> attached;
         if (equals != std::string::npos)
             attached = argument.substr(equals + 1);
-        const auto value = [&]() -> std::string {
+        const auto value = [&](const char* what = "a number") -> std::string {
             if (attached)
                 return *attached;
             if (index + 1 == arguments.size())
-                throw TUsageError{name + " needs a number after it"};
+                throw TUsageError{name + " needs " + what + " after it"};
             return arguments[++index];
         };
         const auto flag = [&](bool& target) {
@@ -136,6 +150,14 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             count(options.width, 1);
         else if (name == "--height")
             count(options.height, 1);
+        else if (name == "--protect" || name == "--remove") {
+            std::string& target = name == "--protect" ? options.protectMask : options.removeMask;
+            if (!target.empty())
+                throw TUsageError{name + " is given twice"};
+            target = value("a file name");
+            if (target.empty())
+                throw TUsageError{name + " needs a file name after it"};
+        }
         else
             throw TUsageError{"unknown option \"" + argument + "\""};
     }
@@ -206,14 +228,101 @@ private:
     int lastPercent = -1;
 };
 
-void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
+// A mask file: every pixel that is not black marks. It must be INPUT's size, as read (upright).
+TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
+                    int32_t width, int32_t height)
 {
+    const TIEBitmap bitmap = ReadPicture(path);
+    if (bitmap.GetWidth() != width || bitmap.GetHeight() != height)
+        throw Exception("The " + std::string(kind) + " mask \"" + path + "\" is " +
+                        std::to_string(bitmap.GetWidth()) + " x " +
+                        std::to_string(bitmap.GetHeight()) + " pixels, but \"" + options.input +
+                        "\" is " + std::to_string(width) + " x " + std::to_string(height) + ".");
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* const line = bitmap.GetScanLine(row);
+        uint8_t* const marks = &mask.marks[size_t(row) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column)
+            marks[column] = line[3 * column] | line[3 * column + 1] | line[3 * column + 2];
+    }
+    return mask;
+}
+
+// Takes the marked object out: seams in the direction that needs fewer of them (the object's
+// width or height), until no marked pixel is left.
+void RemoveObject(TSeamCarver& carver, const TOptions& options)
+{
+    TMarkedExtent extent = carver.MarkedExtent();
+    const std::string object = "The object that \"" + options.removeMask + "\" marks";
+    if (extent.pixels == 0)
+        throw Exception(object + " is empty: every pixel of the mask is black.");
+    const bool columns = extent.columns <= extent.rows;
+    const std::string cannot = object + " cannot be removed without removing the whole picture.";
+    if (int64_t(extent.pixels) == int64_t(carver.width) * carver.height)
+        throw Exception(cannot);
+    TProgress progress(columns ? extent.columns : extent.rows);
+    int64_t done = 0;
+    while (extent.pixels > 0) {
+        if (columns ? carver.removedColumns == carver.lastColumn
+                    : carver.removedRows == carver.lastRow)
+            throw Exception(cannot);
+        if (columns)
+            carver.RemoveColumnSeam();
+        else
+            carver.RemoveRowSeam();
+        progress.Update(std::min<int64_t>(++done, columns ? extent.columns : extent.rows));
+        extent = carver.MarkedExtent();
+    }
+}
+
+// How many seams of one direction to remove from size pixels to reach the target; throws
+// Exception when the picture cannot give them.
+int32_t SeamsTo(const TOptions& options, int32_t target, int32_t size, const char* extent)
+{
+    if (target > size)
+        throw Exception("\"" + options.input + "\" is " + std::to_string(size) + " pixels " +
+                        extent + " after the object is removed: it cannot be made " +
+                        std::to_string(target) + " pixels " + extent +
+                        ", since seam carving only takes pixels away.");
+    return size - target;
+}
+
+// Carves picture in place and says how many columns and rows it took out.
+std::pair<int32_t, int32_t> Carve(TIEBitmap& picture, const TOptions& options)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    const TPixelMask protect = options.protectMask.empty()
+                                   ? TPixelMask{}
+                                   : ReadMask(options.protectMask, "protect", options, width, height);
+    const TPixelMask remove = options.removeMask.empty()
+                                  ? TPixelMask{}
+                                  : ReadMask(options.removeMask, "remove", options, width, height);
+    int32_t columns = 0;
+    int32_t rows = 0;
+    if (options.removeMask.empty()) {
+        columns = SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
+        rows = SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
+    }
     // The carver reads only the size of the pristine copy, and nothing here needs the picture
     // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
     TSeamCarver carver(true, picture, picture, nullptr);
+    carver.SetMasks(protect, remove);
     // The worker is never started, so nothing else touches the carver and no lock is needed
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
+    if (!options.removeMask.empty()) {
+        RemoveObject(carver, options);
+        // A size asked for as well is reached from what is left.
+        const int32_t leftWidth = width - carver.removedColumns;
+        const int32_t leftHeight = height - carver.removedRows;
+        if (options.width || options.columns)
+            columns = SeamsTo(options, options.width.value_or(width - *options.columns),
+                              leftWidth, "wide");
+        if (options.height || options.rows)
+            rows = SeamsTo(options, options.height.value_or(height - *options.rows), leftHeight,
+                           "high");
+    }
     TProgress progress(int64_t(columns) + rows);
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
@@ -222,13 +331,14 @@ void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
             progress.Update(++done);
         }
     };
-    if (rowsFirst) {
+    if (options.rowsFirst) {
         removeSeams(rows, &TSeamCarver::RemoveRowSeam);
         removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
     } else {
         removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
         removeSeams(rows, &TSeamCarver::RemoveRowSeam);
     }
+    return {carver.removedColumns, carver.removedRows};
 }
 
 int Run(const TOptions& options)
@@ -236,16 +346,14 @@ int Run(const TOptions& options)
     TIEBitmap picture = ReadPicture(options.input);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    const int32_t columns =
-        SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
-    const int32_t rows =
-        SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
+    std::pair<int32_t, int32_t> removed;
     try {
-        Carve(picture, columns, rows, options.rowsFirst);
+        removed = Carve(picture, options);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
     }
+    const auto [columns, rows] = removed;
     // The removed columns gather at the left; the removed rows at the bottom of the picture,
     // which is where the carver's row 0 lies.
     if (options.keepSize)

@@ -100,6 +100,12 @@ void TSeamCarver::Rebias(int32_t fromCap, int32_t toCap)
 
 void TSeamCarver::RemoveWeightedColumnSeam()
 {
+    // A step into the removed band takes the first pixel in use of that row at the band's
+    // leftover cost, which knows nothing of that pixel's weight: with weights, the band is no
+    // candidate.
+    if (removedColumns >= 1)
+        for (int32_t row = 0; row <= lastRow; ++row)
+            cumulative[row][removedColumns - 1] = NoCost;
     FindColumnSeam();
     // No seam below NoCost: every one crosses protected pixels (a surface one row high scans
     // no end at all, and needs no second look).
@@ -146,6 +152,8 @@ void TSeamCarver::RemoveWeightedColumnSeam()
 
 void TSeamCarver::RemoveWeightedRowSeam()
 {
+    if (removedRows >= 1)
+        std::fill_n(cumulative[removedRows - 1], width, NoCost);
     FindRowSeam();
     const bool blocked = lastColumn >= 1 && minRowCost == NoCost;
     if (blocked) {

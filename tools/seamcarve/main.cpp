@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "carver/seamCarver.h"
+#include "carver/seamInsertion.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
@@ -35,15 +36,18 @@ const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
     "                 [--rows-first] [--keep-size] [--protect MASK] [--remove MASK]\n"
     "\n"
-    "Shrinks the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
+    "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .bmp, .tiff, .webp, ...).\n"
     "Removing a vertical seam makes the picture one pixel narrower, removing a horizontal\n"
     "seam one pixel lower; seams run through the parts with the least detail.\n"
     "\n"
     "  --columns N   remove N vertical seams\n"
     "  --rows M      remove M horizontal seams\n"
-    "  --width W     remove vertical seams until the picture is W pixels wide\n"
-    "  --height H    remove horizontal seams until the picture is H pixels high\n"
+    "  --width W     remove vertical seams until the picture is W pixels wide; a W larger\n"
+    "                than the picture inserts seams instead: the cheapest seams, each\n"
+    "                doubled, at most half the width at a time (protected pixels get none):\n"
+    "                  seamcarve in.jpg out.jpg --width 2400\n"
+    "  --height H    the same with horizontal seams, for the height\n"
     "  --rows-first  remove the horizontal seams first (normally all vertical seams go\n"
     "                first, then all horizontal ones)\n"
     "  --keep-size   write the picture at its original size, with the removed seams\n"
@@ -177,19 +181,16 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
     return options;
 }
 
-// How many seams of one direction to remove; throws Exception when the picture cannot give them.
+// How many seams of one direction to remove (below 0: to insert); throws Exception when the
+// picture cannot give them.
 int32_t SeamsToRemove(const TOptions& options, const std::optional<int32_t>& seams,
                       const std::optional<int32_t>& target, int32_t size, const char* extent,
                       const char* direction)
 {
     const std::string picture = "\"" + options.input + "\" is " + std::to_string(size) +
                                 " pixels " + extent;
-    if (target) {
-        if (*target > size)
-            throw Exception(picture + ": it cannot be made " + std::to_string(*target) +
-                            " pixels " + extent + ", since seam carving only takes pixels away.");
+    if (target)
         return size - *target;
-    }
     const int32_t count = seams.value_or(0);
     if (count > size - 1)
         throw Exception(picture + ": at most " + std::to_string(size - 1) + " " + direction +
@@ -275,26 +276,47 @@ void RemoveObject(TSeamCarver& carver, const TOptions& options)
     }
 }
 
-// How many seams of one direction to remove from size pixels to reach the target; throws
-// Exception when the picture cannot give them.
-int32_t SeamsTo(const TOptions& options, int32_t target, int32_t size, const char* extent)
+// The part of a carved picture still in use (columns from removedColumns on, rows from the top
+// down to removedRows from the bottom), and the protection that moved with its pixels.
+TIEBitmap PartInUse(const TIEBitmap& picture, const TSeamCarver& carver, TPixelMask& protect)
 {
-    if (target > size)
-        throw Exception("\"" + options.input + "\" is " + std::to_string(size) + " pixels " +
-                        extent + " after the object is removed: it cannot be made " +
-                        std::to_string(target) + " pixels " + extent +
-                        ", since seam carving only takes pixels away.");
-    return size - target;
+    const int32_t width = carver.width - carver.removedColumns;
+    const int32_t height = carver.height - carver.removedRows;
+    TIEBitmap part(width, height, ie24RGB);
+    for (int32_t row = 0; row < height; ++row)
+        std::copy_n(picture.GetScanLine(row) + 3 * carver.removedColumns, 3 * width,
+                    part.GetScanLine(row));
+    if (!carver.weights) {
+        protect = {};
+        return part;
+    }
+    protect = {width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t* const weights = (*carver.weights)[carver.lastRow - row];
+        for (int32_t column = 0; column < width; ++column)
+            protect.marks[size_t(row) * size_t(width) + size_t(column)] =
+                weights[carver.removedColumns + column] > 0;
+    }
+    return part;
 }
 
-// Carves picture in place and says how many columns and rows it took out.
-std::pair<int32_t, int32_t> Carve(TIEBitmap& picture, const TOptions& options)
+// What carving made: the seams taken out of the picture in place, and a new, larger picture
+// when the size asked for needed seams inserted.
+struct TCarved {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::optional<TIEBitmap> enlarged;
+};
+
+// Carves picture: seams are removed in place, and where the size asked for is larger than
+// what is left, the part in use is enlarged by seam insertion into a new picture.
+TCarved Carve(TIEBitmap& picture, const TOptions& options)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    const TPixelMask protect = options.protectMask.empty()
-                                   ? TPixelMask{}
-                                   : ReadMask(options.protectMask, "protect", options, width, height);
+    TPixelMask protect = options.protectMask.empty()
+                             ? TPixelMask{}
+                             : ReadMask(options.protectMask, "protect", options, width, height);
     const TPixelMask remove = options.removeMask.empty()
                                   ? TPixelMask{}
                                   : ReadMask(options.removeMask, "remove", options, width, height);
@@ -314,16 +336,17 @@ std::pair<int32_t, int32_t> Carve(TIEBitmap& picture, const TOptions& options)
     if (!options.removeMask.empty()) {
         RemoveObject(carver, options);
         // A size asked for as well is reached from what is left.
-        const int32_t leftWidth = width - carver.removedColumns;
-        const int32_t leftHeight = height - carver.removedRows;
         if (options.width || options.columns)
-            columns = SeamsTo(options, options.width.value_or(width - *options.columns),
-                              leftWidth, "wide");
+            columns = (options.width ? width - *options.width : *options.columns) -
+                      carver.removedColumns;
         if (options.height || options.rows)
-            rows = SeamsTo(options, options.height.value_or(height - *options.rows), leftHeight,
-                           "high");
+            rows = (options.height ? height - *options.height : *options.rows) -
+                   carver.removedRows;
     }
-    TProgress progress(int64_t(columns) + rows);
+    if ((columns < 0 || rows < 0) && options.keepSize)
+        throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
+                        options.input + "\" is.");
+    TProgress progress(int64_t(std::max(columns, 0)) + std::max(rows, 0));
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {
@@ -338,7 +361,18 @@ std::pair<int32_t, int32_t> Carve(TIEBitmap& picture, const TOptions& options)
         removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
         removeSeams(rows, &TSeamCarver::RemoveRowSeam);
     }
-    return {carver.removedColumns, carver.removedRows};
+    TCarved carved{carver.removedColumns, carver.removedRows, std::nullopt};
+    if (columns >= 0 && rows >= 0)
+        return carved;
+    TPixelMask protectLeft;
+    const TIEBitmap part = PartInUse(picture, carver, protectLeft);
+    try {
+        carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
+                                      std::max(-rows, 0), options.rowsFirst);
+    } catch (const Exception& error) {
+        throw Exception("\"" + options.input + "\": " + error.what());
+    }
+    return carved;
 }
 
 int Run(const TOptions& options)
@@ -346,20 +380,22 @@ int Run(const TOptions& options)
     TIEBitmap picture = ReadPicture(options.input);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    std::pair<int32_t, int32_t> removed;
+    TCarved carved;
     try {
-        removed = Carve(picture, options);
+        carved = Carve(picture, options);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
     }
-    const auto [columns, rows] = removed;
     // The removed columns gather at the left; the removed rows at the bottom of the picture,
     // which is where the carver's row 0 lies.
-    if (options.keepSize)
+    if (carved.enlarged)
+        WritePicture(*carved.enlarged, options.output);
+    else if (options.keepSize)
         WritePicture(picture, options.output);
     else
-        WritePicture(picture, options.output, columns, 0, width - columns, height - rows);
+        WritePicture(picture, options.output, carved.columns, 0, width - carved.columns,
+                     height - carved.rows);
     return 0;
 }
 

@@ -200,6 +200,8 @@ void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
         to[1] = from[1];
         to[2] = from[2];
         energyRow[a] = energyRow[a - 1];
+        if (weights)   // a steering weight goes with its pixel, as the energy does
+            (*weights)[row][a] = (*weights)[row][a - 1];
     }
     // The freed pixel joins the black band; its energy entry keeps its value.
     uint8_t* cleared = line + 3 * removedColumns;
@@ -215,6 +217,8 @@ void TSeamCarver::RemovePixelInColumn(int32_t row, int32_t column)
         to[1] = from[1];
         to[2] = from[2];
         energy[a][column] = energy[a - 1][column];
+        if (weights)
+            (*weights)[a][column] = (*weights)[a - 1][column];
     }
     uint8_t* cleared = workSurface->bgrRows[removedRows] + 3 * column;
     cleared[0] = cleared[1] = cleared[2] = 0;

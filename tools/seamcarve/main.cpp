@@ -23,6 +23,7 @@
 
 #include "carver/seamCarver.h"
 #include "carver/seamInsertion.h"
+#include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
@@ -35,6 +36,7 @@ constexpr int ExitUsage = 2;      // the command line itself is wrong
 const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
     "                 [--rows-first] [--keep-size] [--protect MASK] [--remove MASK]\n"
+    "                 [--protect-faces]\n"
     "\n"
     "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .bmp, .tiff, .webp, ...).\n"
@@ -62,6 +64,11 @@ const char* const usageText =
     "                direction that needs fewer until no marked pixel is left:\n"
     "                  seamcarve in.jpg out.jpg --remove bin.png\n"
     "                with a size option, the size is reached as well\n"
+    "  --protect-faces  find faces (OpenCV's frontal-face detector from Debian's\n"
+    "                opencv-data) and protect them, with a margin, as --protect would;\n"
+    "                says how many it found. SEAMCARVE_FACE_CASCADE may name another\n"
+    "                cascade file:\n"
+    "                  seamcarve group.jpg out.jpg --width 1200 --protect-faces\n"
     "  --help        show this text\n"
     "\n"
     "At least one column and one row of the picture are kept. OUTPUT is written to a\n"
@@ -83,6 +90,7 @@ struct TOptions {
     bool keepSize = false;
     std::string protectMask;
     std::string removeMask;
+    bool protectFaces = false;
     bool help = false;
 };
 
@@ -146,6 +154,8 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             flag(options.rowsFirst);
         else if (name == "--keep-size")
             flag(options.keepSize);
+        else if (name == "--protect-faces")
+            flag(options.protectFaces);
         else if (name == "--columns")
             count(options.columns, 0);
         else if (name == "--rows")
@@ -320,6 +330,12 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options)
     const TPixelMask remove = options.removeMask.empty()
                                   ? TPixelMask{}
                                   : ReadMask(options.removeMask, "remove", options, width, height);
+    if (options.protectFaces) {
+        const std::vector<TFaceBox> faces = FindFaces(picture);
+        MarkFaces(protect, width, height, faces);
+        std::printf("%zu %s found and protected.\n", faces.size(),
+                    faces.size() == 1 ? "face" : "faces");
+    }
     int32_t columns = 0;
     int32_t rows = 0;
     if (options.removeMask.empty()) {

@@ -29,8 +29,6 @@ class TVarnoSurfaceIen;
 class TCarverScratch;
 struct TCarverGrid;
 
-// height rows of width int32 entries, each row allocated by itself and zeroed;
-// table[row][column] reads as it should.
 // Marks over the picture as it was loaded, one byte a pixel, the top row first: a pixel is
 // marked where its byte is not 0. An empty mask (no marks at all) marks nothing.
 struct TPixelMask {
@@ -47,6 +45,8 @@ struct TMarkedExtent {
     int32_t rows = 0;
 };
 
+// height rows of width int32 entries, each row allocated by itself and zeroed;
+// table[row][column] reads as it should.
 class TCarverTable {
 public:
     TCarverTable(int32_t width, int32_t height);
@@ -124,7 +124,8 @@ public:
     // carverLock before SetMode(Reset). Two empty masks make the carver what it was without
     // any. Throws Exception for a mask that is not the picture's size.
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
-    // The pixels marked for removal that are still in the picture in use.
+    // The pixels marked for removal that are still in the picture in use (under carverLock
+    // while the worker runs).
     TMarkedExtent MarkedExtent() const;
 
     // The fields are the carver's working state; the operations above and the tests read them
@@ -148,8 +149,9 @@ public:
 
     // The steering weights, [row][column] as the other tables; null while no mask is set.
     // protectWeight keeps a cost through a protected pixel at NoCost or more, which a search
-    // never takes. removeWeight is negative and as large as it can be while no cost of a seam
-    // (at most max(width, height) pixels) can fall out of int32's range.
+    // never takes. removeWeight is -(2^28 / the longer side): a seam (at most that many pixels)
+    // of marked pixels sums to no less than -2^28, so costs stay well inside int32 and a path
+    // through a protected pixel still costs more than NoCost - 2^28 (730 million).
     std::unique_ptr<TCarverTable> weights;
     static constexpr int32_t protectWeight = NoCost;
     const int32_t removeWeight;

@@ -30,6 +30,10 @@ struct TCarverGrid {
     int32_t* const* columnSteps;
     int32_t lastColumn;
     int32_t lastRow;
+    // A carver steered by masks: each energy computed gets its pixel's weight added, at most
+    // weightCap. Null when no mask is set: the energies are the pixels' alone.
+    int32_t* const* weights = nullptr;
+    int32_t weightCap = 0;
 };
 
 // Working room of the horizontal search and removal, made once with the carver: a block of

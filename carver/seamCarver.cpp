@@ -67,6 +67,8 @@ TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBit
       lastColumn(width - 1), lastRow(height - 1),
       workSurface(MakeWorkSurface(pristine, viewBitmap)), energy(width, height),
       cumulative(width, height), rowSteps(width, height), columnSteps(width, height),
+      removeWeight(-((int32_t(1) << 28) / std::max(width, height))),
+      softProtectWeight(std::max<int32_t>((NoCost - 1) / std::max(width, height) - MaxEnergy, 0)),
       scratch(std::make_unique<TCarverScratch>(width, height))
 {
     // The thread may only run once every member exists.
@@ -103,8 +105,13 @@ int32_t TSeamCarver::VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t
 
 TCarverGrid TSeamCarver::Grid() const
 {
-    return {workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(), rowSteps.Rows(),
-            columnSteps.Rows(), lastColumn, lastRow};
+    TCarverGrid grid{workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(),
+                     rowSteps.Rows(), columnSteps.Rows(), lastColumn, lastRow};
+    if (weights) {
+        grid.weights = weights->Rows();
+        grid.weightCap = weightCap;
+    }
+    return grid;
 }
 
 // An energy reads only pixels, never the table, so the kernel may compute a rectangle in any
@@ -193,6 +200,8 @@ void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
         to[1] = from[1];
         to[2] = from[2];
         energyRow[a] = energyRow[a - 1];
+        if (weights)   // a steering weight goes with its pixel, as the energy does
+            (*weights)[row][a] = (*weights)[row][a - 1];
     }
     // The freed pixel joins the black band; its energy entry keeps its value.
     uint8_t* cleared = line + 3 * removedColumns;
@@ -208,6 +217,8 @@ void TSeamCarver::RemovePixelInColumn(int32_t row, int32_t column)
         to[1] = from[1];
         to[2] = from[2];
         energy[a][column] = energy[a - 1][column];
+        if (weights)
+            (*weights)[a][column] = (*weights)[a - 1][column];
     }
     uint8_t* cleared = workSurface->bgrRows[removedRows] + 3 * column;
     cleared[0] = cleared[1] = cleared[2] = 0;
@@ -218,6 +229,10 @@ void TSeamCarver::RemoveColumnSeam()
     // With no column left in use the pixel to clear would lie outside the surface.
     if (removedColumns > lastColumn)
         return;
+    if (weights) {
+        RemoveWeightedColumnSeam();
+        return;
+    }
     FindColumnSeam();
     // RemovePixelInRow along the trace, from the last row down to row 0, and
     // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
@@ -233,6 +248,10 @@ void TSeamCarver::RemoveRowSeam()
 {
     if (removedRows > lastRow)
         return;
+    if (weights) {
+        RemoveWeightedRowSeam();
+        return;
+    }
     FindRowSeam();
     // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
     // done row by row: a column's cells lie one table row apart, so moving them column by
@@ -338,6 +357,8 @@ void TSeamCarver::ResetPass()
     removedRows = 0;
     minColumnCost = NoCost;
     minRowCost = NoCost;
+    if (weights)
+        FillWeights();
     ComputeEnergy();
     if (columnRequestNext < columnRequestCount)
         mode.store(CarveColumns);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "carver/carverConstants.h"
 #include "platform/Thread.h"
@@ -27,6 +28,22 @@ class TVarnoSurfaceBasic;
 class TVarnoSurfaceIen;
 class TCarverScratch;
 struct TCarverGrid;
+
+// Marks over the picture as it was loaded, one byte a pixel, the top row first: a pixel is
+// marked where its byte is not 0. An empty mask (no marks at all) marks nothing.
+struct TPixelMask {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> marks;
+};
+
+// Where the pixels marked for removal lie in the picture in use: how many are left and how many
+// columns and rows their bounding box spans (all 0 when none is left).
+struct TMarkedExtent {
+    int32_t pixels = 0;
+    int32_t columns = 0;
+    int32_t rows = 0;
+};
 
 // height rows of width int32 entries, each row allocated by itself and zeroed;
 // table[row][column] reads as it should.
@@ -45,6 +62,7 @@ private:
 class TSeamCarver : public TThread {
 public:
     enum TCarverMode : int32_t { Reset = 0, CarveColumns = 1, CarveRows = 2, Idle = 3 };
+    static constexpr int32_t MaxEnergy = 390150;   // 2 x 3 x 255^2: black beside white both ways
     static constexpr int32_t RequestCapacity = 1000;
 
     // The carver takes its size from pristine and carves viewBitmap, which must have the same
@@ -93,6 +111,23 @@ public:
     // can start a carver the way the worker does.
     void ResetPass();
 
+    // Steering by masks. A weight per pixel is added to its energy: protectWeight where the
+    // protect mask marks, removeWeight (negative) where the remove mask marks (removal wins
+    // where both do), 0 elsewhere. The weights move with their pixels as the energies do; a
+    // pixel that joins a removed band loses its weight. So a seam never crosses a protected
+    // pixel while a seam around every protected pixel exists, and runs through pixels marked
+    // for removal before any others. Where every seam must cross protected pixels, that one
+    // seam is looked for with the protection lowered to softProtectWeight, so that it crosses
+    // as few of them as it can.
+    // The masks are the picture's size, as loaded; they take effect at the next Reset pass,
+    // which puts the weights back as the masks give them. Set them before Start, or holding
+    // carverLock before SetMode(Reset). Two empty masks make the carver what it was without
+    // any. Throws Exception for a mask that is not the picture's size.
+    void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
+    // The pixels marked for removal that are still in the picture in use (under carverLock
+    // while the worker runs).
+    TMarkedExtent MarkedExtent() const;
+
     // The fields are the carver's working state; the operations above and the tests read them
     // directly, under carverLock whenever the worker runs.
     TControl* const view;
@@ -111,6 +146,18 @@ public:
     int32_t seamRow = 0;
     int32_t removedColumns = 0;
     int32_t removedRows = 0;
+
+    // The steering weights, [row][column] as the other tables; null while no mask is set.
+    // protectWeight keeps a cost through a protected pixel at NoCost or more, which a search
+    // never takes. removeWeight is -(2^28 / the longer side): a seam (at most that many pixels)
+    // of marked pixels sums to no less than -2^28, so costs stay well inside int32 and a path
+    // through a protected pixel still costs more than NoCost - 2^28 (730 million).
+    std::unique_ptr<TCarverTable> weights;
+    static constexpr int32_t protectWeight = NoCost;
+    const int32_t removeWeight;
+    // Low enough that a seam through protected pixels only stays below NoCost (on surfaces up
+    // to 2562 pixels along a seam): the protection of a picture in which no seam avoids it.
+    const int32_t softProtectWeight;
 
     int32_t columnRequests[RequestCapacity] = {};
     int32_t columnRequestCount = 0;
@@ -150,6 +197,16 @@ private:
 
     // Working room of the horizontal search and removal, made with the tables.
     const std::unique_ptr<TCarverScratch> scratch;
+
+    // Steering: the removals with weights, and the weights as the masks give them.
+    void RemoveWeightedColumnSeam();
+    void RemoveWeightedRowSeam();
+    void FillWeights();
+    void Rebias(int32_t fromCap, int32_t toCap);
+    TPixelMask protectMask;
+    TPixelMask removeMask;
+    int32_t weightCap = protectWeight;   // softProtectWeight while a blocked seam is removed
+    std::vector<int32_t> seamTrace;      // a traced seam: its column in each row, or row in each column
 
     // The idle worker sleeps on this until SetMode or Terminate wakes it.
     std::mutex wakeMutex;

@@ -11,6 +11,7 @@ packages=(
   libgs-common          # ICC profiles (Adobe RGB, CMYK) that the reader's tests embed in pictures
   libgtest-dev libgmock-dev libbenchmark-dev
   liblqr-1-0-dev libglib2.0-dev   # the benchmark's timing peer; its headers include glib's
+  libopencv-objdetect-dev opencv-data   # faces to protect: OpenCV's detector and its cascades
   time                  # /usr/bin/time -v: the carver's peak-memory measurement
   clang libclang-rt-14-dev   # libFuzzer for the fuzz target
   xvfb xauth            # a real display for screenshots

@@ -32,6 +32,7 @@
 
 #include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
+#include "carver/seamInsertion.h"
 #include "platform/IEBitmap.h"
 #include "support/PlainCarver.h"
 
@@ -106,6 +107,83 @@ double LqrMs(const TIEBitmap& picture, bool columns, int32_t seams)
     const double start = Now();
     const LqrRetVal result = columns ? lqr_carver_resize(carver, width - seams, height)
                                      : lqr_carver_resize(carver, width, height - seams);
+    const double ms = MillisecondsSince(start) / seams;
+    if (result != LQR_OK) {
+        std::fprintf(stderr, "carver_bench: liblqr could not resize\n");
+        std::exit(1);
+    }
+    lqr_carver_destroy(carver);
+    return ms;
+}
+
+// The steering modes, vertical seams: a protected block in the middle third and a block to
+// remove in the left third, as masks for the product and as a bias for liblqr (+1 and -1 per
+// pixel, factor 1000); and enlarging by as many seams as the other runs remove (liblqr with
+// the same half-the-width step).
+TPixelMask BlockMask(int32_t width, int32_t height, int32_t firstColumn, int32_t lastColumn)
+{
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = height / 3; row < 2 * height / 3; ++row)
+        for (int32_t column = firstColumn; column <= lastColumn; ++column)
+            mask.marks[size_t(row) * size_t(width) + size_t(column)] = 1;
+    return mask;
+}
+
+double MaskedMs(const TIEBitmap& picture, int32_t seams)
+{
+    const int32_t width = picture.GetWidth(), height = picture.GetHeight();
+    TIEBitmap viewBitmap(picture);
+    TSeamCarver carver(true, picture, viewBitmap, nullptr);
+    carver.SetMasks(BlockMask(width, height, width / 3, 2 * width / 3),
+                    BlockMask(width, height, width / 8, width / 8 + width / 20));
+    carver.ResetPass();
+    const double start = Now();
+    for (int32_t seam = 0; seam < seams; ++seam)
+        carver.RemoveColumnSeam();
+    return MillisecondsSince(start) / seams;
+}
+
+double EnlargeMs(const TIEBitmap& picture, int32_t seams)
+{
+    const double start = Now();
+    const TIEBitmap wider = InsertSeams(picture, {}, seams, 0);
+    const double ms = MillisecondsSince(start) / seams;
+    if (wider.GetWidth() != picture.GetWidth() + seams)
+        std::abort();
+    return ms;
+}
+
+// liblqr removing (or, with enlarge, inserting) seams vertical seams; with masks, biased as
+// MaskedMs masks the product.
+double LqrModeMs(const TIEBitmap& picture, int32_t seams, bool masks, bool enlarge)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    auto* buffer = static_cast<guchar*>(g_malloc(size_t(width) * size_t(height) * 3));
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(buffer + size_t(row) * size_t(width) * 3, picture.GetScanLine(row),
+                    size_t(width) * 3);
+    LqrCarver* carver = lqr_carver_new(buffer, width, height, 3);
+    if (!carver || lqr_carver_init(carver, 1, 0.0f) != LQR_OK) {
+        std::fprintf(stderr, "carver_bench: liblqr could not set up a carver\n");
+        std::exit(1);
+    }
+    if (masks) {
+        std::vector<gdouble> bias(size_t(width) * size_t(height));
+        const TPixelMask protect = BlockMask(width, height, width / 3, 2 * width / 3);
+        const TPixelMask remove = BlockMask(width, height, width / 8, width / 8 + width / 20);
+        for (size_t pixel = 0; pixel < bias.size(); ++pixel)
+            bias[pixel] = remove.marks[pixel] ? -1.0 : protect.marks[pixel] ? 1.0 : 0.0;
+        if (lqr_carver_bias_add(carver, bias.data(), 1000) != LQR_OK) {
+            std::fprintf(stderr, "carver_bench: liblqr could not take the bias\n");
+            std::exit(1);
+        }
+    }
+    if (enlarge)
+        lqr_carver_set_enl_step(carver, 1.5f);
+    const double start = Now();
+    const LqrRetVal result = lqr_carver_resize(carver, enlarge ? width + seams : width - seams,
+                                               height);
     const double ms = MillisecondsSince(start) / seams;
     if (result != LQR_OK) {
         std::fprintf(stderr, "carver_bench: liblqr could not resize\n");
@@ -260,6 +338,30 @@ int main(int argc, char** argv)
                         plainMs / productMs, lqrMs / productMs, bytes / 1e6, copyMs,
                         productMs / copyMs, ratio);
         }
+    }
+    std::printf("\nSteering, vertical seams (ms per seam; masked: protect and remove masks; "
+                "enlarge: seams inserted)\n");
+    std::printf("%-11s | %9s %9s %8s %9s %8s | %9s %8s %9s %8s\n", "picture", "default",
+                "masked", "/default", "lqr bias", "lqr/", "enlarge", "/default", "lqr enl",
+                "lqr/");
+    for (const std::string& path : pictures) {
+        const TIEBitmap picture = ReadPicture(path);
+        const int32_t seamsHere = std::min(seams, picture.GetWidth() / 2);
+        std::vector<double> plain, masked, lqrMasked, enlarge, lqrEnlarge;
+        for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+            plain.push_back(ProductMs(picture, true, seamsHere));
+            masked.push_back(MaskedMs(picture, seamsHere));
+            lqrMasked.push_back(LqrModeMs(picture, seamsHere, true, false));
+            enlarge.push_back(EnlargeMs(picture, seamsHere));
+            lqrEnlarge.push_back(LqrModeMs(picture, seamsHere, false, true));
+        }
+        const std::string size =
+            std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
+        std::printf("%-11s | %9.3f %9.3f %8.2f %9.3f %8.2f | %9.3f %8.2f %9.3f %8.2f\n",
+                    size.c_str(), Best(plain), Best(masked), Best(masked) / Best(plain),
+                    Best(lqrMasked), Best(lqrMasked) / Best(masked), Best(enlarge),
+                    Best(enlarge) / Best(plain), Best(lqrEnlarge),
+                    Best(lqrEnlarge) / Best(enlarge));
     }
     std::printf("\nV: vertical seams (narrower), H: horizontal seams (lower). plain/product and "
                 "lqr/product: how many times faster the product is.\nMB/seam: table and pixel "

@@ -462,3 +462,91 @@ TEST_P(CarverEquivalence, Photographs)
     }
 }
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Steering masks: the same comparison after every seam, the weights included, with masks of
+// random rectangles, whole rows and whole columns, protect and remove overlapping, so that
+// seams are kept out, drawn in, and now and then blocked everywhere.
+
+namespace {
+TPixelMask RandomMask(int32_t width, int32_t height, int32_t rectangles, TRandom& random)
+{
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t rectangle = 0; rectangle < rectangles; ++rectangle) {
+        int32_t top = Uniform(random, 0, height - 1), bottom = Uniform(random, top, height - 1);
+        int32_t left = Uniform(random, 0, width - 1), right = Uniform(random, left, width - 1);
+        switch (Uniform(random, 0, 3)) {
+        case 0: left = 0, right = width - 1; break;   // whole rows
+        case 1: top = 0, bottom = height - 1; break;  // whole columns
+        default: break;
+        }
+        for (int32_t row = top; row <= bottom; ++row)
+            for (int32_t column = left; column <= right; ++column)
+                mask.marks[size_t(row) * size_t(width) + size_t(column)] = 1;
+    }
+    return mask;
+}
+
+void SetMasks(TCarverPair& pair, const TPixelMask& protect, const TPixelMask& remove)
+{
+    pair.product->SetMasks(protect, remove);
+    pair.plain.SetMasks(protect, remove);
+    pair.product->ResetPass();
+    pair.plain.Reset();
+}
+
+void RunMaskedPlan(TCarverPair& pair, const std::string& plan)
+{
+    const int32_t width = pair.plain.width, height = pair.plain.height;
+    ASSERT_TRUE(pair.product->weights && pair.plain.cells->weights);
+    ASSERT_TRUE(SameState(pair)) << "after the Reset pass";
+    ASSERT_TRUE(SameTable("weights", *pair.product->weights, *pair.plain.cells->weights, width,
+                          height));
+    for (size_t seam = 0; seam < plan.size(); ++seam) {
+        pair.Step(plan[seam]);
+        ASSERT_TRUE(SameState(pair)) << "after seam " << seam << " ('" << plan[seam]
+                                     << "') of the plan " << plan;
+        ASSERT_TRUE(SameTable("weights", *pair.product->weights, *pair.plain.cells->weights,
+                              width, height))
+            << "after seam " << seam << " ('" << plan[seam] << "') of the plan " << plan;
+    }
+}
+}  // namespace
+
+TEST_P(CarverEquivalence, MasksOnRandomPicturesAndPlans)
+{
+    for (uint32_t seed = 5000; seed < 5060; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Uniform(random, 1, 40);
+        const int32_t height = Uniform(random, 1, 40);
+        const auto kind = TPictureKind(Uniform(random, 0, 3));
+        std::ostringstream trace;
+        trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
+        SCOPED_TRACE(trace.str());
+        TCarverPair pair(MakePicture(width, height, kind, random));
+        const TPixelMask protect = RandomMask(width, height, Uniform(random, 0, 3), random);
+        const TPixelMask remove = RandomMask(width, height, Uniform(random, seed % 3 ? 0 : 1, 2),
+                                             random);
+        SetMasks(pair, protect, remove);
+        if (!pair.product->weights)
+            continue;   // both masks came out empty
+        RunMaskedPlan(pair, RandomPlan(width, height, Uniform(random, 1, width + height), random));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_P(CarverEquivalence, MasksOnAPhotograph)
+{
+    TCarverPair pair(ReadSample("aitzgorri-640x427.jpg"));
+    TPixelMask protect{640, 427, std::vector<uint8_t>(640 * 427)};
+    TPixelMask remove = protect;
+    for (int32_t row = 150; row < 300; ++row)
+        for (int32_t column = 420; column < 520; ++column)
+            protect.marks[size_t(row) * 640 + size_t(column)] = 1;
+    for (int32_t row = 150; row < 270; ++row)
+        for (int32_t column = 300; column < 380; ++column)
+            remove.marks[size_t(row) * 640 + size_t(column)] = 1;
+    SetMasks(pair, protect, remove);
+    RunMaskedPlan(pair, "CCRRCRRC");
+}

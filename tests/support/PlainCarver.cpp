@@ -13,22 +13,79 @@ TPlainCarver::TPlainCarver(const TIEBitmap& picture)
 {
 }
 
+void TPlainCarver::SetMasks(const TPixelMask& protect, const TPixelMask& remove)
+{
+    cells->SetMasks(protect, remove);   // the weight table, which the cell rules move
+    protectMask = protect;
+    removeMask = remove;
+}
+
 void TPlainCarver::Reset()
 {
     removedColumns = 0;
     removedRows = 0;
     minColumnCost = NoCost;
     minRowCost = NoCost;
+    if (cells->weights) {
+        // Removal wins where both masks mark; mask rows run from the top, surface rows from the
+        // bottom.
+        weightCap = TSeamCarver::protectWeight;
+        for (int32_t row = 0; row <= lastRow; ++row)
+            for (int32_t column = 0; column <= lastColumn; ++column) {
+                const size_t at = size_t(lastRow - row) * size_t(width) + size_t(column);
+                int32_t weight = 0;
+                if (!protectMask.marks.empty() && protectMask.marks[at])
+                    weight = TSeamCarver::protectWeight;
+                if (!removeMask.marks.empty() && removeMask.marks[at])
+                    weight = cells->removeWeight;
+                (*cells->weights)[row][column] = weight;
+            }
+    }
     ComputeEnergy();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Energy map
 
+int32_t TPlainCarver::Bias(int32_t row, int32_t column, int32_t cap) const
+{
+    if (!cells->weights)
+        return 0;
+    const int32_t weight = (*cells->weights)[row][column];
+    return weight < cap ? weight : cap;
+}
+
+// With masks, what the searches see: the gradients plus the pixel's weight, at most weightCap.
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
     return cells->HorizontalGradient(*cells->workSurface, row, column) +
-           cells->VerticalGradient(*cells->workSurface, row, column);
+           cells->VerticalGradient(*cells->workSurface, row, column) +
+           Bias(row, column, weightCap);
+}
+
+// The protection's share of every energy in use, from weightCap to cap.
+void TPlainCarver::SetCap(int32_t cap)
+{
+    for (int32_t row = removedRows; row <= lastRow; ++row)
+        for (int32_t column = removedColumns; column <= lastColumn; ++column)
+            energy[row][column] += Bias(row, column, cap) - Bias(row, column, weightCap);
+    weightCap = cap;
+}
+
+// The pixels just freed (the first column, or row, in use before the seam) keep the energy and
+// the weight that moved there; they lose the weight and its share of the energy.
+void TPlainCarver::ClearFreedWeights(bool columns)
+{
+    if (columns)
+        for (int32_t row = 0; row <= lastRow; ++row) {
+            energy[row][removedColumns] -= Bias(row, removedColumns, weightCap);
+            (*cells->weights)[row][removedColumns] = 0;
+        }
+    else
+        for (int32_t column = 0; column <= lastColumn; ++column) {
+            energy[removedRows][column] -= Bias(removedRows, column, weightCap);
+            (*cells->weights)[removedRows][column] = 0;
+        }
 }
 
 void TPlainCarver::ComputeEnergy()
@@ -102,7 +159,22 @@ void TPlainCarver::RemoveColumnSeam()
 {
     if (removedColumns > lastColumn)
         return;
-    FindColumnSeam();
+    // With weights, the removed band's leftover costs are no candidates, and where no seam
+    // stays below NoCost the search runs again with the protection lowered.
+    bool blocked = false;
+    if (cells->weights) {
+        if (removedColumns >= 1)
+            for (int32_t row = 0; row <= lastRow; ++row)
+                cumulative[row][removedColumns - 1] = NoCost;
+        FindColumnSeam();
+        blocked = lastRow >= 1 && minColumnCost == NoCost;
+        if (blocked) {
+            SetCap(cells->softProtectWeight);
+            FindColumnSeam();
+        }
+    } else {
+        FindColumnSeam();
+    }
     int32_t column = seamColumn;
     int32_t low = NoCost;
     int32_t high = 0;
@@ -115,16 +187,33 @@ void TPlainCarver::RemoveColumnSeam()
     low = column < low ? column : low;
     high = column > high ? column : high;
     cells->RemovePixelInRow(0, column);
+    if (cells->weights)
+        ClearFreedWeights(true);
     removedColumns = removedColumns + 1;
     minColumnCost = NoCost;
     RefreshEnergyColumns(low, high);
+    if (blocked)
+        SetCap(TSeamCarver::protectWeight);
 }
 
 void TPlainCarver::RemoveRowSeam()
 {
     if (removedRows > lastRow)
         return;
-    FindRowSeam();
+    bool blocked = false;
+    if (cells->weights) {
+        if (removedRows >= 1)
+            for (int32_t column = 0; column <= lastColumn; ++column)
+                cumulative[removedRows - 1][column] = NoCost;
+        FindRowSeam();
+        blocked = lastColumn >= 1 && minRowCost == NoCost;
+        if (blocked) {
+            SetCap(cells->softProtectWeight);
+            FindRowSeam();
+        }
+    } else {
+        FindRowSeam();
+    }
     int32_t row = seamRow;
     int32_t low = NoCost;
     int32_t high = 0;
@@ -137,7 +226,11 @@ void TPlainCarver::RemoveRowSeam()
     low = row < low ? row : low;
     high = row > high ? row : high;
     cells->RemovePixelInColumn(row, 0);
+    if (cells->weights)
+        ClearFreedWeights(false);
     removedRows = removedRows + 1;
     minRowCost = NoCost;
     RefreshEnergyRows(low, high);
+    if (blocked)
+        SetCap(TSeamCarver::protectWeight);
 }

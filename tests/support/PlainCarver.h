@@ -24,7 +24,12 @@ public:
     TPlainCarver(const TPlainCarver&) = delete;   // the carver points into its own pixels
     TPlainCarver& operator=(const TPlainCarver&) = delete;
 
-    // Counters to 0, both minima to NoCost, the whole energy map computed again.
+    // Steering masks as TSeamCarver::SetMasks takes them; the next Reset puts each pixel's
+    // weight in place.
+    void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
+
+    // Counters to 0, both minima to NoCost, the weights as the masks give them, the whole
+    // energy map computed again.
     void Reset();
 
     void ComputeEnergy();
@@ -57,6 +62,15 @@ public:
     int32_t& removedColumns;
     int32_t& removedRows;
 
+    int32_t weightCap = TSeamCarver::protectWeight;   // the protection's share while searching
+
 private:
     int32_t PixelEnergy(int32_t row, int32_t column) const;
+    int32_t Bias(int32_t row, int32_t column, int32_t cap) const;
+    void SetCap(int32_t cap);
+    // The rest of a seam's removal with weights: the freed pixels lose their weights.
+    void ClearFreedWeights(bool columns);
+
+    TPixelMask protectMask;
+    TPixelMask removeMask;
 };

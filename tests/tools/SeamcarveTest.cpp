@@ -215,8 +215,8 @@ const RefusalCase refusalCases[] = {
     {"AllColumns", {"IN", "OUT", "--columns", "24"}, 1,
      "at most 23 vertical seams can be removed"},
     {"AllRows", {"IN", "OUT", "--rows", "16"}, 1, "at most 15 horizontal seams can be removed"},
-    {"Wider", {"IN", "OUT", "--width", "25"}, 1, "cannot be made 25 pixels wide"},
-    {"Higher", {"IN", "OUT", "--height", "17"}, 1, "cannot be made 17 pixels high"},
+    {"WiderKeepingTheSize", {"IN", "OUT", "--width", "25", "--keep-size"}, 1,
+     "--keep-size keeps the picture's size"},
     {"MissingOutputFolder", {"IN", "missing/out.png"}, 1, "there is no folder"},
     // An OUTPUT that cannot be written is 1, as --help says.
     {"UnknownOutputFormat", {"IN", "out.xyz"}, 1, "\".xyz\" is not a picture format"},

@@ -4,6 +4,9 @@
 // The carver starts as a Load leaves it (a fresh carver whose first pass is the Reset pass),
 // and each seam is taken out by the same RemoveColumnSeam/RemoveRowSeam that the worker calls,
 // so the output matches the window's picture after the same number of seams.
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,8 @@
 #include <unistd.h>
 
 #include "carver/seamCarver.h"
+#include "carver/seamInsertion.h"
+#include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
@@ -30,9 +35,10 @@ constexpr int ExitUsage = 2;      // the command line itself is wrong
 
 const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
-    "                 [--rows-first] [--keep-size] [--quality Q]\n"
+    "                 [--rows-first] [--keep-size] [--quality Q] [--protect MASK]\n"
+    "                 [--remove MASK] [--protect-faces]\n"
     "\n"
-    "Shrinks the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
+    "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .webp, .tiff, .heic, .avif, .jxl,\n"
     ".jp2, .gif, .bmp, .ppm). Removing a vertical seam makes the picture one pixel\n"
     "narrower, removing a horizontal seam one pixel lower; seams run through the parts\n"
@@ -40,8 +46,11 @@ const char* const usageText =
     "\n"
     "  --columns N   remove N vertical seams\n"
     "  --rows M      remove M horizontal seams\n"
-    "  --width W     remove vertical seams until the picture is W pixels wide\n"
-    "  --height H    remove horizontal seams until the picture is H pixels high\n"
+    "  --width W     remove vertical seams until the picture is W pixels wide; a W larger\n"
+    "                than the picture inserts seams instead: the cheapest seams, each\n"
+    "                doubled, at most half the width at a time (protected pixels get none):\n"
+    "                  seamcarve in.jpg out.jpg --width 2400\n"
+    "  --height H    the same with horizontal seams, for the height\n"
     "  --rows-first  remove the horizontal seams first (normally all vertical seams go\n"
     "                first, then all horizontal ones)\n"
     "  --keep-size   write the picture at its original size, with the removed seams\n"
@@ -50,6 +59,20 @@ const char* const usageText =
     "  --quality Q   quality of a lossy OUTPUT (JPEG, WebP, HEIF, AVIF, JPEG XL, JPEG\n"
     "                2000), 1 to 100; 92 if not given. Lossless formats ignore it.\n"
     "  --version     show the version of seamcarve and of its picture library\n"
+    "  --protect MASK  keep seams out of the pixels that MASK marks, while seams around\n"
+    "                them exist. MASK is a picture of INPUT's size (as shown upright) in\n"
+    "                which every pixel that is not black marks; PNG keeps it exact:\n"
+    "                  seamcarve in.jpg out.jpg --width 800 --protect people.png\n"
+    "  --remove MASK   take out the object that MASK marks: seams run through its pixels\n"
+    "                before any others. Without a size option, seams are removed in the\n"
+    "                direction that needs fewer until no marked pixel is left:\n"
+    "                  seamcarve in.jpg out.jpg --remove bin.png\n"
+    "                with a size option, the size is reached as well\n"
+    "  --protect-faces  find faces (OpenCV's frontal-face detector from Debian's\n"
+    "                opencv-data) and protect them, with a margin, as --protect would;\n"
+    "                says how many it found. SEAMCARVE_FACE_CASCADE may name another\n"
+    "                cascade file:\n"
+    "                  seamcarve group.jpg out.jpg --width 1200 --protect-faces\n"
     "  --help        show this text\n"
     "\n"
     "INPUT may be any picture the picture library reads (JPEG, PNG, HEIC, AVIF, WebP,\n"
@@ -63,8 +86,9 @@ const char* const usageText =
     "OUTPUT may be INPUT. A format that cannot hold the picture at its size is refused,\n"
     "never scaled. A progress bar is shown when the error output is a terminal.\n"
     "\n"
-    "Exit status: 0 done; 1 INPUT cannot be read, it cannot give the seams asked for, or\n"
-    "OUTPUT cannot be written; 2 the command line is wrong.\n";
+    "Exit status: 0 done; 1 INPUT or a mask cannot be read, a mask is not INPUT's size,\n"
+    "the picture cannot give the seams asked for or the object cannot be removed without\n"
+    "removing everything, or OUTPUT cannot be written; 2 the command line is wrong.\n";
 
 struct TOptions {
     std::string input;
@@ -76,6 +100,9 @@ struct TOptions {
     std::optional<int32_t> quality;
     bool rowsFirst = false;
     bool keepSize = false;
+    std::string protectMask;
+    std::string removeMask;
+    bool protectFaces = false;
     bool help = false;
     bool version = false;
 };
@@ -124,11 +151,11 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
         std::optional<std::string> attached;
         if (equals != std::string::npos)
             attached = argument.substr(equals + 1);
-        const auto value = [&]() -> std::string {
+        const auto value = [&](const char* what = "a number") -> std::string {
             if (attached)
                 return *attached;
             if (index + 1 == arguments.size())
-                throw TUsageError{name + " needs a number after it"};
+                throw TUsageError{name + " needs " + what + " after it"};
             return arguments[++index];
         };
         const auto flag = [&](bool& target) {
@@ -149,6 +176,8 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             flag(options.rowsFirst);
         else if (name == "--keep-size")
             flag(options.keepSize);
+        else if (name == "--protect-faces")
+            flag(options.protectFaces);
         else if (name == "--columns")
             count(options.columns, 0);
         else if (name == "--rows")
@@ -161,6 +190,14 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             if (options.quality)
                 throw TUsageError{name + " is given twice"};
             options.quality = ParseCount(name, value(), 1, 100);
+        }
+        else if (name == "--protect" || name == "--remove") {
+            std::string& target = name == "--protect" ? options.protectMask : options.removeMask;
+            if (!target.empty())
+                throw TUsageError{name + " is given twice"};
+            target = value("a file name");
+            if (target.empty())
+                throw TUsageError{name + " needs a file name after it"};
         }
         else
             throw TUsageError{"unknown option \"" + argument + "\""};
@@ -186,18 +223,15 @@ std::string Pixels(int64_t count)
     return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
 }
 
-// How many seams of one direction to remove; throws Exception when the picture cannot give them.
+// How many seams of one direction to remove (below 0: to insert); throws Exception when the
+// picture cannot give them.
 int32_t SeamsToRemove(const TOptions& options, const std::optional<int32_t>& seams,
                       const std::optional<int32_t>& target, int32_t size, const char* extent,
                       const char* direction)
 {
     const std::string picture = "\"" + options.input + "\" is " + Pixels(size) + " " + extent;
-    if (target) {
-        if (*target > size)
-            throw Exception(picture + ": it cannot be made " + Pixels(*target) + " " + extent +
-                            ", since seam carving only takes pixels away.");
+    if (target)
         return size - *target;
-    }
     const int32_t count = seams.value_or(0);
     if (count > size - 1)
         throw Exception(picture + ": at most " + std::to_string(size - 1) + " " + direction +
@@ -236,15 +270,130 @@ private:
     int lastPercent = -1;
 };
 
-void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
+// A mask file: every pixel that is not black marks. It must be INPUT's size, as read (upright).
+TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
+                    int32_t width, int32_t height)
 {
+    const TIEBitmap bitmap = ReadPicture(path);
+    if (bitmap.GetWidth() != width || bitmap.GetHeight() != height)
+        throw Exception("The " + std::string(kind) + " mask \"" + path + "\" is " +
+                        std::to_string(bitmap.GetWidth()) + " x " +
+                        std::to_string(bitmap.GetHeight()) + " pixels, but \"" + options.input +
+                        "\" is " + std::to_string(width) + " x " + std::to_string(height) + ".");
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* const line = bitmap.GetScanLine(row);
+        uint8_t* const marks = &mask.marks[size_t(row) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column)
+            marks[column] = line[3 * column] | line[3 * column + 1] | line[3 * column + 2];
+    }
+    return mask;
+}
+
+// Takes the marked object out: seams in the direction that needs fewer of them (the object's
+// width or height), until no marked pixel is left.
+void RemoveObject(TSeamCarver& carver, const TOptions& options)
+{
+    TMarkedExtent extent = carver.MarkedExtent();
+    const std::string object = "The object that \"" + options.removeMask + "\" marks";
+    if (extent.pixels == 0)
+        throw Exception(object + " is empty: every pixel of the mask is black.");
+    const bool columns = extent.columns <= extent.rows;
+    const std::string cannot = object + " cannot be removed without removing the whole picture.";
+    if (int64_t(extent.pixels) == int64_t(carver.width) * carver.height)
+        throw Exception(cannot);
+    TProgress progress(columns ? extent.columns : extent.rows);
+    int64_t done = 0;
+    while (extent.pixels > 0) {
+        if (columns ? carver.removedColumns == carver.lastColumn
+                    : carver.removedRows == carver.lastRow)
+            throw Exception(cannot);
+        if (columns)
+            carver.RemoveColumnSeam();
+        else
+            carver.RemoveRowSeam();
+        progress.Update(std::min<int64_t>(++done, columns ? extent.columns : extent.rows));
+        extent = carver.MarkedExtent();
+    }
+}
+
+// The part of a carved picture still in use (columns from removedColumns on, rows from the top
+// down to removedRows from the bottom), and the protection that moved with its pixels.
+TIEBitmap PartInUse(const TIEBitmap& picture, const TSeamCarver& carver, TPixelMask& protect)
+{
+    const int32_t width = carver.width - carver.removedColumns;
+    const int32_t height = carver.height - carver.removedRows;
+    TIEBitmap part(width, height, ie24RGB);
+    for (int32_t row = 0; row < height; ++row)
+        std::copy_n(picture.GetScanLine(row) + 3 * carver.removedColumns, 3 * width,
+                    part.GetScanLine(row));
+    if (!carver.weights) {
+        protect = {};
+        return part;
+    }
+    protect = {width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t* const weights = (*carver.weights)[carver.lastRow - row];
+        for (int32_t column = 0; column < width; ++column)
+            protect.marks[size_t(row) * size_t(width) + size_t(column)] =
+                weights[carver.removedColumns + column] > 0;
+    }
+    return part;
+}
+
+// What carving made: the seams taken out of the picture in place, and a new, larger picture
+// when the size asked for needed seams inserted.
+struct TCarved {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::optional<TIEBitmap> enlarged;
+};
+
+// Carves picture: seams are removed in place, and where the size asked for is larger than
+// what is left, the part in use is enlarged by seam insertion into a new picture.
+TCarved Carve(TIEBitmap& picture, const TOptions& options)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TPixelMask protect = options.protectMask.empty()
+                             ? TPixelMask{}
+                             : ReadMask(options.protectMask, "protect", options, width, height);
+    const TPixelMask remove = options.removeMask.empty()
+                                  ? TPixelMask{}
+                                  : ReadMask(options.removeMask, "remove", options, width, height);
+    if (options.protectFaces) {
+        const std::vector<TFaceBox> faces = FindFaces(picture);
+        MarkFaces(protect, width, height, faces);
+        std::printf("%zu %s found and protected.\n", faces.size(),
+                    faces.size() == 1 ? "face" : "faces");
+    }
+    int32_t columns = 0;
+    int32_t rows = 0;
+    if (options.removeMask.empty()) {
+        columns = SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
+        rows = SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
+    }
     // The carver reads only the size of the pristine copy, and nothing here needs the picture
     // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
     TSeamCarver carver(true, picture, picture, nullptr);
+    carver.SetMasks(protect, remove);
     // The worker is never started, so nothing else touches the carver and no lock is needed
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
-    TProgress progress(int64_t(columns) + rows);
+    if (!options.removeMask.empty()) {
+        RemoveObject(carver, options);
+        // A size asked for as well is reached from what is left.
+        if (options.width || options.columns)
+            columns = (options.width ? width - *options.width : *options.columns) -
+                      carver.removedColumns;
+        if (options.height || options.rows)
+            rows = (options.height ? height - *options.height : *options.rows) -
+                   carver.removedRows;
+    }
+    if ((columns < 0 || rows < 0) && options.keepSize)
+        throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
+                        options.input + "\" is.");
+    TProgress progress(int64_t(std::max(columns, 0)) + std::max(rows, 0));
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {
@@ -252,13 +401,25 @@ void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
             progress.Update(++done);
         }
     };
-    if (rowsFirst) {
+    if (options.rowsFirst) {
         removeSeams(rows, &TSeamCarver::RemoveRowSeam);
         removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
     } else {
         removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
         removeSeams(rows, &TSeamCarver::RemoveRowSeam);
     }
+    TCarved carved{carver.removedColumns, carver.removedRows, std::nullopt};
+    if (columns >= 0 && rows >= 0)
+        return carved;
+    TPixelMask protectLeft;
+    const TIEBitmap part = PartInUse(picture, carver, protectLeft);
+    try {
+        carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
+                                      std::max(-rows, 0), options.rowsFirst);
+    } catch (const Exception& error) {
+        throw Exception("\"" + options.input + "\": " + error.what());
+    }
+    return carved;
 }
 
 int Run(const TOptions& options)
@@ -267,12 +428,9 @@ int Run(const TOptions& options)
     TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    const int32_t columns =
-        SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
-    const int32_t rows =
-        SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
+    TCarved carved;
     try {
-        Carve(picture, columns, rows, options.rowsFirst);
+        carved = Carve(picture, options);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
@@ -282,10 +440,13 @@ int Run(const TOptions& options)
     TWriteOptions writing;
     writing.quality = options.quality.value_or(writing.quality);
     writing.exif = std::move(facts.exif);
-    if (options.keepSize)
+    if (carved.enlarged)
+        WritePicture(*carved.enlarged, options.output, 0, 0, -1, -1, writing);
+    else if (options.keepSize)
         WritePicture(picture, options.output, 0, 0, -1, -1, writing);
     else
-        WritePicture(picture, options.output, columns, 0, width - columns, height - rows, writing);
+        WritePicture(picture, options.output, carved.columns, 0, width - carved.columns,
+                     height - carved.rows, writing);
     return 0;
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// Enlarging by seam insertion. The k cheapest seams of a picture are found exactly as removal
+// finds them, one after another on a carver of its own (so they never cross), and each is then
+// doubled: beside every pixel of the seam, on its right (a vertical seam) or above it (a
+// horizontal seam), comes a new pixel, the average of that pixel and its neighbour on that
+// side. Every original pixel stays, unchanged and in order. One step inserts at most half the
+// current width (height), so that no part is stretched twice over by the same seams; a larger
+// target takes several steps, each on the picture the last one made. A picture 1 pixel wide
+// (high) still grows by one seam a step.
+//
+// Protected pixels (protect marks of the picture, as TSeamCarver::SetMasks takes them) keep
+// seams out as removal does, and the inserted pixels are never protected. A seam that could only
+// be had through protected pixels is refused: nothing is inserted into a protected region.
+#include <cstdint>
+
+#include "carver/seamCarver.h"
+
+class TIEBitmap;
+
+// The picture made `columns` pixels wider, then `rows` pixels higher (rows first when rowsFirst).
+// protect may be empty. Throws Exception when a step needs a seam through protected pixels.
+TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
+                      int32_t rows, bool rowsFirst = false);
+
+// One step: exactly `seams` vertical (or horizontal) seams, at most the picture's width
+// (height). protect, if not empty, grows with the picture: the new pixels are unprotected.
+TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams);
+TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams);

@@ -1,0 +1,65 @@
+#include "FaceDetector.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+
+std::string DefaultFaceCascade()
+{
+    if (const char* chosen = std::getenv("SEAMCARVE_FACE_CASCADE"); chosen && *chosen)
+        return chosen;
+    return FACE_CASCADE_PATH;
+}
+
+std::vector<TFaceBox> FindFaces(const TIEBitmap& picture, const std::string& cascadePath)
+{
+    cv::CascadeClassifier detector;
+    std::string reason = "it is not a face detector that OpenCV can read";
+    try {
+        if (detector.load(cascadePath) && !detector.empty())
+            reason.clear();
+    } catch (const cv::Exception& error) {
+        reason = error.err;
+    }
+    if (!reason.empty())
+        throw Exception("Cannot load the face detector \"" + cascadePath + "\": " + reason + ".");
+
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    cv::Mat colour(height, width, CV_8UC3);
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(colour.ptr(row), picture.GetScanLine(row), size_t(width) * 3);
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    cv::equalizeHist(grey, grey);
+    std::vector<cv::Rect> found;
+    // Faces from 24 pixels up, the cascade's own size; 4 neighbours keeps stray hits out.
+    detector.detectMultiScale(grey, found, 1.1, 4, 0, cv::Size(24, 24));
+    std::vector<TFaceBox> faces;
+    for (const cv::Rect& box : found)
+        faces.push_back({box.x, box.y, box.width, box.height});
+    return faces;
+}
+
+void MarkFaces(TPixelMask& mask, int32_t width, int32_t height, const std::vector<TFaceBox>& faces)
+{
+    if (mask.marks.empty())
+        mask = {width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (const TFaceBox& face : faces) {
+        const int32_t marginX = face.width / 4, marginY = face.height / 4;
+        const int32_t left = std::max(face.left - marginX, 0);
+        const int32_t right = std::min(face.left + face.width + marginX, width);
+        const int32_t top = std::max(face.top - marginY, 0);
+        const int32_t bottom = std::min(face.top + face.height + marginY, height);
+        for (int32_t row = top; row < bottom; ++row)
+            std::fill(&mask.marks[size_t(row) * size_t(width) + size_t(left)],
+                      &mask.marks[size_t(row) * size_t(width) + size_t(right)], uint8_t(1));
+    }
+}

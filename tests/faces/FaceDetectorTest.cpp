@@ -1,0 +1,94 @@
+// Face detection over OpenCV: drawn faces are found where they are, a picture without one gives
+// none, a detector file that cannot be loaded is named in the error, and the marks cover each
+// face with its margin, clipped at the picture's edges.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+
+#include "faces/FaceDetector.h"
+#include "platform/Exception.h"
+#include "support/FacePicture.h"
+#include "support/Pictures.h"
+
+namespace {
+
+TEST(FaceDetector, FindsEachDrawnFaceWhereItIs)
+{
+    for (const int32_t faces : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(faces) + " faces");
+        const std::vector<TFaceBox> found = FindFaces(FacePicture(160, faces));
+        ASSERT_EQ(int32_t(found.size()), faces);
+        std::vector<bool> seen(static_cast<size_t>(faces));
+        for (const TFaceBox& box : found) {
+            // Each face is drawn in a square 320 pixels wide, its skin around the square's
+            // centre.
+            const int32_t centreX = box.left + box.width / 2, centreY = box.top + box.height / 2;
+            const int32_t face = centreX / 320;
+            ASSERT_LT(face, faces);
+            EXPECT_NEAR(centreX - 320 * face, 160, 40);
+            EXPECT_NEAR(centreY, 170, 40);
+            EXPECT_FALSE(seen[size_t(face)]) << "face " << face << " found twice";
+            seen[size_t(face)] = true;
+        }
+    }
+}
+
+TEST(FaceDetector, FindsNoneWhereThereIsNone)
+{
+    EXPECT_TRUE(FindFaces(RandomFlatPicture(300, 200, 3)).empty());
+    EXPECT_TRUE(FindFaces(SolidPicture(40, 30, 128, 128, 128)).empty());
+    EXPECT_TRUE(FindFaces(SolidPicture(1, 1, 0, 0, 0)).empty());   // smaller than any face
+}
+
+TEST(FaceDetector, NamesTheDetectorFileThatCannotBeLoaded)
+{
+    const QTemporaryDir folder;
+    const std::string text = (folder.path() + "/faces.xml").toStdString();
+    {
+        QFile file(QString::fromStdString(text));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<opencv_storage></opencv_storage>\n");
+    }
+    const std::string missing = (folder.path() + "/missing.xml").toStdString();
+    for (const std::string& path : {text, missing}) {
+        SCOPED_TRACE(path);
+        try {
+            FindFaces(FacePicture(60), path);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& error) {
+            EXPECT_NE(std::string(error.what()).find("Cannot load the face detector \"" + path +
+                                                     "\""),
+                      std::string::npos)
+                << error.what();
+        }
+    }
+}
+
+TEST(FaceDetector, MarksEachFaceWithAQuarterMarginClippedAtTheEdges)
+{
+    TPixelMask mask;
+    MarkFaces(mask, 40, 30, {{4, 4, 8, 8}, {30, 20, 12, 12}});
+    ASSERT_EQ(mask.marks.size(), size_t(40 * 30));
+    const auto marked = [&](int32_t row, int32_t column) {
+        return mask.marks[size_t(row * 40 + column)] != 0;
+    };
+    int32_t count = 0;
+    for (int32_t row = 0; row < 30; ++row)
+        for (int32_t column = 0; column < 40; ++column) {
+            // The first box grows by 2 to rows and columns 2..13, the second by 3 to columns
+            // 27..39 and rows 17..29, clipped at the edges.
+            const bool first = row >= 2 && row <= 13 && column >= 2 && column <= 13;
+            const bool second = row >= 17 && column >= 27;
+            EXPECT_EQ(marked(row, column), first || second) << row << ", " << column;
+            count += marked(row, column);
+        }
+    EXPECT_EQ(count, 12 * 12 + 13 * 13);
+    // Marks already there stay.
+    MarkFaces(mask, 40, 30, {});
+    EXPECT_TRUE(marked(2, 2));
+}
+
+}  // namespace

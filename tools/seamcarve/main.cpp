@@ -6,15 +6,20 @@
 // so the output matches the window's picture after the same number of seams.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -23,6 +28,7 @@
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "tools/seamcarve/batch.h"
 
 namespace {
 
@@ -32,6 +38,7 @@ constexpr int ExitUsage = 2;      // the command line itself is wrong
 const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
     "                 [--rows-first] [--keep-size]\n"
+    "       seamcarve --out-dir DIR [-j N] [--format EXT] [options] INPUT...\n"
     "\n"
     "Shrinks the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .bmp, .tiff, .webp, ...).\n"
@@ -49,12 +56,21 @@ const char* const usageText =
     "                window shows it\n"
     "  --help        show this text\n"
     "\n"
+    "Many pictures at once:\n"
+    "  --out-dir DIR carve every INPUT with the same options into the folder DIR (made\n"
+    "                if missing), under the INPUT's file name\n"
+    "  -j N          carve N pictures at the same time (default: one per processor)\n"
+    "  --format EXT  write the pictures in the format EXT names (png, jpg, ...) instead\n"
+    "                of each INPUT's own\n"
+    "A picture that fails is reported with its reason and the others are still carved.\n"
+    "\n"
     "At least one column and one row of the picture are kept. OUTPUT is written to a\n"
     "temporary file that is renamed at the end, so a failed run leaves no partial file and\n"
     "OUTPUT may be INPUT. A progress bar is shown when the error output is a terminal.\n"
     "\n"
     "Exit status: 0 done; 1 INPUT cannot be read, it cannot give the seams asked for, or\n"
-    "OUTPUT cannot be written; 2 the command line is wrong.\n";
+    "OUTPUT cannot be written (with --out-dir: any picture failed); 2 the command line is\n"
+    "wrong.\n";
 
 struct TOptions {
     std::string input;
@@ -66,6 +82,10 @@ struct TOptions {
     bool rowsFirst = false;
     bool keepSize = false;
     bool help = false;
+    std::optional<std::string> outDir;   // a batch: every path is an input
+    std::optional<int32_t> jobs;
+    std::optional<std::string> format;
+    std::vector<std::string> inputs;
 };
 
 // A command-line mistake: reported with a pointer to --help, exit status 2.
@@ -117,6 +137,15 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
                 throw TUsageError{name + " takes no value"};
             target = true;
         };
+        const auto text = [&](std::optional<std::string>& target) {
+            if (target)
+                throw TUsageError{name + " is given twice"};
+            if (!attached && index + 1 == arguments.size())
+                throw TUsageError{name + " needs a value after it"};
+            target = attached ? *attached : arguments[++index];
+            if (target->empty())
+                throw TUsageError{name + " needs a value after it"};
+        };
         const auto count = [&](std::optional<int32_t>& target, int32_t least) {
             if (target)
                 throw TUsageError{name + " is given twice"};
@@ -136,20 +165,37 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             count(options.width, 1);
         else if (name == "--height")
             count(options.height, 1);
+        else if (name == "--out-dir")
+            text(options.outDir);
+        else if (name == "-j" || name == "--jobs")
+            count(options.jobs, 1);
+        else if (name == "--format")
+            text(options.format);
         else
             throw TUsageError{"unknown option \"" + argument + "\""};
     }
     if (options.help)
         return options;
+    if (options.columns && options.width)
+        throw TUsageError{"--columns and --width both set the width: give one of them"};
+    if (options.rows && options.height)
+        throw TUsageError{"--rows and --height both set the height: give one of them"};
+    if (options.outDir) {
+        if (paths.empty())
+            throw TUsageError{"--out-dir needs at least one INPUT"};
+        if (options.format && options.format->front() == '.')
+            options.format->erase(0, 1);
+        options.inputs = paths;
+        return options;
+    }
+    if (options.jobs || options.format)
+        throw TUsageError{std::string(options.jobs ? "-j" : "--format") +
+                          " is for many pictures at once: give --out-dir too"};
     if (paths.size() != 2)
         throw TUsageError{paths.size() < 2 ? "INPUT and OUTPUT are both needed"
                                            : "only INPUT and OUTPUT may stand without an option, "
                                              "but " + std::to_string(paths.size()) +
                                                  " names were given"};
-    if (options.columns && options.width)
-        throw TUsageError{"--columns and --width both set the width: give one of them"};
-    if (options.rows && options.height)
-        throw TUsageError{"--rows and --height both set the height: give one of them"};
     options.input = paths[0];
     options.output = paths[1];
     return options;
@@ -206,7 +252,8 @@ private:
     int lastPercent = -1;
 };
 
-void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
+void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst,
+           const std::function<void(double)>& batchProgress)
 {
     // The carver reads only the size of the pristine copy, and nothing here needs the picture
     // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
@@ -214,12 +261,15 @@ void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
     // The worker is never started, so nothing else touches the carver and no lock is needed
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
-    TProgress progress(int64_t(columns) + rows);
+    const int64_t total = int64_t(columns) + rows;
+    TProgress progress(batchProgress ? 0 : total);   // a batch draws a bar of its own
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {
             (carver.*removeSeam)();
             progress.Update(++done);
+            if (batchProgress)
+                batchProgress(double(done) / double(total));
         }
     };
     if (rowsFirst) {
@@ -231,7 +281,7 @@ void Carve(TIEBitmap& picture, int32_t columns, int32_t rows, bool rowsFirst)
     }
 }
 
-int Run(const TOptions& options)
+int Run(const TOptions& options, const std::function<void(double)>& batchProgress = {})
 {
     TIEBitmap picture = ReadPicture(options.input);
     const int32_t width = picture.GetWidth();
@@ -241,7 +291,7 @@ int Run(const TOptions& options)
     const int32_t rows =
         SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
     try {
-        Carve(picture, columns, rows, options.rowsFirst);
+        Carve(picture, columns, rows, options.rowsFirst, batchProgress);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
@@ -257,6 +307,28 @@ int Run(const TOptions& options)
 
 }   // namespace
 
+// The pictures of a batch, each carved by Run as if it had been named alone.
+int RunMany(const TOptions& options)
+{
+    TBatch batch;
+    batch.inputs = options.inputs;
+    batch.outDir = *options.outDir;
+    batch.format = options.format.value_or("");
+    batch.jobs = options.jobs.value_or(int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    const int32_t failed = RunBatch(batch, [&options](const std::string& input,
+                                                      const std::string& output,
+                                                      const std::function<void(double)>& progress) {
+        TOptions one = options;
+        one.input = input;
+        one.output = output;
+        Run(one, progress);
+    });
+    if (failed == 0)
+        return 0;
+    std::fprintf(stderr, "seamcarve: %d of %zu pictures failed\n", failed, options.inputs.size());
+    return ExitBadInput;
+}
+
 int main(int argc, char** argv)
 {
     // Qt's picture plugins need an application object, but nothing here needs a display.
@@ -264,8 +336,18 @@ int main(int argc, char** argv)
     TOptions options;
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-        if (!options.help)
+        if (options.outDir) {
+            std::error_code error;
+            std::filesystem::create_directories(*options.outDir, error);
+            if (!std::filesystem::is_directory(*options.outDir))
+                throw Exception("Cannot carve into \"" + *options.outDir + "\": it is not a folder" +
+                                (error ? " (" + error.message() + ")." : "."));
+            if (options.format)   // otherwise each picture's own extension, checked as it is written
+                CheckWritablePath(BatchOutput(TBatch{{}, *options.outDir, *options.format, 1},
+                                              options.inputs.front()));
+        } else if (!options.help) {
             CheckWritablePath(options.output);
+        }
     } catch (const TUsageError& error) {
         std::fprintf(stderr, "seamcarve: %s\nTry \"seamcarve --help\" for more.\n",
                      error.message.c_str());
@@ -279,7 +361,7 @@ int main(int argc, char** argv)
         return 0;
     }
     try {
-        return Run(options);
+        return options.outDir ? RunMany(options) : Run(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "seamcarve: %s\n", error.what());
         return ExitBadInput;

@@ -13,6 +13,7 @@
 // pixels. The worker holds it for a whole Reset pass and for each single seam, never while it
 // waits for the GUI thread; the GUI thread never waits for the worker while holding it.
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -45,17 +46,27 @@ struct TMarkedExtent {
     int32_t rows = 0;
 };
 
-// height rows of width int32 entries, each row allocated by itself and zeroed;
-// table[row][column] reads as it should.
+// height rows of width int32 entries, zeroed, each starting on a 64-byte line;
+// table[row][column] reads as it should. A small table allocates each row by itself; a large
+// one (LargeTableBytes and more) lies in one block of huge pages, row after row, because the
+// horizontal search walks a table down its rows a line at a time, and with small pages every
+// row of a photograph is a page of its own and a miss in the address cache.
 class TCarverTable {
 public:
+    static constexpr size_t LargeTableBytes = size_t(16) << 20;
+
     TCarverTable(int32_t width, int32_t height);
     int32_t* operator[](int32_t row) { return rows[row]; }
     const int32_t* operator[](int32_t row) const { return rows[row]; }
     int32_t* const* Rows() const { return rows.get(); }   // the row table, for the kernels
 
 private:
+    struct TFreeBlock {
+        size_t bytes;
+        void operator()(int32_t* block) const;
+    };
     std::unique_ptr<std::unique_ptr<int32_t[]>[]> ownedRows;
+    std::unique_ptr<int32_t, TFreeBlock> block;
     std::unique_ptr<int32_t*[]> rows;
 };
 

@@ -1,6 +1,8 @@
 #include "ImageEnVect.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include <QPainter>
 
@@ -37,50 +39,91 @@ void TImageEnVect::SetBackground(const QColor& colour)
     update();
 }
 
-namespace {
-// Copies the bitmap into the snapshot as 32-bit pixels, the format Qt scales and paints fastest
-// (about five times faster than from 24-bit ones at photograph size), reusing the snapshot's
-// memory while the size stays. The view's bitmaps are 24-bit (the reader makes every picture
-// so); any other format shows as an empty view rather than as garbage.
-void TakeSnapshot(const TIEBitmap& bitmap, QImage& snapshot)
+QSize ShownSize(QSize picture, QSize view)
 {
-    if (bitmap.GetPixelFormat() != ie24RGB || bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1) {
+    if (picture.isEmpty() || view.isEmpty() ||
+        (picture.width() <= view.width() && picture.height() <= view.height()))
+        return picture;
+    return picture.scaled(view, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+void TakeSnapshot(const TIEBitmap& bitmap, QSize shown, QImage& snapshot)
+{
+    if (bitmap.GetPixelFormat() != ie24RGB || bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1 ||
+        shown.isEmpty()) {
         snapshot = QImage();
         return;
     }
-    const QSize size(bitmap.GetWidth(), bitmap.GetHeight());
-    if (snapshot.size() != size || snapshot.format() != QImage::Format_RGB32)
-        snapshot = QImage(size, QImage::Format_RGB32);
-    for (int32_t row = 0; row < size.height(); ++row) {   // GetScanLine counts from the top
-        const uint8_t* pixel = bitmap.GetScanLine(row);
+    const int32_t width = bitmap.GetWidth();
+    const int32_t height = bitmap.GetHeight();
+    if (snapshot.size() != shown || snapshot.format() != QImage::Format_RGB32)
+        snapshot = QImage(shown, QImage::Format_RGB32);
+    if (shown == QSize(width, height)) {
+        for (int32_t row = 0; row < height; ++row) {   // GetScanLine counts from the top
+            const uint8_t* pixel = bitmap.GetScanLine(row);
+            auto* const line = reinterpret_cast<QRgb*>(snapshot.scanLine(row));
+            for (int32_t column = 0; column < width; ++column, pixel += 3)
+                line[column] = qRgb(pixel[2], pixel[1], pixel[0]);   // B, G, R in the bitmap
+        }
+        return;
+    }
+    // Each pixel stands for an area of the picture and is the mean of the 2 x 2 pixels at that
+    // area's centre: what a smooth (bilinear) drawing of the whole picture would show, made
+    // from four pixels each instead of a copy of all of them.
+    const auto centre = [](int32_t at, int32_t to, int32_t from) {
+        return int32_t((2 * int64_t(at) + 1) * from / (2 * int64_t(to)));
+    };
+    std::vector<int32_t> columns(size_t(shown.width()));
+    for (int32_t column = 0; column < shown.width(); ++column)
+        columns[size_t(column)] = 3 * centre(column, shown.width(), width);
+    const int32_t lastByte = 3 * (width - 1);
+    for (int32_t row = 0; row < shown.height(); ++row) {
+        const int32_t from = centre(row, shown.height(), height);
+        const uint8_t* const upper = bitmap.GetScanLine(from);
+        const uint8_t* const lower = bitmap.GetScanLine(std::min(from + 1, height - 1));
         auto* const line = reinterpret_cast<QRgb*>(snapshot.scanLine(row));
-        for (int32_t column = 0; column < size.width(); ++column, pixel += 3)
-            line[column] = qRgb(pixel[2], pixel[1], pixel[0]);   // B, G, R in the bitmap
+        for (int32_t column = 0; column < shown.width(); ++column) {
+            const int32_t left = columns[size_t(column)];
+            const int32_t right = std::min(left + 3, lastByte);
+            int32_t mean[3];
+            for (int32_t channel = 0; channel < 3; ++channel)
+                mean[channel] = (upper[left + channel] + upper[right + channel] +
+                                 lower[left + channel] + lower[right + channel] + 2) / 4;
+            line[column] = qRgb(mean[2], mean[1], mean[0]);   // B, G, R in the bitmap
+        }
     }
 }
-}  // namespace
 
 void TImageEnVect::Update()
 {
-    {
-        std::unique_lock<std::recursive_mutex> hold;
-        if (paintLock)
-            hold = std::unique_lock(*paintLock);
-        TakeSnapshot(*bitmap, snapshot);
-    }
+    TakeSnapshotLocked();
     ++updates;
     update();
     emit Updated();
+}
+
+void TImageEnVect::TakeSnapshotLocked()
+{
+    std::unique_lock<std::recursive_mutex> hold;
+    if (paintLock)
+        hold = std::unique_lock(*paintLock);
+    pictureSize = QSize(bitmap->GetWidth(), bitmap->GetHeight());
+    TakeSnapshot(*bitmap, ShownSize(pictureSize, size()), snapshot);
 }
 
 QRect TImageEnVect::PictureRect() const
 {
     if (snapshot.isNull())
         return {};
-    QSize size = snapshot.size();
-    if (size.width() > width() || size.height() > height())
-        size.scale(this->size(), Qt::KeepAspectRatio);   // down to fit, never up
+    const QSize size = ShownSize(pictureSize, this->size());
     return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+}
+
+void TImageEnVect::resizeEvent(QResizeEvent*)
+{
+    // The snapshot was made for the old size: a new one, so that the picture stays sharp.
+    if (!snapshot.isNull())
+        TakeSnapshotLocked();
 }
 
 void TImageEnVect::paintEvent(QPaintEvent*)

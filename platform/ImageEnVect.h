@@ -4,9 +4,10 @@
 //
 // The view paints a snapshot, never the live bitmap: a worker may be carving the bitmap in place
 // while the GUI thread paints. Update takes the snapshot on the GUI thread, holding the lock of
-// whoever carves the bitmap (SetPaintLock), and asks for a repaint. The snapshot is drawn
+// whoever carves the bitmap (SetPaintLock), and asks for a repaint. The picture is drawn
 // centred, scaled down to fit when it is larger than the view and never enlarged, on the
-// background colour.
+// background colour; the snapshot holds it at the size it is drawn, so that a photograph far
+// larger than the view keeps the lock only for the pixels that are shown.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,16 @@
 #include "platform/IEBitmap.h"
 
 class TImageEnVect;
+
+// The size a picture is shown at in a view: its own, or shrunk to fit the view with its shape
+// kept. A view without a size yet shows the picture at its own size.
+QSize ShownSize(QSize picture, QSize view);
+// The bitmap at the size shown, as 32-bit pixels (the format Qt paints fastest), upright and
+// reusing the snapshot's memory while the size stays. At its own size it is a copy; smaller,
+// each pixel is the mean of the 2 x 2 pixels at the centre of the area it stands for. The
+// view's bitmaps are 24-bit (the reader makes every picture so); any other format gives an
+// empty snapshot, shown as an empty view rather than as garbage.
+void TakeSnapshot(const TIEBitmap& bitmap, QSize shown, QImage& snapshot);
 
 // Fills the bitmap of the view it belongs to from picture files.
 class TImageEnIO {
@@ -72,12 +83,16 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void TakeSnapshotLocked();
+
     std::unique_ptr<TIEBitmap> bitmap = std::make_unique<TIEBitmap>();
     std::unique_ptr<TImageEnIO> io;
     std::recursive_mutex* paintLock = nullptr;
     QColor background;
     QImage snapshot;
+    QSize pictureSize;   // the bitmap's size at the last snapshot
     int64_t updates = 0;
 };

@@ -1,14 +1,18 @@
-// Milliseconds per seam on the sample photographs, side by side in one run: the plain
-// reference, the product and liblqr (delta_x 1, rigidity 0) removing the same number of seams
-// from the same picture, in both directions. Beside them, the bytes that one seam must read
-// and write in the tables and pixels, and the time a plain buffer copy of that many bytes takes
-// on this machine in the same run: the product's distance from streaming through memory.
+// Milliseconds per seam on the sample photographs and on a 6000 x 4000 photograph (the larger
+// sample scaled up), side by side in one run: the plain reference, the product and liblqr
+// (delta_x 1, rigidity 0) removing the same number of seams from the same picture, in both
+// directions. Beside them, the bytes that one seam must move through memory in the tables and
+// pixels, and the time this machine takes to stream that many bytes in the same run: the
+// product's distance from the memory's floor.
 //
-//   carver_bench [--seams N] [--repeats R] [--kernels sse2|avx2|avx512] [picture...]
+//   carver_bench [--seams N] [--repeats R] [--kernels sse2|avx2|avx512] [--no-peers]
+//                [picture...]
 //   carver_bench --write-picture PATH WIDTH HEIGHT
 //
-// The second form writes the larger sample photograph scaled to WIDTH x HEIGHT, the picture
-// for peak-memory.sh, which measures the command-line tool on it.
+// --no-peers leaves out the plain reference and liblqr. On pictures of PhotoPixels and more,
+// a run takes a quarter of the seams and liblqr at most two runs, as each of its seams there
+// takes most of a second. The second form writes the larger sample photograph scaled to
+// WIDTH x HEIGHT, the picture for peak-memory.sh and photo-scale.sh.
 //
 // The product runs the widest kernels the processor has unless --kernels names others.
 // Each figure is the best of R runs (the plain one runs once), each run on a fresh carver
@@ -55,9 +59,21 @@ double Best(const std::vector<double>& values)
     return *std::min_element(values.begin(), values.end());
 }
 
+constexpr int64_t PhotoPixels = 10'000'000;
+
+// The larger sample photograph scaled to width x height.
+QImage ScaledSample(int32_t width, int32_t height)
+{
+    const QImage photograph(SAMPLES_DIR "/dandelions-1920x1080.jpg");
+    return photograph.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A picture file, or "6000x4000" for the larger sample scaled to that size.
 TIEBitmap ReadPicture(const std::string& path)
 {
-    const QImage image = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_BGR888);
+    const QImage image = (path == "6000x4000" ? ScaledSample(6000, 4000)
+                                              : QImage(QString::fromStdString(path)))
+                             .convertToFormat(QImage::Format_BGR888);
     if (image.isNull()) {
         std::fprintf(stderr, "carver_bench: cannot read the picture %s\n", path.c_str());
         std::exit(1);
@@ -193,11 +209,13 @@ double LqrModeMs(const TIEBitmap& picture, int32_t seams, bool masks, bool enlar
     return ms;
 }
 
-// Bytes one seam must move on average, counted on a run of the product: the search reads the
-// energy and writes the cumulative cost and the step of every cell of its region (the previous
-// row or column of costs is still in cache); the removal reads and writes the 3 pixel bytes and
-// the 4 energy bytes of every cell it moves and reads one step per row; the refresh reads the
-// pixels of its band and writes their energies.
+// Bytes one seam must move through memory on average, counted on a run of the product, a line
+// written counting twice (it is read before it is written, then written back): the search
+// reads the energy and writes the cumulative cost and the step of every cell of its region,
+// 4 + 2 * 8 bytes (the previous row or column of costs is still in cache); the removal reads
+// and writes the 3 pixel bytes and the 4 energy bytes of every cell it moves (lines it has
+// just read) and reads a 64-byte line of steps for each cell of the seam; the refresh reads
+// the pixels of its band, 3 bytes a cell, and writes their energies, 2 * 4.
 double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
 {
     TIEBitmap viewBitmap(picture);
@@ -210,7 +228,7 @@ double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
     double bytes = 0;
     for (int32_t seam = 0; seam < seams; ++seam) {
         const int64_t firstInUse = columns ? carver.removedColumns : carver.removedRows;
-        bytes += 12.0 * double(along * (across - firstInUse));
+        bytes += 20.0 * double(along * (across - firstInUse));
         if (columns)
             carver.RemoveColumnSeam();
         else
@@ -221,28 +239,30 @@ double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
         for (int32_t cell = columns ? carver.lastRow : carver.lastColumn; cell >= 0; --cell) {
             low = std::min(low, at);
             high = std::max(high, at);
-            bytes += 14.0 * double(at - firstInUse) + 4;
+            bytes += 14.0 * double(at - firstInUse) + 64;
             if (cell > 0)
                 at += columns ? carver.columnSteps[cell][at] : carver.rowSteps[at][cell];
         }
-        bytes += 7.0 * double(along * (high - low + 1));
+        bytes += 11.0 * double(along * (high - low + 1));
     }
     return bytes / seams;
 }
 
-// ms to copy bytes / 2 from one buffer to another: bytes read and written in all.
+// ms to stream bytes through memory: a read of a buffer that large, which moves every line
+// once and writes nothing back (a copy moves three lines for each line it copies).
 double StreamMs(double bytes, int32_t repeats)
 {
-    const size_t half = size_t(bytes / 2);
-    std::vector<uint8_t> from(half, 1);
-    std::vector<uint8_t> to(half, 2);
+    const size_t words = std::max<size_t>(size_t(bytes / 8), 1);
+    std::vector<uint64_t> buffer(words, 1);
     std::vector<double> times;
     for (int32_t repeat = 0; repeat < std::max(repeats, 5); ++repeat) {
-        from[size_t(repeat) % half] = uint8_t(repeat);
+        buffer[size_t(repeat) % words] = uint64_t(repeat);
         const double start = Now();
-        std::memcpy(to.data(), from.data(), half);
+        uint64_t sum = 0;
+        for (const uint64_t word : buffer)
+            sum += word;
         times.push_back(MillisecondsSince(start));
-        if (to[size_t(repeat) % half] != uint8_t(repeat))   // keeps the copy from being elided
+        if (sum == 0)   // keeps the sum from being elided
             std::abort();
     }
     return Best(times);
@@ -260,9 +280,7 @@ std::string LoadAverage()
 int main(int argc, char** argv)
 {
     if (argc == 5 && std::string(argv[1]) == "--write-picture") {
-        const QImage photograph(SAMPLES_DIR "/dandelions-1920x1080.jpg");
-        const QImage scaled = photograph.scaled(std::atoi(argv[3]), std::atoi(argv[4]),
-                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage scaled = ScaledSample(std::atoi(argv[3]), std::atoi(argv[4]));
         if (scaled.isNull() || !scaled.save(argv[2])) {
             std::fprintf(stderr, "carver_bench: cannot write %s\n", argv[2]);
             return 1;
@@ -271,6 +289,7 @@ int main(int argc, char** argv)
     }
     int32_t seams = 64;
     int32_t repeats = 5;
+    bool peers = true;   // the plain reference and liblqr beside the product
     std::vector<std::string> pictures;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
@@ -278,6 +297,8 @@ int main(int argc, char** argv)
             seams = std::max(1, std::atoi(argv[++index]));
         else if (argument == "--repeats" && index + 1 < argc)
             repeats = std::max(1, std::atoi(argv[++index]));
+        else if (argument == "--no-peers")
+            peers = false;
         else if (argument == "--kernels" && index + 1 < argc) {
             const std::string name = argv[++index];
             bool found = false;
@@ -293,27 +314,30 @@ int main(int argc, char** argv)
             }
         } else if (argument.rfind("--", 0) == 0) {
             std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] "
-                                 "[--kernels sse2|avx2|avx512] [picture...]\n");
+                                 "[--kernels sse2|avx2|avx512] [--no-peers] [picture...]\n");
             return 2;
         } else
             pictures.push_back(argument);
     }
     if (pictures.empty())
-        pictures = {SAMPLES_DIR "/aitzgorri-640x427.jpg", SAMPLES_DIR "/dandelions-1920x1080.jpg"};
+        pictures = {SAMPLES_DIR "/aitzgorri-640x427.jpg", SAMPLES_DIR "/dandelions-1920x1080.jpg",
+                    "6000x4000"};
 
-    std::printf("carver_bench: %d seams a run, best of %d runs (plain: 1 run), %s kernels, "
+    std::printf("carver_bench: %d seams a run (a quarter on photographs), best of %d runs "
+                "(plain: 1 run; liblqr on photographs: 2), %s kernels, "
                 "thread processor time; "
                 "load average %s\n\n",
                 seams, repeats, CarverKernels().name, LoadAverage().c_str());
     std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "picture", "dir",
-                "plain ms", "product", "liblqr", "plain/", "lqr/", "MB/seam", "copy ms",
+                "plain ms", "product", "liblqr", "plain/", "lqr/", "MB/seam", "stream",
                 "product/", "h/v");
     std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "", "", "per seam",
-                "ms/seam", "ms/seam", "product", "product", "", "", "copy", "product");
+                "ms/seam", "ms/seam", "product", "product", "", "ms", "stream", "product");
     for (const std::string& path : pictures) {
         const TIEBitmap picture = ReadPicture(path);
-        const int32_t seamsHere =
-            std::min(seams, std::min(picture.GetWidth(), picture.GetHeight()) - 1);
+        const bool photo = int64_t(picture.GetWidth()) * picture.GetHeight() >= PhotoPixels;
+        const int32_t seamsHere = std::min(photo ? std::max(seams / 4, 1) : seams,
+                                           std::min(picture.GetWidth(), picture.GetHeight()) - 1);
         const std::string size =
             std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
         double verticalProduct = 0;
@@ -321,13 +345,14 @@ int main(int argc, char** argv)
             std::vector<double> product, lqr;
             for (int32_t repeat = 0; repeat < repeats; ++repeat) {
                 product.push_back(ProductMs(picture, columns, seamsHere));
-                lqr.push_back(LqrMs(picture, columns, seamsHere));
+                if (peers && (!photo || repeat < 2))
+                    lqr.push_back(LqrMs(picture, columns, seamsHere));
             }
-            const double plainMs = PlainMs(picture, columns, seamsHere);
+            const double plainMs = peers ? PlainMs(picture, columns, seamsHere) : 0;
             const double productMs = Best(product);
-            const double lqrMs = Best(lqr);
+            const double lqrMs = peers ? Best(lqr) : 0;
             const double bytes = BytesPerSeam(picture, columns, seamsHere);
-            const double copyMs = StreamMs(bytes, repeats * 4);
+            const double streamMs = StreamMs(bytes, repeats * 4);
             if (columns)
                 verticalProduct = productMs;
             char ratio[16] = "";
@@ -335,8 +360,8 @@ int main(int argc, char** argv)
                 std::snprintf(ratio, sizeof ratio, "%.2f", productMs / verticalProduct);
             std::printf("%-11s %-4s | %9.3f %9.3f %9.3f | %8.1f %8.2f | %8.1f %8.3f %8.2f | %7s\n",
                         size.c_str(), columns ? "V" : "H", plainMs, productMs, lqrMs,
-                        plainMs / productMs, lqrMs / productMs, bytes / 1e6, copyMs,
-                        productMs / copyMs, ratio);
+                        plainMs / productMs, lqrMs / productMs, bytes / 1e6, streamMs,
+                        productMs / streamMs, ratio);
         }
     }
     std::printf("\nSteering, vertical seams (ms per seam; masked: protect and remove masks; "
@@ -365,8 +390,8 @@ int main(int argc, char** argv)
     }
     std::printf("\nV: vertical seams (narrower), H: horizontal seams (lower). plain/product and "
                 "lqr/product: how many times faster the product is.\nMB/seam: table and pixel "
-                "bytes one seam reads and writes; copy ms: a memcpy moving as many bytes; "
-                "product/copy: the product's distance from that floor.\nh/v product: a "
+                "bytes one seam moves through memory, a written line counting twice; stream ms: reading "
+                "as many bytes; product/stream: the product's distance from that floor.\nh/v product: a "
                 "horizontal seam's cost over a vertical one's. Load average at the end: %s\n",
                 LoadAverage().c_str());
     return 0;

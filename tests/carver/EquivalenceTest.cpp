@@ -381,6 +381,38 @@ TEST_P(CarverEquivalence, CostsReachingNoCost)
     RunPlan(pair, "CCRCRRC");
 }
 
+// Tall pictures, as photographs are: the horizontal search runs down a block of columns a
+// stretch of rows at a time, each column lagging behind the one before it. Heights and plans
+// put the rows in use on either side of those stretches' edges, with several blocks of columns
+// and a last block of every width from one column to a full block.
+TEST_P(CarverEquivalence, TallPictures)
+{
+    struct TCase {
+        int32_t width, height;
+        std::string plan;
+    };
+    const TCase cases[] = {
+        {17, 530, Repeat('R', 20) + "CRCR" + Repeat('R', 6)},
+        {40, 272, Repeat('R', 18) + "CCR"},
+        {47, 287, "CR" + Repeat('R', 16)},
+        {33, 1040, "RRCRR"},
+        {48, 257, Repeat('R', 3) + "C"},
+    };
+    uint32_t seed = 5000;
+    for (const TCase& testCase : cases)
+        for (const TPictureKind kind : {TPictureKind::FlatAreas, TPictureKind::Noise}) {
+            TRandom random(++seed);
+            std::ostringstream trace;
+            trace << "seed " << seed << ": " << testCase.width << " x " << testCase.height
+                  << ", kind " << int(kind);
+            SCOPED_TRACE(trace.str());
+            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random));
+            RunPlan(pair, testCase.plan);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
 // The searches and refreshes on their own, over tables that no earlier seam could have left:
 // leftover cumulative values around and above NoCost, energies with many ties, and removed
 // counts anywhere in the surface.

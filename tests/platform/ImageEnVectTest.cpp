@@ -68,6 +68,34 @@ TEST(ImageView, PaintsTheSnapshotNotTheLiveBitmap)
     EXPECT_EQ(QColor(view.Snapshot().pixel(0, 1)), QColor(100, 100, 100));
 }
 
+// A picture larger than the view is snapshot at the size it is shown, each pixel the mean of
+// the pixels at the centre of its area: stripes one column wide come out as their mean, not as
+// one of the stripes. A resize takes a snapshot at the new size.
+TEST(ImageView, ALargerPictureIsSnapshotAtTheSizeShown)
+{
+    TImageEnVect view(nullptr);
+    view.resize(100, 60);
+    view.show();   // a hidden widget is told of a resize only when it is shown
+    TIEBitmap& bitmap = *view.GetIEBitmap();
+    bitmap = SolidPicture(400, 200, 0, 0, 0);
+    for (int32_t row = 0; row < 200; ++row)
+        for (int32_t column = 1; column < 200; column += 2)
+            SetPixel(bitmap, row, column, {250, 250, 250});
+    for (int32_t row = 0; row < 200; ++row)   // the right half blue (B, G, R)
+        for (int32_t column = 200; column < 400; ++column)
+            SetPixel(bitmap, row, column, {200, 0, 0});
+    view.Update();
+    EXPECT_EQ(view.Snapshot().size(), QSize(100, 50));
+    EXPECT_EQ(view.PictureRect(), QRect(0, 5, 100, 50));
+    EXPECT_EQ(QColor(view.Snapshot().pixel(10, 25)), QColor(125, 125, 125));
+    EXPECT_EQ(QColor(view.Snapshot().pixel(90, 25)), QColor(0, 0, 200));
+
+    view.resize(50, 60);
+    EXPECT_EQ(view.Snapshot().size(), QSize(50, 25));
+    EXPECT_EQ(QColor(view.Snapshot().pixel(5, 12)), QColor(125, 125, 125));
+    EXPECT_EQ(view.UpdateCount(), 1);   // a resize is not a refresh
+}
+
 TEST(ImageView, AnEmptyViewShowsItsBackground)
 {
     TImageEnVect view(nullptr);

@@ -4,19 +4,22 @@
 // The carver starts as a Load leaves it (a fresh carver whose first pass is the Reset pass),
 // and each seam is taken out by the same RemoveColumnSeam/RemoveRowSeam that the worker calls,
 // so the output matches the window's picture after the same number of seams.
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -27,6 +30,7 @@
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "tools/seamcarve/batch.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
     "                 [--rows-first] [--keep-size] [--quality Q] [--protect MASK]\n"
     "                 [--remove MASK] [--protect-faces]\n"
+    "       seamcarve --out-dir DIR [-j N] [--format EXT] [options] INPUT...\n"
     "\n"
     "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .webp, .tiff, .heic, .avif, .jxl,\n"
@@ -81,6 +86,14 @@ const char* const usageText =
     "is flattened onto white. OUTPUT is 8-bit sRGB, tagged as such, and keeps INPUT's\n"
     "EXIF data (with the orientation set to upright).\n"
     "\n"
+    "Many pictures at once:\n"
+    "  --out-dir DIR carve every INPUT with the same options into the folder DIR (made\n"
+    "                if missing), under the INPUT's file name\n"
+    "  -j N          carve N pictures at the same time (default: one per processor)\n"
+    "  --format EXT  write the pictures in the format EXT names (png, jpg, ...) instead\n"
+    "                of each INPUT's own\n"
+    "A picture that fails is reported with its reason and the others are still carved.\n"
+    "\n"
     "At least one column and one row of the picture are kept. OUTPUT is written to a\n"
     "temporary file that is renamed at the end, so a failed run leaves no partial file and\n"
     "OUTPUT may be INPUT. A format that cannot hold the picture at its size is refused,\n"
@@ -88,7 +101,8 @@ const char* const usageText =
     "\n"
     "Exit status: 0 done; 1 INPUT or a mask cannot be read, a mask is not INPUT's size,\n"
     "the picture cannot give the seams asked for or the object cannot be removed without\n"
-    "removing everything, or OUTPUT cannot be written; 2 the command line is wrong.\n";
+    "removing everything, or OUTPUT cannot be written (with --out-dir: any picture\n"
+    "failed); 2 the command line is wrong.\n";
 
 struct TOptions {
     std::string input;
@@ -105,6 +119,10 @@ struct TOptions {
     bool protectFaces = false;
     bool help = false;
     bool version = false;
+    std::optional<std::string> outDir;   // a batch: every path is an input
+    std::optional<int32_t> jobs;
+    std::optional<std::string> format;
+    std::vector<std::string> inputs;
 };
 
 // A command-line mistake: reported with a pointer to --help, exit status 2.
@@ -163,6 +181,15 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
                 throw TUsageError{name + " takes no value"};
             target = true;
         };
+        const auto text = [&](std::optional<std::string>& target) {
+            if (target)
+                throw TUsageError{name + " is given twice"};
+            if (!attached && index + 1 == arguments.size())
+                throw TUsageError{name + " needs a value after it"};
+            target = attached ? *attached : arguments[++index];
+            if (target->empty())
+                throw TUsageError{name + " needs a value after it"};
+        };
         const auto count = [&](std::optional<int32_t>& target, int32_t least) {
             if (target)
                 throw TUsageError{name + " is given twice"};
@@ -199,20 +226,37 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             if (target.empty())
                 throw TUsageError{name + " needs a file name after it"};
         }
+        else if (name == "--out-dir")
+            text(options.outDir);
+        else if (name == "-j" || name == "--jobs")
+            count(options.jobs, 1);
+        else if (name == "--format")
+            text(options.format);
         else
             throw TUsageError{"unknown option \"" + argument + "\""};
     }
     if (options.help || options.version)
         return options;
+    if (options.columns && options.width)
+        throw TUsageError{"--columns and --width both set the width: give one of them"};
+    if (options.rows && options.height)
+        throw TUsageError{"--rows and --height both set the height: give one of them"};
+    if (options.outDir) {
+        if (paths.empty())
+            throw TUsageError{"--out-dir needs at least one INPUT"};
+        if (options.format && options.format->front() == '.')
+            options.format->erase(0, 1);
+        options.inputs = paths;
+        return options;
+    }
+    if (options.jobs || options.format)
+        throw TUsageError{std::string(options.jobs ? "-j" : "--format") +
+                          " is for many pictures at once: give --out-dir too"};
     if (paths.size() != 2)
         throw TUsageError{paths.size() < 2 ? "INPUT and OUTPUT are both needed"
                                            : "only INPUT and OUTPUT may stand without an option, "
                                              "but " + std::to_string(paths.size()) +
                                                  " names were given"};
-    if (options.columns && options.width)
-        throw TUsageError{"--columns and --width both set the width: give one of them"};
-    if (options.rows && options.height)
-        throw TUsageError{"--rows and --height both set the height: give one of them"};
     options.input = paths[0];
     options.output = paths[1];
     return options;
@@ -351,7 +395,8 @@ struct TCarved {
 
 // Carves picture: seams are removed in place, and where the size asked for is larger than
 // what is left, the part in use is enlarged by seam insertion into a new picture.
-TCarved Carve(TIEBitmap& picture, const TOptions& options)
+TCarved Carve(TIEBitmap& picture, const TOptions& options,
+              const std::function<void(double)>& batchProgress)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -393,12 +438,15 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options)
     if ((columns < 0 || rows < 0) && options.keepSize)
         throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
                         options.input + "\" is.");
-    TProgress progress(int64_t(std::max(columns, 0)) + std::max(rows, 0));
+    const int64_t total = int64_t(std::max(columns, 0)) + std::max(rows, 0);
+    TProgress progress(batchProgress ? 0 : total);   // a batch draws a bar of its own
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {
             (carver.*removeSeam)();
             progress.Update(++done);
+            if (batchProgress)
+                batchProgress(double(done) / double(total));
         }
     };
     if (options.rowsFirst) {
@@ -422,7 +470,7 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options)
     return carved;
 }
 
-int Run(const TOptions& options)
+int Run(const TOptions& options, const std::function<void(double)>& batchProgress = {})
 {
     TPictureFacts facts;
     TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts);
@@ -430,7 +478,7 @@ int Run(const TOptions& options)
     const int32_t height = picture.GetHeight();
     TCarved carved;
     try {
-        carved = Carve(picture, options);
+        carved = Carve(picture, options, batchProgress);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
@@ -452,6 +500,28 @@ int Run(const TOptions& options)
 
 }   // namespace
 
+// The pictures of a batch, each carved by Run as if it had been named alone.
+int RunMany(const TOptions& options)
+{
+    TBatch batch;
+    batch.inputs = options.inputs;
+    batch.outDir = *options.outDir;
+    batch.format = options.format.value_or("");
+    batch.jobs = options.jobs.value_or(int32_t(std::max(1u, std::thread::hardware_concurrency())));
+    const int32_t failed = RunBatch(batch, [&options](const std::string& input,
+                                                      const std::string& output,
+                                                      const std::function<void(double)>& progress) {
+        TOptions one = options;
+        one.input = input;
+        one.output = output;
+        Run(one, progress);
+    });
+    if (failed == 0)
+        return 0;
+    std::fprintf(stderr, "seamcarve: %d of %zu pictures failed\n", failed, options.inputs.size());
+    return ExitBadInput;
+}
+
 int main(int argc, char** argv)
 {
     TOptions options;
@@ -471,9 +541,20 @@ int main(int argc, char** argv)
             std::printf("seamcarve %s (%s)\n", SEAMCARVE_VERSION, PictureLibraryVersion().c_str());
             return 0;
         }
-        // An OUTPUT that cannot be written is refused before any work is done.
-        CheckWritablePath(options.output);
-        return Run(options);
+        // An output that cannot be written is refused before any work is done.
+        if (!options.outDir) {
+            CheckWritablePath(options.output);
+            return Run(options);
+        }
+        std::error_code error;
+        std::filesystem::create_directories(*options.outDir, error);
+        if (!std::filesystem::is_directory(*options.outDir))
+            throw Exception("Cannot carve into \"" + *options.outDir + "\": it is not a folder" +
+                            (error ? " (" + error.message() + ")." : "."));
+        if (options.format)   // otherwise each picture's own extension, checked as it is written
+            CheckWritablePath(BatchOutput(TBatch{{}, *options.outDir, *options.format, 1},
+                                          options.inputs.front()));
+        return RunMany(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "seamcarve: %s\n", error.what());
         return ExitBadInput;

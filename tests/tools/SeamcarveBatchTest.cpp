@@ -103,6 +103,19 @@ TEST(SeamcarveBatch, FormatChangesTheExtensionAndSameNamesAreRefused)
     EXPECT_EQ(clean.err, "");   // not a terminal: no progress bar
 }
 
+// A format nothing can write is an output that cannot be written, as for a single picture:
+// status 1, before anything is carved.
+TEST(SeamcarveBatch, FormatThatCannotBeWrittenIsRefusedWithStatus1)
+{
+    const QTemporaryDir folder;
+    const QString outDir = PathIn(folder.path(), "out");
+    const TSeamcarveRun run =
+        RunSeamcarve({"--out-dir", outDir, "--format", "nothing", PathIn(folder.path(), "in.png")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("\".nothing\" is not a picture format"), std::string::npos) << run.err;
+    EXPECT_TRUE(QDir(outDir).isEmpty());
+}
+
 struct UsageCase {
     const char* name;
     QStringList arguments;
@@ -116,7 +129,6 @@ const UsageCase usageCases[] = {
     {"FormatWithoutOutDir", {"in.png", "out.png", "--format", "png"},
      "--format is for many pictures at once"},
     {"NoJobs", {"--out-dir", "DIR", "-j", "0", "in.png"}, "-j needs a whole number from 1 up"},
-    {"UnknownFormat", {"--out-dir", "DIR", "--format", "nothing", "in.png"}, "nothing"},
 };
 
 class SeamcarveBatchUsage : public testing::TestWithParam<UsageCase> {};

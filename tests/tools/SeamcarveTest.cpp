@@ -291,9 +291,9 @@ TEST(Seamcarve, SaysOnePixelNotOnePixels)
 {
     const QTemporaryDir folder;
     const QString input = SaveInput(folder, SolidPicture(1, 5, 10, 20, 30), "thin.png");
-    const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, "out.png"), "--width", "2"});
+    const TSeamcarveRun run = RunSeamcarve({input, PathIn(folder, "out.png"), "--columns", "1"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("\" is 1 pixel wide: it cannot be made 2 pixels wide"),
+    EXPECT_NE(run.err.find("\" is 1 pixel wide: at most 0 vertical seams can be removed"),
               std::string::npos)
         << run.err;
 }
@@ -307,7 +307,7 @@ TEST(Seamcarve, VersionAndHelpSayWhatTheOutputIs)
     const TSeamcarveRun help = RunSeamcarve({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* words : {"flattened onto white", "8-bit sRGB", "--quality", "--version",
-                              "1 INPUT cannot be read", "OUTPUT cannot be written"})
+                              "1 INPUT or a mask cannot be read", "OUTPUT cannot be written"})
         EXPECT_NE(help.out.find(words), std::string::npos) << words;
 }
 

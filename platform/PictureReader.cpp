@@ -828,7 +828,7 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
             picture.set(VIPS_META_ORIENTATION, 1);
         }
         {
-            const TInsideLibrary encoding;
+            [[maybe_unused]] const TInsideLibrary encoding;   // empty outside ThreadSanitizer
             picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
         }
         // Some encoders fit a picture into the largest size their format holds instead of

@@ -16,30 +16,6 @@
 
 namespace {
 
-// Pixel number i (surface row * width + column) gets a colour no other pixel has; an odd
-// multiplier scrambles the numbers, so neighbours differ as in noise.
-Bgr Tag(uint32_t index)
-{
-    const uint32_t code = (index * 2654435761u) & 0xFFFFFFu;
-    return {uint8_t(code), uint8_t(code >> 8), uint8_t(code >> 16)};
-}
-
-uint32_t Untag(Bgr pixel)
-{
-    const uint32_t code = pixel.b | uint32_t(pixel.g) << 8 | uint32_t(pixel.r) << 16;
-    // 2654435761 * 9121617 = 1 modulo 2^24: the multiplier's inverse.
-    return (code * 9121617u) & 0xFFFFFFu;
-}
-
-TIEBitmap TaggedPicture(int32_t width, int32_t height)
-{
-    TIEBitmap picture = SolidPicture(width, height, 0, 0, 0);
-    for (int32_t row = 0; row < height; ++row)
-        for (int32_t column = 0; column < width; ++column)
-            SetPixel(picture, row, column, Tag(uint32_t(row * width + column)));
-    return picture;
-}
-
 // A rectangle of surface rows and columns, inclusive; empty when first > last.
 struct TRect {
     int32_t firstRow = 1, lastRow = 0, firstColumn = 1, lastColumn = 0;

@@ -15,22 +15,6 @@
 
 namespace {
 
-// Pixel i (surface row * width + column) gets a colour of its own, scrambled like noise.
-Bgr Tag(uint32_t index)
-{
-    const uint32_t code = (index * 2654435761u) & 0xFFFFFFu;
-    return {uint8_t(code), uint8_t(code >> 8), uint8_t(code >> 16)};
-}
-
-TIEBitmap TaggedPicture(int32_t width, int32_t height)
-{
-    TIEBitmap picture = SolidPicture(width, height, 0, 0, 0);
-    for (int32_t row = 0; row < height; ++row)
-        for (int32_t column = 0; column < width; ++column)
-            SetPixel(picture, row, column, Tag(uint32_t(row * width + column)));
-    return picture;
-}
-
 Bgr Average(Bgr a, Bgr b)
 {
     return {uint8_t((a.b + b.b + 1) / 2), uint8_t((a.g + b.g + 1) / 2),

@@ -35,6 +35,13 @@ TIEBitmap GreyPicture(const std::vector<std::vector<uint8_t>>& surfaceRows);
 // Every channel lies in 1..255, so no pixel is black and the removed bands stand out.
 TIEBitmap RandomFlatPicture(int32_t width, int32_t height, uint32_t seed);
 
+// A colour of its own for pixel index (surface row * width + column), scrambled by a
+// multiplier so that neighbours differ as in noise; Untag gives the index back. A tagged
+// picture shows which original pixels a carving kept, and in which order.
+Bgr Tag(uint32_t index);
+uint32_t Untag(Bgr pixel);
+TIEBitmap TaggedPicture(int32_t width, int32_t height);
+
 // The pixel at (surfaceRow, column).
 Bgr PixelAt(const TIEBitmap& picture, int32_t surfaceRow, int32_t column);
 void SetPixel(TIEBitmap& picture, int32_t surfaceRow, int32_t column, Bgr pixel);

@@ -103,8 +103,17 @@ TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBit
 
 TSeamCarver::~TSeamCarver()
 {
-    // Never called with carverLock held: the worker may need it to finish its batch.
-    Terminate();
+    // Stops the worker after the seam under way, as a Reset does, instead of letting it finish
+    // a batch that may take a minute on a photograph: nobody will see the rest. The queues are
+    // emptied and the flag set in one hold, so the worker's next look at either (it takes the
+    // lock for every seam) finds them so.
+    {
+        std::lock_guard hold(carverLock);
+        columnRequestCount = columnRequestNext = 0;
+        rowRequestCount = rowRequestNext = 0;
+        Terminate();
+    }
+    // Never waited for with carverLock held: the worker needs it to see the flag.
     WaitFor();
 }
 
@@ -364,7 +373,8 @@ void TSeamCarver::WaitForWork()
 
 void TSeamCarver::Execute()
 {
-    // Termination is noticed here only, so a batch under way finishes with its refreshes.
+    // Termination is also noticed at every seam of a batch (Abandoned), so the worker ends
+    // after the seam under way.
     while (!Terminated()) {
         switch (mode.load()) {
         case Reset: ResetPass(); break;
@@ -393,6 +403,11 @@ void TSeamCarver::ResetPass()
         mode.store(Idle);
 }
 
+bool TSeamCarver::Abandoned() const
+{
+    return mode.load() == Reset || Terminated();
+}
+
 void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
                              TCarverMode ownMode, TCarverMode otherMode)
 {
@@ -400,7 +415,7 @@ void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver:
         int32_t seams = 0;
         {
             std::lock_guard hold(carverLock);
-            if (mode.load() == Reset)
+            if (Abandoned())
                 return;
             if (queue.next >= queue.count) {
                 // End of the batch, in the same hold as the look at the queue.
@@ -415,7 +430,7 @@ void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver:
         // One seam per hold: posting a request or painting waits at most one seam.
         for (int32_t seam = 0; seam < seams; ++seam) {
             std::lock_guard hold(carverLock);
-            if (mode.load() == Reset)
+            if (Abandoned())
                 return;
             (this->*removeSeam)();
         }
@@ -423,7 +438,7 @@ void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver:
         Synchronize([this] { RefreshView(); });
         {
             std::lock_guard hold(carverLock);
-            if (mode.load() == Reset)
+            if (Abandoned())
                 return;
             ++queue.next;
         }

@@ -81,7 +81,8 @@ public:
     // owned but the surface and the tables. Throws Exception for a picture it cannot carve.
     TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBitmap& viewBitmap,
                 TControl* view);
-    // Stops the worker, which first finishes the batch under way, and waits for it.
+    // Stops the worker after the seam under way (the requests still queued are dropped, as a
+    // Reset drops them) and waits for it.
     ~TSeamCarver() override;
 
     // GUI thread: the request protocol.
@@ -193,6 +194,9 @@ private:
     static void Enqueue(TQueue queue, int32_t count);
     void ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
                     TCarverMode ownMode, TCarverMode otherMode);
+    // A batch is left at its next look at the lock when a Reset is posted or the worker is
+    // asked to end.
+    bool Abandoned() const;
     void ColumnBatch();
     void RowBatch();
     void RefreshView();

@@ -129,7 +129,8 @@ TEST_F(WindowLoad, ClosingWhileTheWorkerCarvesEndsItFirst)
     form->trackY->SetPosition(100);
     QTest::qWait(0);
     form->close();
-    form.reset();   // the worker finishes its batch and is waited for before any pixels go
+    // The worker stops after the seam under way and is waited for before any pixels go.
+    form.reset();
     EXPECT_TRUE(app.boxes.empty());
 }
 

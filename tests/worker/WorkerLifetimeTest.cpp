@@ -1,4 +1,4 @@
-// How a worker ends: asked to stop during a batch, destroyed while it waits for its refresh,
+// How a worker ends: asked to stop during a batch (after the seam under way), destroyed while it waits for its refresh,
 // ended by a failure, or never started at all.
 #include <optional>
 
@@ -8,9 +8,10 @@ using namespace worker_tests;
 
 namespace {
 
-// Termination is noticed between passes only: the batch under way is finished with one refresh
-// per request, and then the worker ends without taking up the row batch waiting behind it.
-TEST(WorkerEnd, TerminationDuringBatchFinishesTheBatch)
+// Termination is noticed at every look at the lock: asked to end while it waits for the first
+// refresh, the worker ends as soon as that refresh is served, without another seam, refresh or
+// the row batch waiting behind it.
+TEST(WorkerEnd, TerminationDuringBatchStopsAfterTheSeamUnderWay)
 {
     TCarverRig rig(22, 16, 21);
     TSeamCarver& carver = *rig.carver;
@@ -26,13 +27,27 @@ TEST(WorkerEnd, TerminationDuringBatchFinishesTheBatch)
     ASSERT_TRUE(WaitUntilFinished(carver));
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{2, 0}, {2, 0}, {5, 0}}));
-    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(5)})));
+    EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{2, 0}}));
+    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(2)})));
+}
+
+// How many columns a carver left black at the left of its picture: the seams it removed. Noise
+// has no column that is black from top to bottom.
+int32_t BlackColumns(const TIEBitmap& picture)
+{
+    int32_t column = 0;
+    for (; column < picture.GetWidth(); ++column)
+        for (int32_t row = 0; row < picture.GetHeight(); ++row) {
+            const uint8_t* const pixel = picture.GetScanLine(row) + 3 * column;
+            if (pixel[0] | pixel[1] | pixel[2])
+                return column;
+        }
+    return column;
 }
 
 // The window deletes the carver while the worker is about to wait, or waits, for a refresh that
-// the event loop has not served. The destructor's wait serves it, the batch is finished, and
-// the wake-up left in the event loop finds nothing once the carver is gone.
+// the event loop has not served. The destructor's wait serves it, the worker stops after the
+// seam under way, and the wake-up left in the event loop finds nothing once the carver is gone.
 TEST(WorkerEnd, DestroyingWhileWorkerWaitsForRefreshDoesNotDeadlock)
 {
     TCarverRig rig(22, 16, 22);
@@ -57,8 +72,41 @@ TEST(WorkerEnd, DestroyingWhileWorkerWaitsForRefreshDoesNotDeadlock)
     }
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{1, 0}, {3, 0}, {3, 0}}));
-    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(3)})));
+    // Between letting the lock go and the destructor taking it, the worker may have removed a
+    // seam or two more; whatever it removed, it stopped between two seams.
+    ASSERT_FALSE(rig.view.refreshes.empty());
+    EXPECT_EQ(rig.view.refreshes.front(), (TRefresh{1, 0}));
+    const int32_t removed = BlackColumns(rig.viewBitmap);
+    EXPECT_GE(removed, 1);
+    EXPECT_LE(removed, 3);
+    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(removed)})));
+}
+
+// Destroying a carver in the middle of a request that would take long (every column but ten of
+// a large picture, seam by seam) stops it after the seam under way, as a Reset would: the
+// request is never finished and never refreshed, and the picture is a whole number of seams
+// carved. This is what a Load or closing the window does while a slider's End is carved.
+TEST(WorkerEnd, DestroyingDuringALongRequestStopsAfterTheSeamUnderWay)
+{
+    constexpr int32_t width = 1500;
+    TCarverRig rig(width, 1000, 25);
+    TSeamCarver& carver = *rig.carver;
+    carver.QueueColumns(1);
+    carver.QueueColumns(width - 10);
+    carver.Start();
+    // The first refresh comes after one seam; the long request starts as it is served.
+    ASSERT_TRUE(ServeRefreshes(rig.view, 1));
+    {
+        TDeadlockWatch watch("destroying a carver during a long request");
+        rig.carver.reset();
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{1, 0}}));
+    const int32_t removed = BlackColumns(rig.viewBitmap);
+    EXPECT_GE(removed, 1);
+    EXPECT_LT(removed, width - 10 + 1) << "the long request was carved to its end";
+    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(removed)})));
 }
 
 // A failure in a pass (here the view's refresh) ends the worker quietly with the lock free.

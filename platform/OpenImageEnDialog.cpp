@@ -1,11 +1,32 @@
 #include "OpenImageEnDialog.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QTreeView>
 #include <QWidget>
+
+void ArrangeFileDialog(QFileDialog& files, const std::string& initialDir)
+{
+    const QString folder = QString::fromStdString(initialDir);
+    if (!folder.isEmpty() && QDir(folder).exists())
+        files.setDirectory(folder);
+    // Qt's detail view gives every column the same narrow width, so names and dates are cut
+    // off: the size, type and date take what they need and the name the rest.
+    files.setViewMode(QFileDialog::Detail);
+    if (auto* const details = files.findChild<QTreeView*>("treeView")) {
+        QHeaderView* const header = details->header();
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(60);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
 
 TOpenImageEnDialog::TOpenImageEnDialog(QObject* owner) : QObject(owner) {}
 
@@ -96,6 +117,7 @@ bool TOpenImageEnDialog::Execute()
     const QStringList filter = BuildFilter(ReadableFormats());
     files->setNameFilters(filter);
     files->selectNameFilter(filter.first());
+    ArrangeFileDialog(*files, InitialDir);
     auto* const preview = new TPreview(&window);
     auto* const layout = new QHBoxLayout(&window);
     layout->addWidget(files, 1);

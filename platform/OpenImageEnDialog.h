@@ -12,6 +12,13 @@
 
 #include "platform/PictureReader.h"
 
+class QFileDialog;
+
+// What both picture dialogs do to Qt's file dialog: open it in initialDir (when it is not
+// empty and exists), and show the files in columns wide enough for what they hold: the name
+// takes the room that the size, type and date leave.
+void ArrangeFileDialog(QFileDialog& files, const std::string& initialDir);
+
 class TOpenImageEnDialog : public QObject {
     Q_OBJECT
 
@@ -22,6 +29,9 @@ public:
     // FileName. False when the dialog was cancelled; FileName then keeps its old value.
     bool Execute();
     std::string FileName;
+    // The folder the dialog opens in; empty for the process's working folder. The window sets
+    // it to the folder of the picture it loaded last.
+    std::string InitialDir;
 
     // The filter entries for the given formats, in the order shown.
     static QStringList BuildFilter(const std::vector<TPictureFormat>& formats);

@@ -5,8 +5,10 @@
 #include <QFileSystemModel>
 #include <QListView>
 #include <QLabel>
+#include <QHeaderView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "platform/OpenImageEnDialog.h"
 #include "support/WidgetHarness.h"
@@ -91,6 +93,46 @@ TEST(OpenDialog, TheRealDialogOffersTheFilterAndGivesTheChosenPath)
     EXPECT_EQ(selected, expected.first());
     EXPECT_TRUE(expected.first().contains("*.png"));
     EXPECT_TRUE(previewShown);
+}
+
+// The dialog opens in the folder it is given, and its detail columns are wide enough for a
+// long file name and for the date beside it.
+TEST(OpenDialog, OpensInItsFolderWithColumnsWideEnoughForWhatTheyShow)
+{
+    PictureFolder folder;
+    const std::string longName = "IMG_20240601_183042-panorama-carved-2.png";
+    const QString path = QString::fromStdString(
+        folder.Save(RandomFlatPicture(8, 6, 32), QString::fromStdString(longName)));
+    TOpenImageEnDialog dialog(nullptr);
+    dialog.InitialDir = QFileInfo(path).absolutePath().toStdString();
+    QString openedIn;
+    int nameWidth = 0, nameNeeds = 0, dateWidth = 0, dateNeeds = 0;
+    WhenTheDialogOpens([&](QFileDialog& files) {
+        openedIn = files.directory().absolutePath();
+        auto* const details = files.findChild<QTreeView*>("treeView");
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(details->isVisible());
+        auto* const model = qobject_cast<QFileSystemModel*>(details->model());
+        ASSERT_NE(model, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->index(path).isValid(); }));
+        const QModelIndex item = model->index(path);
+        const QModelIndex date = item.siblingAtColumn(3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !date.data().toString().isEmpty(); }));
+        const QFontMetrics metrics(details->font());
+        nameNeeds = metrics.horizontalAdvance(QString::fromStdString(longName));
+        dateNeeds = metrics.horizontalAdvance(date.data().toString());
+        // The columns follow their contents once the view has laid out the rows it shows.
+        QTest::qWaitFor([&] {
+            nameWidth = details->columnWidth(0);
+            dateWidth = details->columnWidth(3);
+            return nameWidth > nameNeeds && dateWidth > dateNeeds;
+        }, 5000);
+        files.reject();
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(openedIn, QFileInfo(path).absolutePath());
+    EXPECT_GT(nameWidth, nameNeeds);
+    EXPECT_GT(dateWidth, dateNeeds);
 }
 
 TEST(OpenDialog, CancellingTheRealDialogGivesFalse)

@@ -11,10 +11,13 @@
 
 void TImageEnIO::LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange)
 {
-    TIEBitmap picture = ReadPicture(FileName);   // throws before anything is touched
+    // Throws before anything is touched.
+    TPictureFacts read;
+    TIEBitmap picture = ReadPicture(FileName, PictureLimit(), &read);
     if (beforeChange)
         beforeChange();
     *view.GetIEBitmap() = std::move(picture);
+    facts = std::move(read);
     view.Update();
 }
 
@@ -43,6 +46,13 @@ QSize ShownSize(QSize picture, QSize view)
 {
     if (picture.isEmpty() || view.isEmpty() ||
         (picture.width() <= view.width() && picture.height() <= view.height()))
+        return picture;
+    return picture.scaled(view, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QSize DrawnSize(QSize picture, QSize view)
+{
+    if (picture.isEmpty() || view.isEmpty())
         return picture;
     return picture.scaled(view, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
@@ -115,7 +125,7 @@ QRect TImageEnVect::PictureRect() const
 {
     if (snapshot.isNull())
         return {};
-    const QSize size = ShownSize(pictureSize, this->size());
+    const QSize size = DrawnSize(pictureSize, this->size());
     return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
 }
 
@@ -133,6 +143,9 @@ void TImageEnVect::paintEvent(QPaintEvent*)
     if (snapshot.isNull())
         return;
     const QRect target = PictureRect();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != snapshot.size());
+    // Shrinking (only while a resize is pending a new snapshot) is smoothed; enlarging keeps
+    // every pixel a sharp block.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          target.width() < snapshot.width() || target.height() < snapshot.height());
     painter.drawImage(target, snapshot);
 }

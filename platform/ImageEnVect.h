@@ -5,9 +5,11 @@
 // The view paints a snapshot, never the live bitmap: a worker may be carving the bitmap in place
 // while the GUI thread paints. Update takes the snapshot on the GUI thread, holding the lock of
 // whoever carves the bitmap (SetPaintLock), and asks for a repaint. The picture is drawn
-// centred, scaled down to fit when it is larger than the view and never enlarged, on the
-// background colour; the snapshot holds it at the size it is drawn, so that a photograph far
-// larger than the view keeps the lock only for the pixels that are shown.
+// centred on the background colour, as large as the view allows with its shape kept. A picture
+// larger than the view is snapshot at the size it is drawn, so that a photograph far larger
+// than the view keeps the lock only for the pixels that are shown; a smaller one is snapshot at
+// its own size and enlarged as it is drawn, each pixel a crisp block (nearest neighbour), so
+// that a small picture can be looked at and its seams seen.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,12 +22,16 @@
 
 #include "platform/Control.h"
 #include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
 
 class TImageEnVect;
 
-// The size a picture is shown at in a view: its own, or shrunk to fit the view with its shape
-// kept. A view without a size yet shows the picture at its own size.
+// The size a picture is snapshot at for a view: its own, or shrunk to fit the view with its
+// shape kept. A view without a size yet takes the picture at its own size.
 QSize ShownSize(QSize picture, QSize view);
+// The size a picture is drawn at in a view: shrunk or enlarged to fit it, with its shape kept
+// and at least one pixel each way. A view without a size yet draws the picture at its own size.
+QSize DrawnSize(QSize picture, QSize view);
 // The bitmap at the size shown, as 32-bit pixels (the format Qt paints fastest), upright and
 // reusing the snapshot's memory while the size stays. At its own size it is a copy; smaller,
 // each pixel is the mean of the 2 x 2 pixels at the centre of the area it stands for. The
@@ -45,8 +51,13 @@ public:
     // and nothing has changed.
     void LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange = {});
 
+    // What the file last loaded says besides its pixels (its EXIF block), for a copy written
+    // from the picture; empty before the first load.
+    const TPictureFacts& Facts() const { return facts; }
+
 private:
     TImageEnVect& view;
+    TPictureFacts facts;
 };
 
 class TImageEnVect : public QWidget, public TControl {

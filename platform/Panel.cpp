@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include <QEvent>
+
 TAlignLayout::TAlignLayout(QWidget* parent) : QLayout(parent)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -124,4 +126,59 @@ void SetBounds(QWidget& control, int32_t left, int32_t top, int32_t width, int32
     const QPoint origin =
         control.parentWidget() ? control.parentWidget()->contentsRect().topLeft() : QPoint();
     control.setGeometry(origin.x() + left, origin.y() + top, width, height);
+}
+
+namespace {
+// Watches a control's parent and puts the control back at its anchored distances after every
+// resize. It is a child of the control, so it goes with it.
+class TAnchorKeeper : public QObject {
+public:
+    TAnchorKeeper(QWidget& control, int anchors)
+        : QObject(&control), control(control), anchors(anchors)
+    {
+        const QRect client = control.parentWidget()->contentsRect();
+        const QRect bounds = control.geometry();
+        rightMargin = client.right() - bounds.right();
+        bottomMargin = client.bottom() - bounds.bottom();
+        control.parentWidget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == control.parentWidget() && event->type() == QEvent::Resize)
+            Follow();
+        return false;
+    }
+
+private:
+    void Follow()
+    {
+        const QRect client = control.parentWidget()->contentsRect();
+        QRect bounds = control.geometry();
+        if (anchors & akRight) {
+            if (anchors & akLeft)
+                bounds.setRight(std::max(client.right() - rightMargin, bounds.left()));
+            else
+                bounds.moveRight(client.right() - rightMargin);
+        }
+        if (anchors & akBottom) {
+            if (anchors & akTop)
+                bounds.setBottom(std::max(client.bottom() - bottomMargin, bounds.top()));
+            else
+                bounds.moveBottom(client.bottom() - bottomMargin);
+        }
+        control.setGeometry(bounds);
+    }
+
+    QWidget& control;
+    const int anchors;
+    int rightMargin = 0;
+    int bottomMargin = 0;
+};
+}  // namespace
+
+void SetAnchors(QWidget& control, int anchors)
+{
+    assert(control.parentWidget() && "a control is anchored to its parent");
+    new TAnchorKeeper(control, anchors);
 }

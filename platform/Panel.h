@@ -56,3 +56,14 @@ void SetAlign(QWidget& control, TAlign align);
 
 // Places control at (left, top) of its parent's client area with the given size.
 void SetBounds(QWidget& control, int32_t left, int32_t top, int32_t width, int32_t height);
+
+// Which edges of its parent a control without alignment keeps its distance to, in the manner of
+// a desktop toolkit's Anchors: left and top by default, so that it keeps its place and size.
+// Anchored to both left and right it stretches with its parent's width; to both top and bottom,
+// with its height.
+enum TAnchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+// Keeps control's current distances to the anchored edges of its parent's client area from now
+// on, whenever the parent is resized. Call it once the control and its parent have their
+// designed places and sizes.
+void SetAnchors(QWidget& control, int anchors);

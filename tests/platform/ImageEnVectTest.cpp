@@ -1,5 +1,6 @@
 // The image view: it owns the bitmap it shows, loads into it only what could be read, and
-// draws a snapshot centred, shrunk to fit and never enlarged, on the background colour.
+// draws a snapshot centred, fitted to the view with its shape kept, on the background colour:
+// shrunk when larger, enlarged with crisp pixels when smaller.
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -21,7 +22,8 @@ struct FitCase {
 void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
 const FitCase fitCases[] = {
-    {"SmallerIsCentredNotEnlarged", {200, 100}, {100, 50}, {50, 25, 100, 50}},
+    {"SmallerIsEnlargedToFill", {200, 100}, {100, 50}, {0, 0, 200, 100}},
+    {"SmallerSquareIsEnlargedToTheHeight", {200, 100}, {20, 20}, {50, 0, 100, 100}},
     {"SameSizeFillsTheView", {200, 100}, {200, 100}, {0, 0, 200, 100}},
     {"WiderIsShrunkToTheWidth", {200, 100}, {400, 100}, {0, 25, 200, 50}},
     {"HigherIsShrunkToTheHeight", {200, 100}, {100, 400}, {87, 0, 25, 100}},
@@ -51,6 +53,27 @@ TEST_P(ImageViewFit, DrawsWhereItShould)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ImageViewFit, testing::ValuesIn(fitCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Enlarged, each pixel is a block of its own colour: no blend of neighbours at the seams
+// between blocks, so that a small picture and its carving can be looked at closely.
+TEST(ImageView, ASmallerPictureIsEnlargedWithCrispPixels)
+{
+    TImageEnVect view(nullptr);
+    view.resize(90, 60);
+    *view.GetIEBitmap() = PictureFromRows({{{0, 0, 0}, {255, 255, 255}, {0, 0, 0}},
+                                           {{255, 255, 255}, {0, 0, 0}, {255, 255, 255}}});
+    view.Update();
+    ASSERT_EQ(view.PictureRect(), QRect(0, 0, 90, 60));
+    EXPECT_EQ(view.Snapshot().size(), QSize(3, 2));   // taken at its own size
+    const QImage shown = view.grab().toImage();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) {
+            // The top row is surface row 1: white, black, white.
+            const bool white = (x / 30 + y / 30) % 2 == 0;
+            ASSERT_EQ(QColor(shown.pixel(x, y)), white ? QColor(Qt::white) : QColor(Qt::black))
+                << "at " << x << ", " << y;
+        }
+}
 
 TEST(ImageView, PaintsTheSnapshotNotTheLiveBitmap)
 {

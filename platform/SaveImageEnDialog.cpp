@@ -142,7 +142,9 @@ bool TSaveImageEnDialog::Execute()
     };
     files.setDefaultSuffix(suffixFor(filters[selected - 1]));
     connect(&files, &QFileDialog::filterSelected, &files,
-            [&files, suffixFor](const QString& chosen) { files.setDefaultSuffix(suffixFor(chosen)); });
+            [&files, suffixFor](const QString& chosen) {
+                files.setDefaultSuffix(suffixFor(chosen));
+            });
     ArrangeFileDialog(files, InitialDir);
     files.resize(800, 500);
     if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())

@@ -1,5 +1,6 @@
-// How a worker ends: asked to stop during a batch (after the seam under way), destroyed while it waits for its refresh,
-// ended by a failure, or never started at all.
+// How a worker ends: asked to stop during a batch (after the seam under way), destroyed while
+// it waits for its refresh or in the middle of a long request, ended by a failure, or never
+// started at all.
 #include <optional>
 
 #include "WorkerHarness.h"

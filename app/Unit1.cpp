@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/Application.h"
 #include "platform/Colors.h"
 #include "platform/OpenImageEnDialog.h"
 #include "platform/ImageEnVect.h"
 #include "platform/Panel.h"
+#include "platform/PictureReader.h"
+#include "platform/SaveImageEnDialog.h"
 #include "platform/TrackBar.h"
 
 TForm1* Form1 = nullptr;
@@ -20,6 +26,16 @@ namespace {
 // The band of pixels a slider cannot carve away. A picture narrower (lower) than that gives the
 // slider nothing to do: its maximum becomes 0 instead of keeping the previous picture's.
 constexpr int32_t keptPixels = 10;
+
+// The design's places that the layout keeps when the window is resized: trackX keeps its
+// distance to the right edge of Panel3, trackY to the bottom of Panel1 (the room below it is
+// kept for tools). Distances are in the panels' client areas, inside their one-pixel borders.
+constexpr int32_t panelBorder = 1;
+constexpr int32_t panel1Width = 93;
+constexpr int32_t trackXLeft = 56;
+constexpr int32_t trackXRightMargin = (976 - 2 * panelBorder) - (56 + 889);   // 29
+constexpr int32_t trackYTop = 136;
+constexpr int32_t trackYBottomMargin = (785 - 2 * panelBorder) - (136 + 559);   // 88
 
 int32_t SliderMax(int32_t extent)
 {
@@ -40,6 +56,8 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     BuildControls();
     connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+    BuildShortcuts();
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
 }
@@ -60,7 +78,7 @@ void TForm1::ReleasePicture()
 void TForm1::BuildControls()
 {
     // Sizes and places are those of the design, in pixels at 96 dots per inch.
-    setWindowTitle("Seam Carving");
+    setWindowTitle(ProgramTitle);
     resize(1069, 785);   // the client area
     QPalette colours = palette();
     colours.setColor(QPalette::Window, clBtnFace);
@@ -105,6 +123,9 @@ void TForm1::BuildControls()
     openDialog = new TOpenImageEnDialog(this);
     openDialog->setObjectName("openDialog");
 
+    saveDialog = new TSaveImageEnDialog(this);
+    saveDialog->setObjectName("saveDialog");
+
     trackY = new TTrackBar(Panel1, TTrackBar::trVertical);
     trackY->setObjectName("trackY");
     SetBounds(*trackY, 32, 136, 33, 559);
@@ -121,8 +142,18 @@ void TForm1::BuildControls()
     Button2->setObjectName("Button2");
     SetBounds(*Button2, 5, 56, 75, 25);
 
-    // The design's tab order runs trackY, Button1, Button2, trackX and round again; creation
-    // order already makes that cycle, beginning at trackX. The window starts at trackY.
+    Button3 = new QPushButton("Save", Panel1);
+    Button3->setObjectName("Button3");
+    SetBounds(*Button3, 5, 96, 75, 25);
+
+    // The sliders stretch with their panels; at the designed size nothing moves.
+    SetAnchors(*trackX, akLeft | akTop | akRight);
+    SetAnchors(*trackY, akLeft | akTop | akBottom);
+    setMinimumSize(MinimumClientSize());
+
+    // The design's tab order runs trackY, Button1, Button2, trackX and round again, with Save
+    // after Reset; creation order already makes that cycle, beginning at trackX. The window
+    // starts at trackY.
     trackY->setFocus();
 
     // Centred on the screen it opens on.
@@ -131,6 +162,40 @@ void TForm1::BuildControls()
         move(area.x() + std::max((area.width() - width()) / 2, 0),
              area.y() + std::max((area.height() - height()) / 2, 0));
     }
+}
+
+QSize TForm1::MinimumClientSize()
+{
+    const int32_t width = panel1Width + 2 * panelBorder + trackXLeft + minimumSliderLength +
+                          trackXRightMargin;
+    const int32_t height = 2 * panelBorder + trackYTop + minimumSliderLength + trackYBottomMargin;
+    return {width, height};
+}
+
+void TForm1::BuildShortcuts()
+{
+    // The window's own keys, wherever the focus is inside it.
+    const auto add = [this](const char* keys, auto action) {
+        auto* const shortcut = new QShortcut(QKeySequence(keys), this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add("Ctrl+O", [this] { Guarded([this] { Button1Click(); }); });
+    add("Ctrl+R", [this] { Guarded([this] { Button2Click(); }); });
+    add("Ctrl+S", [this] { Guarded([this] { Button3Click(); }); });
+    add("Ctrl+Q", [this] { close(); });
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* const button = qobject_cast<QPushButton*>(focusWidget());
+            button && isAncestorOf(button) && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::AttachSliderHandlers()
@@ -174,6 +239,10 @@ void TForm1::LoadFile(const std::string& fileName)
     // The file is read into a new bitmap before anything is torn down; only when that succeeded
     // does the old picture go, its carver first, so that no worker runs over a replaced picture.
     PaintView->GetImageEnIO()->LoadFromFile(fileName, [this] { ReleasePicture(); });
+    // Both dialogs open next in the folder of the picture loaded last.
+    const QString folder = QFileInfo(QString::fromStdString(fileName)).absolutePath();
+    openDialog->InitialDir = folder.toStdString();
+    saveDialog->InitialDir = folder.toStdString();
     TIEBitmap& picture = *PaintView->GetIEBitmap();
     pristineCopy = std::make_unique<TIEBitmap>(picture);
     carver = std::make_unique<TSeamCarver>(true, *pristineCopy, picture, PaintView);
@@ -226,4 +295,49 @@ void TForm1::SliderChange(TTrackBar& slider, int32_t& last, void (TSeamCarver::*
         carver->SetMode(mode);
     }
     last = slider.GetPosition();
+}
+
+void TForm1::Button3Click()
+{
+    if (!pristineCopy || !carver)
+        return;   // nothing loaded yet: nothing to save
+    if (!saveDialog->Execute())
+        return;   // cancelled: nothing changes
+    SaveFile(saveDialog->FileName);
+}
+
+void TForm1::SaveFile(const std::string& fileName)
+{
+    if (!pristineCopy || !carver)
+        return;
+    // A name that cannot be written is refused before the picture is copied.
+    CheckWritablePath(fileName);
+    const TIEBitmap picture = PictureInUse();
+    // Encoded outside the lock, so the worker goes on carving meanwhile.
+    TWriteOptions options;
+    options.exif = PaintView->GetImageEnIO()->Facts().exif;
+    WritePicture(picture, fileName, 0, 0, -1, -1, options);
+}
+
+TIEBitmap TForm1::PictureInUse()
+{
+    // The worker holds the lock for each seam, so the picture is taken between two seams: while
+    // a request is carved, it is the picture as far as it has been carved at this moment.
+    TLockHold hold(*carver);
+    const TIEBitmap& view = *PaintView->GetIEBitmap();
+    // A Reset posted and not yet served has put the loaded picture back, but the counters are
+    // zeroed only by the worker's Reset pass.
+    const bool restored = carver->mode.load() == TSeamCarver::Reset;
+    const int32_t firstColumn = restored ? 0 : carver->removedColumns;
+    const int32_t columns = carver->width - firstColumn;
+    const int32_t rows = carver->height - (restored ? 0 : carver->removedRows);
+    // The removed columns are at the left and the removed rows at the bottom, so the picture in
+    // use is the top rows from firstColumn on.
+    TIEBitmap picture(columns, rows, ie24RGB);
+    for (int32_t row = 0; row < rows; ++row)   // GetScanLine counts from the top
+        std::memcpy(picture.GetScanLine(row), view.GetScanLine(row) + 3 * size_t(firstColumn),
+                    3 * size_t(columns));
+    // What is saved is what is shown from now on, also in the middle of a request.
+    PaintView->Update();
+    return picture;
 }

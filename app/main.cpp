@@ -7,5 +7,7 @@
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    // The error boxes carry the window's name, not the program file's.
+    application.SetTitle(ProgramTitle);
     return StartProgram(application, Form1);
 }

@@ -71,7 +71,7 @@ void TApplication::Run()
 
 QString TApplication::Title() const
 {
-    return QCoreApplication::applicationName();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept

@@ -64,7 +64,9 @@ public:
     template <class THandler>
     void Guard(THandler&& handler) noexcept;
 
+    // The caption of the error boxes: the title set, or the program file's name until one is.
     QString Title() const;
+    void SetTitle(const QString& text) { title = text; }
     QWidget* MainForm() const { return mainForm; }
 
     // How an error box is shown; a test replaces it to see the box's caption and text instead.
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<QApplication> ownApplication;
     std::vector<std::unique_ptr<QWidget>> forms;
     QWidget* mainForm = nullptr;
+    QString title;
 };
 
 // The one application object, while it exists.

@@ -2,6 +2,8 @@
 // handler.
 #include <stdexcept>
 
+#include <QCoreApplication>
+
 #include "support/WidgetHarness.h"
 
 namespace {
@@ -56,5 +58,17 @@ TEST(Guard, ShowsWhatEscapesAndReturns)
     for (const ShownBox& box : app.boxes)
         EXPECT_EQ(box.caption, application.Title());
     EXPECT_FALSE(application.Title().isEmpty());
+}
+
+// Until the program gives a title, boxes carry the program file's name; then the title given.
+TEST(Guard, BoxesCarryTheTitleTheProgramGives)
+{
+    TestApplication app;
+    TApplication& application = app.application;
+    EXPECT_EQ(application.Title(), QCoreApplication::applicationName());
+    application.SetTitle("Seam Carving");
+    application.Guard([] { throw Exception("Cannot write \"x.png\": the disk is full"); });
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].caption, "Seam Carving");
 }
 }  // namespace

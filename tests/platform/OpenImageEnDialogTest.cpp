@@ -121,12 +121,13 @@ TEST(OpenDialog, OpensInItsFolderWithColumnsWideEnoughForWhatTheyShow)
         const QFontMetrics metrics(details->font());
         nameNeeds = metrics.horizontalAdvance(QString::fromStdString(longName));
         dateNeeds = metrics.horizontalAdvance(date.data().toString());
-        // The columns follow their contents once the view has laid out the rows it shows.
-        QTest::qWaitFor([&] {
+        // The columns follow their contents once the view has laid out the rows it shows; the
+        // widths are checked below, whether they got there or not.
+        static_cast<void>(QTest::qWaitFor([&] {
             nameWidth = details->columnWidth(0);
             dateWidth = details->columnWidth(3);
             return nameWidth > nameNeeds && dateWidth > dateNeeds;
-        }, 5000);
+        }));
         files.reject();
     });
     EXPECT_FALSE(dialog.Execute());

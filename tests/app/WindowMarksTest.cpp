@@ -369,6 +369,25 @@ TEST_F(WindowMarks, RemoveObjectWithoutRemovalMarksSaysSoAndChangesNothing)
     EXPECT_TRUE(SameState(StateOf(*form), before));
 }
 
+TEST_F(WindowMarks, RemoveObjectStopsAtTheSlidersEndAndSaysWhatIsLeft)
+{
+    // An object nearly the whole picture: 30 rows is all trackY may carve of 40, too few.
+    Load(RandomFlatPicture(60, 40, 6));
+    form->RemoveButton->click();
+    PaintBlock(Qt::LeftButton, QRect(3, 3, 54, 34));
+    form->RemoveObjectButton->click();
+    ASSERT_TRUE(WaitForRemoval());
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes.front().text.contains("cannot be removed whole"))
+        << app.boxes.front().text.toStdString();
+    EXPECT_EQ(form->trackY->GetPosition(), form->trackY->GetMax());
+    EXPECT_EQ(form->lastY, 30);
+    EXPECT_EQ(form->trackX->GetPosition(), 0);
+    TLockHold hold(*form->carver);
+    EXPECT_EQ(form->carver->removedRows, 30);
+    EXPECT_GT(form->carver->MarkedExtent().pixels, 0);
+}
+
 TEST_F(WindowMarks, OverlayAndBrushMapToPicturePixelsAtAZoom)
 {
     // 1952 x 1440 in a view 976 x 720: shown at half size, so a view pixel spans two.

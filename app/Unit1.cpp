@@ -361,7 +361,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     bool handled = false;
     Guarded([&] {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {   // the second press of a quick double click
             const auto* const mouse = static_cast<QMouseEvent*>(event);
             if (!brush || !carver || painting ||
                 (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton))

@@ -86,9 +86,11 @@ TEST_F(WindowLayout, MarkToolsFitUnderTrackYAndStayAtThePanelsBottom)
         const QRect place = inForm(tool);
         // Inside the panel's border, and clear of every other control.
         EXPECT_TRUE(panel.adjusted(1, 1, -1, -1).contains(place)) << place.x() << ", " << place.y();
-        for (const QWidget* other : others)
-            if (other != tool)
-                EXPECT_FALSE(place.intersects(inForm(other))) << other->objectName().toStdString();
+        for (const QWidget* other : others) {
+            if (other == tool)
+                continue;
+            EXPECT_FALSE(place.intersects(inForm(other))) << other->objectName().toStdString();
+        }
         // The caption fits inside the button's frame (two pixels a side).
         const QFontMetrics metrics(tool->font());
         EXPECT_LE(metrics.horizontalAdvance(tool->text()) + 4, tool->width());

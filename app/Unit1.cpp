@@ -2,17 +2,25 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QMouseEvent>
 #include <QShortcut>
+#include <QWheelEvent>
 
+#include "faces/FaceDetector.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
+#include "platform/Exception.h"
 #include "platform/OpenImageEnDialog.h"
 #include "platform/ImageEnVect.h"
 #include "platform/Panel.h"
@@ -58,6 +66,25 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
     BuildShortcuts();
+    connect(ProtectButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ProtectButtonClick(); }); });
+    connect(RemoveButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { RemoveButtonClick(); }); });
+    connect(ClearMarksButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ClearMarksButtonClick(); }); });
+    connect(RemoveObjectButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { RemoveObjectButtonClick(); }); });
+    connect(ProtectFacesButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ProtectFacesButtonClick(); }); });
+    // The view asks for the marks whenever it takes a snapshot, under the carver's lock.
+    PaintView->SetOverlaySource([this](QSize shown, QSize picture, QImage& overlay) {
+        DrawOverlay(shown, picture, overlay);
+    });
+    PaintView->installEventFilter(this);
+    PaintView->setMouseTracking(true);   // the brush's outline follows the pointer
+    // After each of the worker's refreshes "Remove object" looks whether it is done.
+    connect(PaintView, &TImageEnVect::Updated, this,
+            [this] { Guarded([this] { ContinueRemoval(); }); });
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
 }
@@ -73,6 +100,10 @@ void TForm1::ReleasePicture()
     carver.reset();
     PaintView->SetPaintLock(nullptr);
     pristineCopy.reset();
+    marks.Reset(0, 0);
+    marksChanged = false;
+    painting = false;
+    removingObject = false;
 }
 
 void TForm1::BuildControls()
@@ -151,6 +182,8 @@ void TForm1::BuildControls()
     SetAnchors(*trackY, akLeft | akTop | akBottom);
     setMinimumSize(MinimumClientSize());
 
+    BuildMarkTools();
+
     // The design's tab order runs trackY, Button1, Button2, trackX and round again, with Save
     // after Reset; creation order already makes that cycle, beginning at trackX. The window
     // starts at trackY.
@@ -196,6 +229,47 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+void TForm1::BuildMarkTools()
+{
+    // The tools fill the band under trackY (which ends 88 pixels above the panel's bottom at
+    // the designed size), in a panel docked at Panel1's bottom, so that they stay at the
+    // bottom when the window grows. They take no focus: they are mouse tools, and the
+    // keyboard's round keeps the design's controls.
+    MarkPanel = new TPanel(Panel1);
+    MarkPanel->setObjectName("MarkPanel");
+    MarkPanel->resize(91, 88);
+    SetAlign(*MarkPanel, alBottom);
+
+    // A pixel smaller than the window's font, so that the two brushes fit side by side.
+    QFont toolFont = font();
+    toolFont.setPixelSize(10);
+    MarkPanel->setFont(toolFont);
+    const auto tool = [this](const char* caption, const char* name, int32_t left, int32_t top,
+                             int32_t width) {
+        auto* const button = new QPushButton(caption, MarkPanel);
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::NoFocus);
+        SetBounds(*button, left, top, width, 19);
+        return button;
+    };
+    ProtectButton = tool("Protect", "ProtectButton", 1, 3, 43);
+    RemoveButton = tool("Remove", "RemoveButton", 45, 3, 45);
+    ClearMarksButton = tool("Clear marks", "ClearMarksButton", 1, 24, 89);
+    RemoveObjectButton = tool("Remove object", "RemoveObjectButton", 1, 45, 89);
+    ProtectFacesButton = tool("Protect faces", "ProtectFacesButton", 1, 66, 89);
+    for (const auto& [button, colour] :
+         {std::pair{ProtectButton, QColor(0, 128, 0)}, std::pair{RemoveButton, QColor(192, 0, 0)}}) {
+        button->setCheckable(true);
+        QPalette colours = button->palette();
+        colours.setColor(QPalette::ButtonText, colour);
+        button->setPalette(colours);
+    }
+    ProtectButton->setToolTip("Paint what the seams must keep (left button), erase (right "
+                              "button); the wheel sizes the brush");
+    RemoveButton->setToolTip("Paint what the seams should take away (left button), erase "
+                             "(right button); the wheel sizes the brush");
+    RemoveObjectButton->setToolTip("Carve until nothing marked for removal is left");
+    ProtectFacesButton->setToolTip("Mark the faces found in the picture as protected");
 }
 
 void TForm1::AttachSliderHandlers()
@@ -247,6 +321,7 @@ void TForm1::LoadFile(const std::string& fileName)
     pristineCopy = std::make_unique<TIEBitmap>(picture);
     carver = std::make_unique<TSeamCarver>(true, *pristineCopy, picture, PaintView);
     PaintView->SetPaintLock(&carver->carverLock);
+    marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
     ResetSliders();
     // The worker computes the energy map of the whole picture and goes idle. The view already
     // shows the new picture: the load refreshed it.
@@ -258,15 +333,29 @@ void TForm1::Button2Click()
 {
     if (!pristineCopy || !carver)
         return;   // nothing loaded yet
+    RestorePicture();
+}
+
+void TForm1::RestorePicture()
+{
+    removingObject = false;
     ResetSliders();
+    // The masks are made before the lock is taken: the worker may be carving meanwhile.
+    const bool newMasks = marksChanged;
+    const TPixelMask protect = newMasks ? marks.Mask(Protected) : TPixelMask{};
+    const TPixelMask remove = newMasks ? marks.Mask(Removed) : TPixelMask{};
     {
         // A seam removal under way finishes first; no further seam is removed before the
-        // worker's Reset pass, which starts again from the restored pixels.
+        // worker's Reset pass, which starts again from the restored pixels (and puts the
+        // masks' weights in place).
         TLockHold hold(*carver);
         pristineCopy->CopyRectTo(*PaintView->GetIEBitmap(), 0, 0, 0, 0, pristineCopy->GetWidth(),
                                  pristineCopy->GetHeight());
+        if (newMasks)
+            carver->SetMasks(protect, remove);
         carver->SetMode(TSeamCarver::Reset);   // also drops the requests still queued
     }
+    marksChanged = false;
     PaintView->Update();
 }
 
@@ -340,4 +429,228 @@ TIEBitmap TForm1::PictureInUse()
     // What is saved is what is shown from now on, also in the middle of a request.
     PaintView->Update();
     return picture;
+}
+
+TMark TForm1::ActiveBrush() const
+{
+    return ProtectButton->isChecked() ? Protected
+           : RemoveButton->isChecked() ? Removed
+                                       : Unmarked;
+}
+
+void TForm1::ProtectButtonClick()
+{
+    if (ProtectButton->isChecked())
+        RemoveButton->setChecked(false);   // one brush at a time
+    if (ActiveBrush() == Unmarked)
+        PaintView->SetBrushOutline({});
+    PaintView->setCursor(ActiveBrush() == Unmarked ? Qt::ArrowCursor : Qt::CrossCursor);
+}
+
+void TForm1::RemoveButtonClick()
+{
+    if (RemoveButton->isChecked())
+        ProtectButton->setChecked(false);
+    if (ActiveBrush() == Unmarked)
+        PaintView->SetBrushOutline({});
+    PaintView->setCursor(ActiveBrush() == Unmarked ? Qt::ArrowCursor : Qt::CrossCursor);
+}
+
+void TForm1::ClearMarksButtonClick()
+{
+    if (!carver || (!marks.Any(Protected) && !marks.Any(Removed)))
+        return;
+    marks.Reset(marks.Width(), marks.Height());
+    marksChanged = true;
+    RestorePicture();   // the carver forgets them from the loaded picture on
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != PaintView)
+        return QWidget::eventFilter(watched, event);
+    const bool brush = ActiveBrush() != Unmarked;
+    bool handled = false;
+    Guarded([&] {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {   // the second press of a quick double click
+            const auto* const mouse = static_cast<QMouseEvent*>(event);
+            if (!brush || !carver || painting ||
+                (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton))
+                return;
+            handled = true;
+            // Marks belong to the loaded picture's pixels: a carved picture is put back first.
+            if (lastX != 0 || lastY != 0)
+                RestorePicture();
+            painting = true;
+            erasing = mouse->button() == Qt::RightButton;
+            lastPaintPoint = mouse->position();
+            PaintAt(mouse->position(), erasing);
+            return;
+        }
+        case QEvent::MouseMove: {
+            const auto* const mouse = static_cast<QMouseEvent*>(event);
+            if (brush)
+                ShowBrushOutline(mouse->position());
+            if (painting) {
+                PaintAt(mouse->position(), erasing);
+                handled = true;
+            }
+            return;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* const mouse = static_cast<QMouseEvent*>(event);
+            if (!painting || mouse->button() != (erasing ? Qt::RightButton : Qt::LeftButton))
+                return;
+            handled = true;
+            painting = false;
+            if (marksChanged && carver)
+                RestorePicture();   // hands the marks to the carver, which begins again
+            return;
+        }
+        case QEvent::Wheel: {
+            if (!brush)
+                return;
+            handled = true;
+            const auto* const wheel = static_cast<QWheelEvent*>(event);
+            // One notch (120) changes the size by a quarter.
+            brushDiameter = std::clamp(brushDiameter * std::pow(1.25, wheel->angleDelta().y() / 120.0),
+                                       minBrushDiameter, maxBrushDiameter);
+            ShowBrushOutline(wheel->position());
+            return;
+        }
+        case QEvent::Leave: PaintView->SetBrushOutline({}); return;
+        default: return;
+        }
+    });
+    return handled;
+}
+
+void TForm1::ShowBrushOutline(QPointF viewPoint)
+{
+    const double radius = brushDiameter / 2;
+    PaintView->SetBrushOutline(
+        QRectF(viewPoint.x() - radius, viewPoint.y() - radius, brushDiameter, brushDiameter));
+}
+
+void TForm1::PaintAt(QPointF viewPoint, bool erase)
+{
+    if (PaintView->PictureRect().isEmpty())
+        return;
+    const TMark mark = erase ? Unmarked : ActiveBrush();
+    // At least the pixel under the pointer, however far the view shrinks the picture.
+    const double radius = std::max(brushDiameter / 2 * PaintView->PictureScale(), 0.75);
+    const QPointF to = PaintView->PicturePoint(viewPoint);
+    const QPointF from = PaintView->PicturePoint(lastPaintPoint);
+    // Discs along the way from the last point, so that a quick stroke leaves no gaps.
+    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
+    const int32_t steps = std::max(int32_t(std::ceil(length / (radius / 2))), 1);
+    bool changed = false;
+    for (int32_t step = 1; step <= steps; ++step)
+        changed = marks.PaintDisc(from + (to - from) * (double(step) / steps), radius, mark) || changed;
+    lastPaintPoint = viewPoint;
+    if (!changed)
+        return;
+    marksChanged = true;
+    PaintView->RefreshOverlay();
+}
+
+void TForm1::DrawOverlay(QSize shown, QSize picture, QImage& overlay)
+{
+    if (!carver || picture != QSize(marks.Width(), marks.Height())) {
+        overlay = QImage();
+        return;
+    }
+    // Carved means: seams asked for since the last Reset, and the worker's Reset pass (which
+    // puts the weights in place) behind it. Otherwise the pixels stand where they were loaded.
+    const bool carved = (lastX != 0 || lastY != 0) && carver->mode.load() != TSeamCarver::Reset;
+    if (!carved) {
+        DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
+            return marks.At(row, column);
+        });
+        return;
+    }
+    if (!carver->weights) {
+        overlay = QImage();
+        return;
+    }
+    const TCarverTable& weights = *carver->weights;
+    const int32_t lastRow = carver->lastRow;
+    DrawMarks(shown, picture, overlay, [&](int32_t row, int32_t column) {
+        const int32_t weight = weights[lastRow - row][column];   // surface row 0 is the bottom
+        return weight > 0 ? Protected : weight < 0 ? Removed : Unmarked;
+    });
+}
+
+void TForm1::RemoveObjectButtonClick()
+{
+    if (!carver)
+        return;
+    if (marksChanged)
+        RestorePicture();
+    if (!marks.Any(Removed))
+        throw Exception("Nothing is marked for removal: paint over the object with the "
+                        "\"Remove\" brush first.");
+    removingObject = true;
+    removalDirection = RemovalUndecided;
+    ContinueRemoval();
+}
+
+void TForm1::ContinueRemoval()
+{
+    if (!removingObject || !carver)
+        return;
+    TMarkedExtent extent;
+    if (lastX == 0 && lastY == 0) {
+        extent = marks.Extent(Removed);   // nothing carved: the marks are where they were painted
+    } else {
+        TLockHold hold(*carver);
+        // Not yet: the worker has not carved all that was asked, and will refresh again.
+        if (carver->mode.load() == TSeamCarver::Reset || carver->removedColumns != lastX ||
+            carver->removedRows != lastY)
+            return;
+        extent = carver->MarkedExtent();
+    }
+    if (extent.pixels == 0) {
+        removingObject = false;
+        return;
+    }
+    // Fewer seams one way than the other: as many as the object is wide, or as it is high.
+    if (removalDirection == RemovalUndecided)
+        removalDirection = extent.columns <= extent.rows ? RemovalColumns : RemovalRows;
+    const bool columns = removalDirection == RemovalColumns;
+    TTrackBar& slider = columns ? *trackX : *trackY;
+    const int32_t last = columns ? lastX : lastY;
+    if (last >= slider.GetMax()) {
+        removingObject = false;
+        throw Exception("The marked object cannot be removed whole: the picture can get no " +
+                        std::string(columns ? "narrower" : "lower") + ", and " +
+                        std::to_string(extent.pixels) + " marked pixels are left.");
+    }
+    // Through the slider, as a person would move it: Reset and the sliders go on as before.
+    slider.SetPosition(std::min(last + (columns ? extent.columns : extent.rows), slider.GetMax()));
+}
+
+void TForm1::ProtectFacesButtonClick()
+{
+    if (!pristineCopy || !carver)
+        return;
+    // The detector runs here, on a picture as loaded; a busy pointer meanwhile, put back
+    // however the search ends.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::unique_ptr<void, void (*)(void*)> restoreCursor(
+        this, [](void*) { QGuiApplication::restoreOverrideCursor(); });
+    const std::vector<TFaceBox> faces = FindFaces(*pristineCopy);
+    if (!faces.empty()) {
+        TPixelMask found;
+        MarkFaces(found, pristineCopy->GetWidth(), pristineCopy->GetHeight(), faces);
+        marks.MarkAll(found, Protected);
+        marksChanged = true;
+        RestorePicture();   // the marks refer to the loaded picture, as painted ones do
+    }
+    Application->ShowMessage(faces.empty()       ? QString("No face was found.")
+                             : faces.size() == 1 ? QString("1 face was found and protected.")
+                                                 : QString("%1 faces were found and protected.")
+                                                       .arg(faces.size()));
 }

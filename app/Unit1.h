@@ -9,6 +9,12 @@
 // While a carver exists: lastX (lastY) is the trackX (trackY) position already handed to it,
 // the sum of the column (row) counts queued since the last Load or Reset, never above the
 // slider's maximum; the slider handlers are attached only then.
+//
+// Under trackY the mark tools: the "Protect" and "Remove" brushes (at most one active; with
+// neither the view behaves as a plain view), "Clear marks", "Remove object" and "Protect
+// faces". Marks belong to the loaded picture's pixels: Load clears them, Reset keeps them, and
+// painting on a carved picture first restores it. While marks exist the carver carves with
+// them as its masks, and the overlay over the view follows the carved picture.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +22,7 @@
 #include <QMetaObject>
 #include <QWidget>
 
+#include "app/PictureMarks.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 
@@ -51,6 +58,13 @@ public:
     QPushButton* Button2;
     // Added to the design: "Save", under "Reset".
     QPushButton* Button3;
+    // The mark tools, in a panel of their own docked at the bottom of Panel1.
+    TPanel* MarkPanel;
+    QPushButton* ProtectButton;   // checkable: the brush that protects
+    QPushButton* RemoveButton;    // checkable: the brush that marks for removal
+    QPushButton* ClearMarksButton;
+    QPushButton* RemoveObjectButton;
+    QPushButton* ProtectFacesButton;
 
     // Declared so that the carver goes first: its worker stops before any pixels go.
     std::unique_ptr<TIEBitmap> pristineCopy;
@@ -58,12 +72,29 @@ public:
     int32_t lastX = 0;
     int32_t lastY = 0;
 
+    // The marks over the loaded picture, its size (0 x 0 before the first Load).
+    TPictureMarks marks;
+    // The brush's diameter in the view's pixels; the mouse wheel changes it.
+    double brushDiameter = 24;
+    static constexpr double minBrushDiameter = 2;
+    static constexpr double maxBrushDiameter = 400;
+    // True from "Remove object" until the marked object is gone (or cannot go further).
+    bool removingObject = false;
+
     // The handlers. They run on the GUI thread inside the application's guard.
     void Button1Click();   // Load
     void Button2Click();   // Reset
     void trackXChange();   // a width reduction for the carver
     void trackYChange();   // a height reduction
     void Button3Click();   // Save
+    void ProtectButtonClick();        // the protect brush on or off
+    void RemoveButtonClick();         // the removal brush on or off
+    void ClearMarksButtonClick();     // every mark goes
+    void RemoveObjectButtonClick();   // carves until no pixel marked for removal is left
+    void ProtectFacesButtonClick();   // marks the faces the detector finds as protected
+
+    // The mark the active brush paints, or Unmarked with no brush active.
+    TMark ActiveBrush() const;
 
     // Load without the dialog: what Button1Click does with a confirmed file. A file that cannot
     // be read throws Exception naming it, and the window stays exactly as it was.
@@ -84,9 +115,12 @@ protected:
     // Enter (either key) clicks the focused button, as on the desktop the window was designed
     // for; Qt's buttons outside dialogs take only the space bar.
     void keyPressEvent(QKeyEvent* event) override;
+    // The brushes: mouse and wheel over the view, while a brush is active.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
+    void BuildMarkTools();
     void BuildShortcuts();
     // A copy of the picture in use, taken under the carver's lock: between two seams, and with
     // the view refreshed from the same pixels, so that what is written is what is shown.
@@ -104,9 +138,28 @@ private:
     // Sets both sliders back to 0 with the pristine copy's limits, without a notification
     // reaching the handlers.
     void ResetSliders();
+    // Puts the loaded picture back with the sliders at 0, hands the marks to the carver if they
+    // changed, and has the worker begin again from there: Reset, and what painting needs.
+    void RestorePicture();
+    // Paints (or with erase, clears) a disc of the brush's size at a point of the view.
+    void PaintAt(QPointF viewPoint, bool erase);
+    void ShowBrushOutline(QPointF viewPoint);
+    // The overlay of the marks as the view shows them: the marks themselves while the picture
+    // is uncarved, else what the carver's weights, which move with the pixels, hold. Runs
+    // under the carver's lock.
+    void DrawOverlay(QSize shown, QSize picture, QImage& overlay);
+    // One step of "Remove object", after each of the worker's refreshes: once the worker has
+    // carved what was asked, either the object is gone or the slider moves on by its extent.
+    void ContinueRemoval();
 
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;
+    bool marksChanged = false;   // since they were last handed to the carver
+    bool painting = false;       // a stroke is under way
+    bool erasing = false;
+    QPointF lastPaintPoint;   // in the view, where the stroke last painted
+    // The direction "Remove object" carves in, decided once the object's extent is known.
+    enum { RemovalUndecided, RemovalColumns, RemovalRows } removalDirection = RemovalUndecided;
 };
 
 extern TForm1* Form1;

@@ -28,10 +28,17 @@ void ShowModalErrorBox(const QString& caption, const QString& text)
                     QApplication::activeWindow());
     box.exec();
 }
+
+void ShowModalMessageBox(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : ShowErrorBox(ShowModalErrorBox), argc(argc), argv(argv)
+    : ShowErrorBox(ShowModalErrorBox), ShowMessageBox(ShowModalMessageBox), argc(argc), argv(argv)
 {
     assert(!Application && "one application object per process");
     Application = this;
@@ -72,6 +79,11 @@ void TApplication::Run()
 QString TApplication::Title() const
 {
     return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+void TApplication::ShowMessage(const QString& text)
+{
+    ShowMessageBox(Title(), text);
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept

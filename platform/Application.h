@@ -59,6 +59,10 @@ public:
     // message. Never throws.
     void ShowUnknownException() noexcept;
 
+    // Tells the user something that is no error (what a command found), in a modal box with
+    // the application's title as caption.
+    void ShowMessage(const QString& text);
+
     // Runs handler and shows whatever escapes it: an exception its message, anything else an
     // empty box. Never throws.
     template <class THandler>
@@ -71,6 +75,8 @@ public:
 
     // How an error box is shown; a test replaces it to see the box's caption and text instead.
     std::function<void(const QString& caption, const QString& text)> ShowErrorBox;
+    // The same for ShowMessage's box.
+    std::function<void(const QString& caption, const QString& text)> ShowMessageBox;
 
 private:
     void AddForm(std::unique_ptr<QWidget> form);

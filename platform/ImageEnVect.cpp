@@ -119,6 +119,51 @@ void TImageEnVect::TakeSnapshotLocked()
         hold = std::unique_lock(*paintLock);
     pictureSize = QSize(bitmap->GetWidth(), bitmap->GetHeight());
     TakeSnapshot(*bitmap, ShownSize(pictureSize, size()), snapshot);
+    TakeOverlay();
+}
+
+void TImageEnVect::TakeOverlay()
+{
+    if (snapshot.isNull() || !overlaySource)
+        overlay = QImage();
+    else
+        overlaySource(snapshot.size(), pictureSize, overlay);
+}
+
+void TImageEnVect::RefreshOverlay()
+{
+    {
+        std::unique_lock<std::recursive_mutex> hold;
+        if (paintLock)
+            hold = std::unique_lock(*paintLock);
+        TakeOverlay();
+    }
+    update();
+}
+
+void TImageEnVect::SetBrushOutline(const QRectF& outline)
+{
+    if (outline == brushOutline)
+        return;
+    // Both the old place and the new one need painting; a margin for the pen's width.
+    update(brushOutline.toAlignedRect().adjusted(-2, -2, 2, 2));
+    brushOutline = outline;
+    update(brushOutline.toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+QPointF TImageEnVect::PicturePoint(QPointF viewPoint) const
+{
+    const QRect target = PictureRect();
+    if (target.isEmpty())
+        return {};
+    return {(viewPoint.x() - target.x()) * pictureSize.width() / target.width(),
+            (viewPoint.y() - target.y()) * pictureSize.height() / target.height()};
+}
+
+double TImageEnVect::PictureScale() const
+{
+    const QRect target = PictureRect();
+    return target.isEmpty() ? 1.0 : double(pictureSize.width()) / target.width();
 }
 
 QRect TImageEnVect::PictureRect() const
@@ -148,4 +193,15 @@ void TImageEnVect::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform,
                           target.width() < snapshot.width() || target.height() < snapshot.height());
     painter.drawImage(target, snapshot);
+    if (!overlay.isNull())
+        painter.drawImage(target, overlay);   // the overlay is made at the snapshot's size
+    if (!brushOutline.isEmpty()) {
+        // Black and white, so that the outline shows on any picture.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawEllipse(brushOutline);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawEllipse(brushOutline);
+    }
 }

@@ -10,6 +10,10 @@
 // than the view keeps the lock only for the pixels that are shown; a smaller one is snapshot at
 // its own size and enlarged as it is drawn, each pixel a crisp block (nearest neighbour), so
 // that a small picture can be looked at and its seams seen.
+//
+// Over the picture the view can draw an overlay (marks that belong to the picture's pixels),
+// made by its owner at the snapshot's size under the same lock and drawn where the snapshot is,
+// and a brush outline in the view's own coordinates.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,6 +77,23 @@ public:
     // Made on first use and attached to this view.
     TImageEnIO* GetImageEnIO();
 
+    // Makes the overlay for a snapshot: called with the snapshot's size and the size of the
+    // bitmap it was taken from, under the paint lock; it leaves the overlay null for none.
+    using TOverlaySource = std::function<void(QSize shown, QSize picture, QImage& overlay)>;
+    void SetOverlaySource(TOverlaySource source) { overlaySource = std::move(source); }
+    // Takes the overlay afresh, without a new snapshot of the pixels, and repaints.
+    void RefreshOverlay();
+    const QImage& Overlay() const { return overlay; }
+    // An ellipse drawn over everything, in the view's coordinates; an empty rectangle hides it.
+    void SetBrushOutline(const QRectF& outline);
+    QRectF BrushOutline() const { return brushOutline; }
+
+    // The point of the bitmap (in pixels, rows from the top) that a point of the view shows, by
+    // the transform the picture is painted with; and how many bitmap pixels one view pixel
+    // spans. Meaningful while PictureRect is not empty.
+    QPointF PicturePoint(QPointF viewPoint) const;
+    double PictureScale() const;
+
     // The lock to hold while the snapshot is taken, or null when nobody else touches the bitmap.
     // It must stay valid until it is replaced or cleared.
     void SetPaintLock(std::recursive_mutex* lock) { paintLock = lock; }
@@ -98,6 +119,7 @@ protected:
 
 private:
     void TakeSnapshotLocked();
+    void TakeOverlay();
 
     std::unique_ptr<TIEBitmap> bitmap = std::make_unique<TIEBitmap>();
     std::unique_ptr<TImageEnIO> io;
@@ -105,5 +127,8 @@ private:
     QColor background;
     QImage snapshot;
     QSize pictureSize;   // the bitmap's size at the last snapshot
+    TOverlaySource overlaySource;
+    QImage overlay;
+    QRectF brushOutline;
     int64_t updates = 0;
 };

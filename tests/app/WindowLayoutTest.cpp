@@ -1,5 +1,6 @@
 // The window as designed: controls, names, parents, places, sizes, captions and settings, and
 // how the panels follow their alignment when the window is resized.
+#include <QFontMetrics>
 #include <QFrame>
 #include <QPushButton>
 
@@ -59,6 +60,55 @@ TEST_F(WindowLayout, ControlsSitWhereTheDesignPutsThemAndPanelsFollowAResize)
     for (const Placed& control : placedControls) {
         SCOPED_TRACE(control.name);
         EXPECT_EQ(Control(control.name)->geometry(), control.resized);
+    }
+}
+
+TEST_F(WindowLayout, MarkToolsFitUnderTrackYAndStayAtThePanelsBottom)
+{
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const std::vector<std::pair<QPushButton*, const char*>> tools = {
+        {form->ProtectButton, "Protect"},
+        {form->RemoveButton, "Remove"},
+        {form->ClearMarksButton, "Clear marks"},
+        {form->RemoveObjectButton, "Remove object"},
+        {form->ProtectFacesButton, "Protect faces"},
+    };
+    const auto inForm = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect panel = inForm(form->Panel1);
+    std::vector<QWidget*> others = {form->trackY, form->Button1, form->Button2};
+    for (const auto& [tool, caption] : tools)
+        others.push_back(tool);
+    std::vector<int32_t> distancesToBottom;
+    for (const auto& [tool, caption] : tools) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(tool->text(), caption);
+        EXPECT_TRUE(tool->isVisible());
+        const QRect place = inForm(tool);
+        // Inside the panel's border, and clear of every other control.
+        EXPECT_TRUE(panel.adjusted(1, 1, -1, -1).contains(place)) << place.x() << ", " << place.y();
+        for (const QWidget* other : others) {
+            if (other == tool)
+                continue;
+            EXPECT_FALSE(place.intersects(inForm(other))) << other->objectName().toStdString();
+        }
+        // The caption fits inside the button's frame (two pixels a side).
+        const QFontMetrics metrics(tool->font());
+        EXPECT_LE(metrics.horizontalAdvance(tool->text()) + 4, tool->width());
+        EXPECT_LE(metrics.height(), tool->height());
+        distancesToBottom.push_back(panel.bottom() - place.bottom());
+    }
+    EXPECT_TRUE(form->ProtectButton->isCheckable());
+    EXPECT_TRUE(form->RemoveButton->isCheckable());
+
+    form->resize(1200, 900);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->PaintView->height() == 835; }));
+    const QRect grown = inForm(form->Panel1);
+    for (size_t tool = 0; tool < tools.size(); ++tool) {
+        SCOPED_TRACE(tools[tool].second);
+        EXPECT_EQ(grown.bottom() - inForm(tools[tool].first).bottom(), distancesToBottom[tool]);
     }
 }
 

@@ -24,7 +24,8 @@ struct ShownBox {
     QString text;
 };
 
-// The process's application object for one test; error boxes land in `boxes`.
+// The process's application object for one test; error boxes land in `boxes`, message boxes
+// in `messages`.
 class TestApplication {
 public:
     TestApplication() : application(argc, argv)
@@ -33,9 +34,13 @@ public:
         application.ShowErrorBox = [this](const QString& caption, const QString& text) {
             boxes.push_back({caption, text});
         };
+        application.ShowMessageBox = [this](const QString& caption, const QString& text) {
+            messages.push_back({caption, text});
+        };
     }
     TApplication application;
     std::vector<ShownBox> boxes;
+    std::vector<ShownBox> messages;
 
 private:
     static inline int argc = 1;

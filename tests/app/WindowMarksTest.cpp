@@ -1,0 +1,463 @@
+// The mark tools on the real window offscreen, with the real worker: painting with the brushes
+// (left marks, right erases), marks that belong to the loaded picture (Load clears them, Reset
+// keeps them, painting on a carved picture restores it first), protection that keeps a marked
+// block whole, "Remove object", "Protect faces", and the overlay at a zoom.
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <QWheelEvent>
+
+#include <QApplication>
+#include <QPushButton>
+
+#include "support/FacePicture.h"
+#include "WindowHarness.h"
+
+namespace {
+class WindowMarks : public testing::Test {
+protected:
+    TestApplication app;
+    PictureFolder folder;
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
+
+    void SetUp() override
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void Load(const TIEBitmap& picture, const QString& name = "picture.png")
+    {
+        form->LoadFile(folder.Save(picture, name));
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
+
+    // The view's point over the centre of picture pixel (column, row), rows from the top.
+    QPoint ViewPoint(double column, double row) const
+    {
+        const QRect shown = form->PaintView->PictureRect();
+        const double scale = double(shown.width()) / form->pristineCopy->GetWidth();
+        return {shown.x() + int((column + 0.5) * scale), shown.y() + int((row + 0.5) * scale)};
+    }
+
+    // One stroke through the given picture points, with the button held.
+    void Stroke(Qt::MouseButton button, const std::vector<QPointF>& points)
+    {
+        TImageEnVect* const view = form->PaintView;
+        QTest::mousePress(view, button, {}, ViewPoint(points.front().x(), points.front().y()));
+        for (const QPointF& point : points)
+            QTest::mouseMove(view, ViewPoint(point.x(), point.y()));
+        QTest::mouseRelease(view, button, {}, ViewPoint(points.back().x(), points.back().y()));
+    }
+
+    // Strokes to and fro over a block of the picture, two rows apart, with a brush 4 view
+    // pixels across: the block is covered, and a pixel or two around it.
+    void PaintBlock(Qt::MouseButton button, const QRect& block)
+    {
+        form->brushDiameter = 4;
+        std::vector<QPointF> points;
+        for (int32_t row = block.top(); row <= block.bottom(); row += 2) {
+            const bool forward = (row - block.top()) % 4 == 0;
+            points.emplace_back(forward ? block.left() : block.right(), row);
+            points.emplace_back(forward ? block.right() : block.left(), row);
+        }
+        points.emplace_back(block.left(), block.bottom());
+        points.emplace_back(block.right(), block.bottom());
+        Stroke(button, points);
+    }
+
+    // Every pixel of the block has the mark, and nothing beyond `margin` pixels around it has.
+    testing::AssertionResult MarkedExactlyAround(const QRect& block, TMark mark, int32_t margin)
+    {
+        const TPictureMarks& marks = form->marks;
+        const QRect outer = block.adjusted(-margin, -margin, margin, margin);
+        for (int32_t row = 0; row < marks.Height(); ++row)
+            for (int32_t column = 0; column < marks.Width(); ++column) {
+                const bool inside = block.contains(column, row);
+                const bool marked = marks.At(row, column) == mark;
+                if ((inside && !marked) || (marked && !outer.contains(column, row)))
+                    return testing::AssertionFailure()
+                           << "pixel (" << column << ", " << row << ") is "
+                           << (marked ? "marked" : "not marked");
+            }
+        return testing::AssertionSuccess();
+    }
+
+    // One notch of the mouse wheel over the view: up (1) or down (-1).
+    void Wheel(QPoint at, int32_t notches)
+    {
+        QWheelEvent wheel(at, form->PaintView->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->PaintView, &wheel);
+    }
+
+    bool WaitForRemoval()
+    {
+        return QTest::qWaitFor([&] { return !form->removingObject && WorkerIdle(*form->carver); },
+                               60000);
+    }
+};
+
+// Where each tagged pixel of the picture in use stands in the view: index -> (row, column),
+// rows from the top.
+std::map<uint32_t, std::pair<int32_t, int32_t>> TaggedPlaces(TForm1& form)
+{
+    std::map<uint32_t, std::pair<int32_t, int32_t>> places;
+    TLockHold hold(*form.carver);
+    const TSeamCarver& carver = *form.carver;
+    const TIEBitmap& view = *form.PaintView->GetIEBitmap();
+    for (int32_t row = 0; row < carver.height - carver.removedRows; ++row)
+        for (int32_t column = carver.removedColumns; column < carver.width; ++column)
+            places[Untag(PixelAt(view, carver.lastRow - row, column))] = {row, column};
+    return places;
+}
+
+// The overlay's pixel as made (premultiplied), at (column, row) of the overlay.
+QRgb OverlayAt(const QImage& overlay, int32_t column, int32_t row)
+{
+    return reinterpret_cast<const QRgb*>(overlay.constScanLine(row))[column];
+}
+
+// The tag of pixel (column, row) of a tagged picture, rows from the top.
+uint32_t TagAt(int32_t width, int32_t height, int32_t column, int32_t row)
+{
+    return uint32_t((height - 1 - row) * width + column);
+}
+
+TEST_F(WindowMarks, BrushesAreOneAtATimeAndWithoutOneTheViewOnlyShows)
+{
+    Load(RandomFlatPicture(60, 40, 1));
+    Stroke(Qt::LeftButton, {{10, 10}, {30, 10}});
+    EXPECT_FALSE(form->marks.Any(Protected));
+    EXPECT_FALSE(form->marks.Any(Removed));
+    const double diameter = form->brushDiameter;
+    Wheel(ViewPoint(20, 20), 1);
+    EXPECT_EQ(form->brushDiameter, diameter);
+    EXPECT_TRUE(form->PaintView->BrushOutline().isEmpty());
+
+    form->ProtectButton->click();
+    EXPECT_EQ(form->ActiveBrush(), Protected);
+    form->RemoveButton->click();
+    EXPECT_EQ(form->ActiveBrush(), Removed);
+    EXPECT_FALSE(form->ProtectButton->isChecked());
+    form->RemoveButton->click();
+    EXPECT_EQ(form->ActiveBrush(), Unmarked);
+
+    // The wheel sizes an active brush, and the outline under the pointer shows that size.
+    form->ProtectButton->click();
+    QTest::mouseMove(form->PaintView, ViewPoint(20, 20));
+    Wheel(ViewPoint(20, 20), 1);
+    EXPECT_DOUBLE_EQ(form->brushDiameter, diameter * 1.25);
+    const QRectF outline = form->PaintView->BrushOutline();
+    EXPECT_DOUBLE_EQ(outline.width(), form->brushDiameter);
+    EXPECT_EQ(outline.center().toPoint(), ViewPoint(20, 20));
+    for (int32_t notch = 0; notch < 40; ++notch)
+        Wheel(ViewPoint(20, 20), -1);
+    EXPECT_EQ(form->brushDiameter, TForm1::minBrushDiameter);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+struct EraseCase {
+    const char* name;
+    QPushButton* TForm1::*brush;
+    TMark mark;
+};
+const EraseCase eraseCases[] = {
+    {"Protect", &TForm1::ProtectButton, Protected},
+    {"Remove", &TForm1::RemoveButton, Removed},
+};
+class WindowMarksErase : public WindowMarks, public testing::WithParamInterface<EraseCase> {};
+
+TEST_P(WindowMarksErase, LeftButtonMarksRightButtonErases)
+{
+    const EraseCase& c = GetParam();
+    Load(RandomFlatPicture(60, 40, 2));
+    (form.get()->*c.brush)->click();
+    const QRect block(10, 8, 30, 20);
+    PaintBlock(Qt::LeftButton, block);
+    EXPECT_TRUE(MarkedExactlyAround(block, c.mark, 2));
+    EXPECT_FALSE(form->PaintView->Overlay().isNull());
+
+    // A wide erasing stroke across the middle rows: they lose their marks, the rest keeps them.
+    form->brushDiameter = 6;
+    Stroke(Qt::RightButton, {{5, 18}, {45, 18}});
+    for (int32_t column = block.left(); column <= block.right(); ++column) {
+        SCOPED_TRACE(column);
+        for (int32_t row = 16; row <= 20; ++row)
+            EXPECT_EQ(form->marks.At(row, column), Unmarked);
+        EXPECT_EQ(form->marks.At(block.top(), column), c.mark);
+        EXPECT_EQ(form->marks.At(block.bottom(), column), c.mark);
+    }
+    // The carver has the marks as they are now: its weights match them pixel for pixel.
+    ASSERT_TRUE(WaitForWorker(*form));
+    TLockHold hold(*form->carver);
+    ASSERT_NE(form->carver->weights, nullptr);
+    for (int32_t row = 0; row < 40; ++row)
+        for (int32_t column = 0; column < 60; ++column) {
+            const int32_t weight = (*form->carver->weights)[39 - row][column];
+            ASSERT_EQ(weight != 0, form->marks.At(row, column) == c.mark)
+                << "pixel (" << column << ", " << row << ")";
+        }
+}
+INSTANTIATE_TEST_SUITE_P(Brushes, WindowMarksErase, testing::ValuesIn(eraseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowMarks, MarksBelongToTheLoadedPicture)
+{
+    const TIEBitmap picture = RandomFlatPicture(60, 40, 3);
+    Load(picture);
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, QRect(20, 10, 10, 10));
+    const TPictureMarks painted = form->marks;
+    ASSERT_TRUE(painted.Any(Protected));
+
+    // Reset keeps them.
+    form->trackX->SetPosition(12);
+    ASSERT_TRUE(WaitForWorker(*form));
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->marks.Mask(Protected).marks, painted.Mask(Protected).marks);
+
+    // Painting on a carved picture puts the loaded one back first: sliders at 0, pristine
+    // pixels, and the new stroke where it was painted on the loaded picture.
+    form->trackX->SetPosition(15);
+    form->trackY->SetPosition(6);
+    ASSERT_TRUE(WaitForWorker(*form));
+    Stroke(Qt::LeftButton, {{5, 30}, {8, 30}});
+    EXPECT_EQ(form->trackX->GetPosition(), 0);
+    EXPECT_EQ(form->trackY->GetPosition(), 0);
+    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->lastY, 0);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+    EXPECT_EQ(form->carver->removedColumns, 0);
+    EXPECT_EQ(form->marks.At(30, 6), Protected);
+    EXPECT_EQ(form->marks.At(15, 25), Protected);   // the first marks are still there
+
+    // A new picture comes without marks; so does "Clear marks" on this one.
+    Load(RandomFlatPicture(50, 30, 4), "second.png");
+    EXPECT_EQ(form->marks.Width(), 50);
+    EXPECT_EQ(form->marks.Height(), 30);
+    EXPECT_FALSE(form->marks.Any(Protected));
+    EXPECT_TRUE(form->PaintView->Overlay().isNull());
+    EXPECT_EQ(form->carver->weights, nullptr);
+    PaintBlock(Qt::LeftButton, QRect(5, 5, 6, 6));
+    ASSERT_TRUE(form->marks.Any(Protected));
+    form->ClearMarksButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_FALSE(form->marks.Any(Protected));
+    EXPECT_EQ(form->carver->weights, nullptr);
+    EXPECT_TRUE(form->PaintView->Overlay().isNull());
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(WindowMarks, ProtectedBlockStaysWholeUnderManySeams)
+{
+    const int32_t width = 80, height = 50;
+    Load(TaggedPicture(width, height));
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, QRect(30, 12, 16, 20));
+    form->trackX->SetPosition(45);
+    ASSERT_TRUE(WaitForWorker(*form));
+    form->trackY->SetPosition(12);
+    ASSERT_TRUE(WaitForWorker(*form));
+    ASSERT_EQ(form->carver->removedColumns, 45);
+    ASSERT_EQ(form->carver->removedRows, 12);
+
+    // Every protected pixel is still there, and all moved by the same offset: the block as a
+    // whole, neither cut nor sheared.
+    const auto places = TaggedPlaces(*form);
+    std::optional<std::pair<int32_t, int32_t>> offset;
+    int32_t protectedPixels = 0;
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column) {
+            if (form->marks.At(row, column) != Protected)
+                continue;
+            ++protectedPixels;
+            const auto place = places.find(TagAt(width, height, column, row));
+            ASSERT_NE(place, places.end()) << "pixel (" << column << ", " << row << ") was carved";
+            const std::pair moved{place->second.first - row, place->second.second - column};
+            if (!offset)
+                offset = moved;
+            ASSERT_EQ(moved, *offset) << "pixel (" << column << ", " << row << ")";
+        }
+    EXPECT_GE(protectedPixels, 16 * 20);
+
+    // The overlay follows the carved picture: green where the block now stands.
+    const QImage& overlay = form->PaintView->Overlay();
+    ASSERT_FALSE(overlay.isNull());
+    ASSERT_EQ(overlay.size(), QSize(width, height));   // shown at its own size
+    EXPECT_EQ(OverlayAt(overlay, 38 + offset->second, 22 + offset->first), MarkColour(Protected));
+    EXPECT_EQ(OverlayAt(overlay, 0, 0), 0u);   // in the removed band
+}
+
+struct RemovalCase {
+    const char* name;
+    QRect object;
+    bool columns;   // the direction that needs fewer seams
+};
+const RemovalCase removalCases[] = {
+    {"TallObjectGoesByColumns", QRect(20, 8, 6, 24), true},
+    {"WideObjectGoesByRows", QRect(10, 15, 30, 5), false},
+};
+class WindowRemoval : public WindowMarks, public testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(WindowRemoval, RemoveObjectLeavesNoMarkedPixelAndSetsTheSlider)
+{
+    const RemovalCase& c = GetParam();
+    const int32_t width = 60, height = 40;
+    const TIEBitmap picture = TaggedPicture(width, height);
+    Load(picture);
+    form->RemoveButton->click();
+    PaintBlock(Qt::LeftButton, c.object);
+    std::vector<uint32_t> marked;
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column)
+            if (form->marks.At(row, column) == Removed)
+                marked.push_back(TagAt(width, height, column, row));
+
+    form->RemoveObjectButton->click();
+    ASSERT_TRUE(WaitForRemoval());
+    EXPECT_TRUE(app.boxes.empty());
+    TTrackBar& used = c.columns ? *form->trackX : *form->trackY;
+    TTrackBar& other = c.columns ? *form->trackY : *form->trackX;
+    const int32_t extent = c.columns ? c.object.width() : c.object.height();
+    EXPECT_GE(used.GetPosition(), extent);
+    EXPECT_LE(used.GetPosition(), extent + 6);   // the brush's margin, and a seam or two more
+    EXPECT_EQ(other.GetPosition(), 0);
+    EXPECT_EQ(form->lastX, form->trackX->GetPosition());
+    EXPECT_EQ(form->lastY, form->trackY->GetPosition());
+    {
+        TLockHold hold(*form->carver);
+        EXPECT_EQ(form->carver->removedColumns, form->trackX->GetPosition());
+        EXPECT_EQ(form->carver->removedRows, form->trackY->GetPosition());
+        EXPECT_EQ(form->carver->MarkedExtent().pixels, 0);
+    }
+    const auto places = TaggedPlaces(*form);
+    for (const uint32_t tag : marked)
+        ASSERT_EQ(places.count(tag), 0u) << "marked pixel " << tag << " is still there";
+    EXPECT_TRUE(form->PaintView->Overlay().isNull());   // nothing marked is left to show
+
+    // The pixels are those of the sliders moved by hand with the same marks, and Reset and
+    // the sliders go on as before.
+    const int32_t seams = used.GetPosition();
+    const PixelRows removed = ViewRows(*form);
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+    EXPECT_EQ(used.GetPosition(), 0);
+    used.SetPosition(seams);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), removed));
+}
+INSTANTIATE_TEST_SUITE_P(Objects, WindowRemoval, testing::ValuesIn(removalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowMarks, RemoveObjectWithoutRemovalMarksSaysSoAndChangesNothing)
+{
+    Load(RandomFlatPicture(60, 40, 5));
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, QRect(10, 10, 8, 8));
+    ASSERT_TRUE(WaitForWorker(*form));
+    const WindowState before = StateOf(*form);
+    form->RemoveObjectButton->click();
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes.front().text.contains("Nothing is marked for removal"));
+    EXPECT_FALSE(form->removingObject);
+    EXPECT_TRUE(SameState(StateOf(*form), before));
+}
+
+TEST_F(WindowMarks, RemoveObjectStopsAtTheSlidersEndAndSaysWhatIsLeft)
+{
+    // An object nearly the whole picture: 30 rows is all trackY may carve of 40, too few.
+    Load(RandomFlatPicture(60, 40, 6));
+    form->RemoveButton->click();
+    PaintBlock(Qt::LeftButton, QRect(3, 3, 54, 34));
+    form->RemoveObjectButton->click();
+    ASSERT_TRUE(WaitForRemoval());
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes.front().text.contains("cannot be removed whole"))
+        << app.boxes.front().text.toStdString();
+    EXPECT_EQ(form->trackY->GetPosition(), form->trackY->GetMax());
+    EXPECT_EQ(form->lastY, 30);
+    EXPECT_EQ(form->trackX->GetPosition(), 0);
+    TLockHold hold(*form->carver);
+    EXPECT_EQ(form->carver->removedRows, 30);
+    EXPECT_GT(form->carver->MarkedExtent().pixels, 0);
+}
+
+TEST_F(WindowMarks, OverlayAndBrushMapToPicturePixelsAtAZoom)
+{
+    // 1952 x 1440 in a view 976 x 720: shown at half size, so a view pixel spans two.
+    Load(SolidPicture(1952, 1440, 128, 128, 128), "large.png");
+    ASSERT_EQ(form->PaintView->PictureRect(), QRect(0, 0, 976, 720));
+    form->RemoveButton->click();
+    form->brushDiameter = 20;   // 10 view pixels of radius: 20 picture pixels
+    const QPoint at(300, 200);
+    QTest::mousePress(form->PaintView, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(form->PaintView, Qt::LeftButton, {}, at);
+
+    const QPointF centre = form->PaintView->PicturePoint(at);
+    EXPECT_EQ(centre, QPointF(600, 400));
+    const struct {
+        QPoint pixel;
+        TMark mark;
+    } probes[] = {
+        {{600, 400}, Removed}, {{618, 400}, Removed}, {{581, 400}, Removed},
+        {{600, 418}, Removed}, {{600, 381}, Removed}, {{622, 400}, Unmarked},
+        {{577, 400}, Unmarked}, {{600, 423}, Unmarked}, {{614, 414}, Unmarked},
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(testing::Message() << probe.pixel.x() << ", " << probe.pixel.y());
+        EXPECT_EQ(form->marks.At(probe.pixel.y(), probe.pixel.x()), probe.mark);
+    }
+
+    // On the screen the mark is red over the grey picture just where it was painted.
+    const QImage shown = form->PaintView->grab().toImage();
+    const QColor under(shown.pixel(at));
+    EXPECT_GT(under.red(), under.green() + 40);
+    const QColor beside(shown.pixel(at + QPoint(13, 0)));
+    EXPECT_EQ(beside.red(), beside.green());
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(WindowMarks, ProtectFacesMarksEachFaceFound)
+{
+    Load(FacePicture(160, 2), "faces.png");
+    form->ProtectFacesButton->click();
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_TRUE(app.messages.front().text.contains("2 faces")) << app.messages.front().text.toStdString();
+    // Each face is drawn in a square 320 pixels wide, its skin around (160, 170) of it.
+    for (const int32_t face : {0, 1}) {
+        SCOPED_TRACE(face);
+        EXPECT_EQ(form->marks.At(170, 320 * face + 160), Protected);
+        EXPECT_EQ(form->marks.At(170, 320 * face + 2), Unmarked);
+    }
+    EXPECT_FALSE(form->PaintView->Overlay().isNull());
+
+    // The marks can be edited as painted ones: erased with the right button.
+    form->ProtectButton->click();
+    form->brushDiameter = 30;
+    Stroke(Qt::RightButton, {{160, 170}});
+    EXPECT_EQ(form->marks.At(170, 160), Unmarked);
+    EXPECT_EQ(form->marks.At(170, 480), Protected);
+    ASSERT_TRUE(WaitForWorker(*form));
+}
+
+TEST_F(WindowMarks, ProtectFacesWithADetectorThatFailsToLoadShowsAnError)
+{
+    Load(FacePicture(160, 1), "face.png");
+    const std::string missing = folder.PathOf("missing.xml");
+    qputenv("SEAMCARVE_FACE_CASCADE", QByteArray::fromStdString(missing));
+    form->ProtectFacesButton->click();
+    qunsetenv("SEAMCARVE_FACE_CASCADE");
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes.front().text.contains(QString::fromStdString(missing)))
+        << app.boxes.front().text.toStdString();
+    EXPECT_TRUE(app.messages.empty());
+    EXPECT_FALSE(form->marks.Any(Protected));
+}
+}  // namespace

@@ -229,6 +229,8 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
+}
+
 void TForm1::BuildMarkTools()
 {
     // The tools fill the band under trackY (which ends 88 pixels above the panel's bottom at

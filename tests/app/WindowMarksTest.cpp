@@ -34,11 +34,17 @@ protected:
         ASSERT_TRUE(WaitForWorker(*form));
     }
 
+    // How many view pixels a picture pixel spans: a small picture is shown enlarged.
+    double Zoom() const
+    {
+        return double(form->PaintView->PictureRect().width()) / form->pristineCopy->GetWidth();
+    }
+
     // The view's point over the centre of picture pixel (column, row), rows from the top.
     QPoint ViewPoint(double column, double row) const
     {
         const QRect shown = form->PaintView->PictureRect();
-        const double scale = double(shown.width()) / form->pristineCopy->GetWidth();
+        const double scale = Zoom();
         return {shown.x() + int((column + 0.5) * scale), shown.y() + int((row + 0.5) * scale)};
     }
 
@@ -52,11 +58,11 @@ protected:
         QTest::mouseRelease(view, button, {}, ViewPoint(points.back().x(), points.back().y()));
     }
 
-    // Strokes to and fro over a block of the picture, two rows apart, with a brush 4 view
+    // Strokes to and fro over a block of the picture, two rows apart, with a brush 4 picture
     // pixels across: the block is covered, and a pixel or two around it.
     void PaintBlock(Qt::MouseButton button, const QRect& block)
     {
-        form->brushDiameter = 4;
+        form->brushDiameter = 4 * Zoom();
         std::vector<QPointF> points;
         for (int32_t row = block.top(); row <= block.bottom(); row += 2) {
             const bool forward = (row - block.top()) % 4 == 0;
@@ -181,7 +187,7 @@ TEST_P(WindowMarksErase, LeftButtonMarksRightButtonErases)
     EXPECT_FALSE(form->PaintView->Overlay().isNull());
 
     // A wide erasing stroke across the middle rows: they lose their marks, the rest keeps them.
-    form->brushDiameter = 6;
+    form->brushDiameter = 6 * Zoom();
     Stroke(Qt::RightButton, {{5, 18}, {45, 18}});
     for (int32_t column = block.left(); column <= block.right(); ++column) {
         SCOPED_TRACE(column);

@@ -11,7 +11,11 @@
 
 void TImageEnIO::LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange)
 {
-    TIEBitmap picture = ReadPicture(FileName);   // throws before anything is touched
+    LoadFromBitmap(ReadPicture(FileName), beforeChange);   // throws before anything is touched
+}
+
+void TImageEnIO::LoadFromBitmap(TIEBitmap picture, const std::function<void()>& beforeChange)
+{
     if (beforeChange)
         beforeChange();
     *view.GetIEBitmap() = std::move(picture);
@@ -36,6 +40,12 @@ TImageEnIO* TImageEnVect::GetImageEnIO()
 void TImageEnVect::SetBackground(const QColor& colour)
 {
     background = colour;
+    update();
+}
+
+void TImageEnVect::SetEmptyText(const QString& text)
+{
+    emptyText = text;
     update();
 }
 
@@ -130,8 +140,15 @@ void TImageEnVect::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), background);
-    if (snapshot.isNull())
+    if (snapshot.isNull()) {
+        // Only a view that has never held a picture is empty; a picture the snapshot cannot
+        // show leaves the view blank instead of inviting a load that already happened.
+        if (bitmap->GetWidth() == 0 && !emptyText.isEmpty()) {
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyText);
+        }
         return;
+    }
     const QRect target = PictureRect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != snapshot.size());
     painter.drawImage(target, snapshot);

@@ -7,7 +7,8 @@
 // whoever carves the bitmap (SetPaintLock), and asks for a repaint. The picture is drawn
 // centred, scaled down to fit when it is larger than the view and never enlarged, on the
 // background colour; the snapshot holds it at the size it is drawn, so that a photograph far
-// larger than the view keeps the lock only for the pixels that are shown.
+// larger than the view keeps the lock only for the pixels that are shown. A view without a
+// picture shows its empty text, if it has one.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include "platform/Control.h"
@@ -44,6 +46,9 @@ public:
     // refreshed. A file that cannot be read throws Exception naming the file and the reason,
     // and nothing has changed.
     void LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange = {});
+    // What LoadFromFile does once the file is read, for a picture read elsewhere (on a thread
+    // of its own): beforeChange, then the picture becomes the view's bitmap, then the refresh.
+    void LoadFromBitmap(TIEBitmap picture, const std::function<void()>& beforeChange = {});
 
 private:
     TImageEnVect& view;
@@ -66,6 +71,9 @@ public:
     // It must stay valid until it is replaced or cleared.
     void SetPaintLock(std::recursive_mutex* lock) { paintLock = lock; }
     void SetBackground(const QColor& colour);
+    // What the view says, centred, while it has no picture at all: how to begin.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return emptyText; }
 
     // Takes up the bitmap's content and has the view repainted. GUI thread only.
     void Update() override;
@@ -92,6 +100,7 @@ private:
     std::unique_ptr<TImageEnIO> io;
     std::recursive_mutex* paintLock = nullptr;
     QColor background;
+    QString emptyText;
     QImage snapshot;
     QSize pictureSize;   // the bitmap's size at the last snapshot
     int64_t updates = 0;

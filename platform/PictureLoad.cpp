@@ -14,8 +14,17 @@ TPictureLoad::~TPictureLoad()
 {
     // The reader may still be posting Finished; once it is joined, a post it made and that was
     // not yet delivered goes with this object (Qt drops the posted events of a deleted object).
-    reader.join();
+    if (reader.joinable())
+        reader.join();
 }
+
+namespace {
+std::mutex& PostLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+}  // namespace
 
 void TPictureLoad::Read()
 {
@@ -33,7 +42,16 @@ void TPictureLoad::Read()
         error = failure;
         done = true;
     }
-    QMetaObject::invokeMethod(this, [this] { emit Finished(); }, Qt::QueuedConnection);
+    // The post is made and taken up under one lock, so that ThreadSanitizer, which cannot see
+    // the locks inside Qt's event queue, sees the call handed over (as TThread's wake-ups do).
+    std::lock_guard posting(PostLock());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            { std::lock_guard posted(PostLock()); }   // before the call's captures are read
+            emit Finished();
+        },
+        Qt::QueuedConnection);
 }
 
 bool TPictureLoad::Done() const
@@ -44,6 +62,10 @@ bool TPictureLoad::Done() const
 
 TPictureAndCopy TPictureLoad::Take()
 {
+    // Finished was the reader's last act, so it has ended or is ending: the join costs nothing,
+    // and whatever the reader wrote is then plainly visible here, to the tools that check it too.
+    if (reader.joinable())
+        reader.join();
     std::lock_guard hold(resultMutex);
     assert(done && "a picture is taken only once its read has ended");
     if (error)

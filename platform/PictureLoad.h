@@ -40,7 +40,7 @@ public:
     // True once the read has ended (Finished may still be on its way).
     bool Done() const;
     // The picture read and its copy, moved out; throws what the read threw. Only after
-    // Finished, once.
+    // Finished, once, on the thread that made the object.
     TPictureAndCopy Take();
 
 signals:

@@ -145,6 +145,12 @@ void TImageEnVect::paintEvent(QPaintEvent*)
         // show leaves the view blank instead of inviting a load that already happened.
         if (bitmap->GetWidth() == 0 && !emptyText.isEmpty()) {
             painter.setPen(palette().color(QPalette::WindowText));
+            QFont larger = font();   // an invitation, read from across the empty view
+            if (larger.pixelSize() > 0)
+                larger.setPixelSize(larger.pixelSize() * 3 / 2);
+            else
+                larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            painter.setFont(larger);
             painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyText);
         }
         return;

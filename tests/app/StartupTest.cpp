@@ -69,6 +69,24 @@ TEST(Startup, AnExceptionBuildingTheWindowIsShownAndZeroReturned)
     EXPECT_TRUE(application.MainFormOnTaskBar);
 }
 
+TEST(Startup, AnExceptionBeforeTheLoopIsShownAndZeroReturned)
+{
+    // What runs between building the window and serving events (the program opens the
+    // picture named on its command line there) is under the same outer handler.
+    UnstartedApplication app;
+    QWidget* form = nullptr;
+    bool ranWithTheWindow = false;
+    EXPECT_EQ(StartProgram(app.application, form,
+                           [&] {
+                               ranWithTheWindow = form != nullptr;
+                               throw Exception("Cannot open the picture");
+                           }),
+              0);
+    EXPECT_TRUE(ranWithTheWindow);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].text, "Cannot open the picture.");
+}
+
 TEST(Startup, SomethingThatIsNoExceptionShowsAnEmptyBoxAndZeroReturned)
 {
     UnstartedApplication app;

@@ -57,16 +57,18 @@ bool WorkerIdle(TForm1& form)
     return form.carver->mode.load() == TSeamCarver::Idle;
 }
 
-// Serves events until done() holds, checking after each event batch.
+// Serves events until done() holds, checking after each event batch. The loop sleeps until an
+// event comes (the 5 ms ticks at least), so that it takes no processor time from the reader.
 template <class TDone>
 void ServeUntil(TDone done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 struct Run {
     double longestGap;   // milliseconds
+    double handedOver;   // from the start of the load until the picture was in the view
     double total;        // from the start of the load until the worker was idle
 };
 
@@ -91,11 +93,16 @@ Run Measure(TForm1& form, const std::string& path, bool threaded)
     longestGap = 0;
     const double start = double(clock.nsecsElapsed()) / 1e6;
     bool started = false;
+    double handedOver = 0;
+    const QMetaObject::Connection ended = QObject::connect(
+        &form, &TForm1::LoadEnded, [&] { handedOver = double(clock.nsecsElapsed()) / 1e6; });
     QTimer::singleShot(0, &form, [&] {
-        if (threaded)
+        if (threaded) {
             form.BeginLoad(path);
-        else
+        } else {
             form.LoadFile(path);
+            handedOver = double(clock.nsecsElapsed()) / 1e6;
+        }
         started = true;
     });
     ServeUntil([&] { return started && !form.Loading() && WorkerIdle(form); });
@@ -104,7 +111,8 @@ Run Measure(TForm1& form, const std::string& path, bool threaded)
     const double lastBefore = lastTick;
     ServeUntil([&] { return lastTick != lastBefore; });
     ticker.stop();
-    return {longestGap, end - start};
+    QObject::disconnect(ended);
+    return {longestGap, handedOver - start, end - start};
 }
 
 double Median(std::vector<double> values)
@@ -142,10 +150,11 @@ int main(int argc, char** argv)
         for (const bool threaded : {false, true}) {
             const Run result = Measure(form, path, threaded);
             gaps[threaded].push_back(result.longestGap);
-            std::printf("%-36s longest gap %7.1f ms   load until energy map %7.1f ms\n",
+            std::printf("%-36s longest gap %6.1f ms   picture shown after %6.1f ms, energy map "
+                        "after %6.1f ms\n",
                         threaded ? "read on its own thread (BeginLoad):"
                                  : "read on the GUI thread (LoadFile):",
-                        result.longestGap, result.total);
+                        result.longestGap, result.handedOver, result.total);
         }
     const double before = Median(gaps[0]);
     const double after = Median(gaps[1]);

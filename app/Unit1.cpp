@@ -8,13 +8,18 @@
 #include <utility>
 #include <vector>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QMouseEvent>
 #include <QShortcut>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "faces/FaceDetector.h"
@@ -24,6 +29,7 @@
 #include "platform/OpenImageEnDialog.h"
 #include "platform/ImageEnVect.h"
 #include "platform/Panel.h"
+#include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
 #include "platform/SaveImageEnDialog.h"
 #include "platform/TrackBar.h"
@@ -57,6 +63,32 @@ void Guarded(THandler&& handler)
     assert(Application && "the window's handlers run under the application object");
     Application->Guard(std::forward<THandler>(handler));
 }
+
+
+// Often enough that a long request visibly moves on; the GUI thread only tries the carver's
+// lock, so a tick never waits for a seam under way.
+constexpr int statusInterval = 200;   // milliseconds
+
+QString NameOf(const std::string& fileName)
+{
+    return QFileInfo(QString::fromStdString(fileName)).fileName();
+}
+
+// The first local file among what is dragged, or an empty string.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+
+QString Plural(int32_t count, const char* one, const char* many)
+{
+    return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
 }  // namespace
 
 TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
@@ -85,6 +117,12 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // After each of the worker's refreshes "Remove object" looks whether it is done.
     connect(PaintView, &TImageEnVect::Updated, this,
             [this] { Guarded([this] { ContinueRemoval(); }); });
+    // The view's refreshes (one per request served, one per load or reset) bring the status
+    // line up to date as well; between them, during a long request, the timer does.
+    connect(PaintView, &TImageEnVect::Updated, this, [this] { RefreshStatus(); });
+    statusTimer.setInterval(statusInterval);
+    connect(&statusTimer, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
 }
@@ -97,6 +135,7 @@ TForm1::~TForm1()
 void TForm1::ReleasePicture()
 {
     DetachSliderHandlers();
+    statusTimer.stop();
     carver.reset();
     PaintView->SetPaintLock(nullptr);
     pristineCopy.reset();
@@ -104,6 +143,8 @@ void TForm1::ReleasePicture()
     marksChanged = false;
     painting = false;
     removingObject = false;
+    shownName.clear();
+    setWindowTitle(ProgramTitle);
 }
 
 void TForm1::BuildControls()
@@ -136,6 +177,7 @@ void TForm1::BuildControls()
     PaintView->SetBackground(clBtnFace);
     PaintView->resize(976, 720);
     SetAlign(*PaintView, alClient);
+    PaintView->SetEmptyText("Load a picture (Ctrl+O)\nor drop one here");
 
     Panel3 = new TPanel(Panel2);
     Panel3->setObjectName("Panel3");
@@ -150,6 +192,12 @@ void TForm1::BuildControls()
     trackX->SetPosition(0);
     trackX->SetLineSize(1);
     trackX->SetPageSize(2);
+
+    // Under the slider, as wide as it, in the room the panel has below it.
+    statusLine = new QLabel(Panel3);
+    statusLine->setObjectName("statusLine");
+    SetBounds(*statusLine, 56, 40, 889, 18);
+    statusLine->setTextFormat(Qt::PlainText);
 
     openDialog = new TOpenImageEnDialog(this);
     openDialog->setObjectName("openDialog");
@@ -307,20 +355,72 @@ void TForm1::Button1Click()
 {
     if (!openDialog->Execute())
         return;   // cancelled: nothing changes
-    LoadFile(openDialog->FileName);
+    BeginLoad(openDialog->FileName);
 }
 
 void TForm1::LoadFile(const std::string& fileName)
 {
-    // The file is read into a new bitmap before anything is torn down; only when that succeeded
-    // does the old picture go, its carver first, so that no worker runs over a replaced picture.
-    PaintView->GetImageEnIO()->LoadFromFile(fileName, [this] { ReleasePicture(); });
+    // Read before anything is touched: a file that cannot be read throws here.
+    TPictureFacts facts;
+    TIEBitmap picture = ReadPicture(fileName, PictureLimit(), &facts);
+    if (loading) {
+        loading = nullptr;   // dropped: it goes when its reader ends
+        ShowBusy(false);
+    }
+    auto copy = std::make_unique<TIEBitmap>(picture);
+    UsePicture(fileName, std::move(picture), std::move(facts), std::move(copy));
+}
+
+void TForm1::BeginLoad(const std::string& fileName)
+{
+    // A read under way is dropped, not waited for: it stays a child of the window until its
+    // reader ends, and its result is then thrown away (LoadRead).
+    loading = new TPictureLoad(fileName, this);
+    TPictureLoad* const load = loading;
+    connect(load, &TPictureLoad::Finished, this, [this, load] { LoadRead(load); });
+    ShowBusy(true);
+}
+
+void TForm1::LoadRead(TPictureLoad* load)
+{
+    load->deleteLater();   // its reader has ended: it goes without a wait
+    if (load != loading)
+        return;   // replaced by a later load
+    loading = nullptr;
+    ShowBusy(false);
+    Guarded([&] {
+        TPictureAndCopy read = load->Take();   // throws what the read threw
+        UsePicture(load->fileName, std::move(read.picture), std::move(read.facts),
+                   std::move(read.copy));
+    });
+    emit LoadEnded();
+}
+
+void TForm1::ShowBusy(bool busy)
+{
+    if (busy) {
+        setCursor(Qt::BusyCursor);   // busy, but still answering: not the wait cursor
+        statusLine->setText(QString("Loading %1\u2026").arg(NameOf(loading->fileName)));
+    } else {
+        unsetCursor();
+        RefreshStatus();
+    }
+}
+
+void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFacts facts,
+                        std::unique_ptr<TIEBitmap> copy)
+{
+    // The file was read into a new bitmap before anything is torn down; only now does the old
+    // picture go, its carver first, so that no worker runs over a replaced picture.
+    PaintView->GetImageEnIO()->LoadFromBitmap(std::move(read), std::move(facts),
+                                              [this] { ReleasePicture(); });
     // Both dialogs open next in the folder of the picture loaded last.
     const QString folder = QFileInfo(QString::fromStdString(fileName)).absolutePath();
     openDialog->InitialDir = folder.toStdString();
     saveDialog->InitialDir = folder.toStdString();
     TIEBitmap& picture = *PaintView->GetIEBitmap();
-    pristineCopy = std::make_unique<TIEBitmap>(picture);
+    // The copy of what the view's bitmap now holds, made beforehand.
+    pristineCopy = std::move(copy);
     carver = std::make_unique<TSeamCarver>(true, *pristineCopy, picture, PaintView);
     PaintView->SetPaintLock(&carver->carverLock);
     marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
@@ -328,7 +428,73 @@ void TForm1::LoadFile(const std::string& fileName)
     // The worker computes the energy map of the whole picture and goes idle. The view already
     // shows the new picture: the load refreshed it.
     carver->SetMode(TSeamCarver::Reset);
+    // Before the worker starts, which holds the lock for its whole Reset pass: the status
+    // line would otherwise keep the old picture's text until the pass is over.
+    shownName = NameOf(fileName);
+    setWindowTitle(QString("%1 - %2").arg(shownName, ProgramTitle));
+    RefreshStatus();
+    statusTimer.start();
     carver->Start();
+}
+
+void TForm1::OpenCommandLine(const QStringList& arguments)
+{
+    // A file manager's "Open with" passes one file; any further ones are not ours to open in a
+    // window that holds one picture.
+    if (arguments.size() >= 2 && !arguments[1].isEmpty())
+        BeginLoad(arguments[1].toStdString());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString file = DraggedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Guarded([&] { BeginLoad(file.toStdString()); });
+}
+
+QString TForm1::StatusText()
+{
+    if (!carver || !pristineCopy)
+        return {};
+    // Only tried: the worker holds the lock for a whole seam (a Reset pass on a photograph takes
+    // longer), and the status line is not worth a pause of the window.
+    std::unique_lock hold(carver->carverLock, std::try_to_lock);
+    if (!hold.owns_lock())
+        return statusLine->text();
+    // Until the worker's Reset pass the counters still hold the carving before it.
+    const bool resetPending = carver->mode.load() == TSeamCarver::Reset;
+    const int32_t columns = resetPending ? 0 : carver->removedColumns;
+    const int32_t rows = resetPending ? 0 : carver->removedRows;
+    QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")
+                       .arg(shownName)
+                       .arg(carver->width - columns)
+                       .arg(carver->height - rows)
+                       .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
+    // A request under way: how many of the seams asked for since the last Load or Reset are
+    // done, in each direction that still has some to do.
+    QStringList progress;
+    if (!resetPending && columns < lastX)
+        progress << QString("%1 of %2 columns").arg(columns).arg(lastX);
+    if (!resetPending && rows < lastY)
+        progress << QString("%1 of %2 rows").arg(rows).arg(lastY);
+    if (!progress.isEmpty())
+        text += "    carving: " + progress.join(", ");
+    return text;
+}
+
+void TForm1::RefreshStatus()
+{
+    if (loading)
+        return;   // the status line says what is being loaded
+    statusLine->setText(StatusText());
 }
 
 void TForm1::Button2Click()
@@ -356,6 +522,7 @@ void TForm1::RestorePicture()
         if (newMasks)
             carver->SetMasks(protect, remove);
         carver->SetMode(TSeamCarver::Reset);   // also drops the requests still queued
+        RefreshStatus();   // while the lock is ours: the worker's Reset pass takes it next
     }
     marksChanged = false;
     PaintView->Update();

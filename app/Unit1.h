@@ -15,22 +15,36 @@
 // faces". Marks belong to the loaded picture's pixels: Load clears them, Reset keeps them, and
 // painting on a carved picture first restores it. While marks exist the carver carves with
 // them as its masks, and the overlay over the view follows the carved picture.
+//
+// Also beyond the design: a status line under trackX (the file, the picture's current size, the
+// seams removed and, during a long request, how far the worker has got, read on a timer), the
+// file's name in the title, a hint in the empty view, pictures opened from the command line or
+// dropped onto the window, and files read on a thread of their own so that the window keeps
+// serving events while a large photograph is decoded. The old picture, carver and sliders stay
+// until the new picture is ready; the hand-over is then the design's Load, on the GUI thread.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include <QMetaObject>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/PictureMarks.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
 
 // The window's caption, and the application's title that error boxes carry.
 inline constexpr const char* ProgramTitle = "Seam Carving";
 
+class QDragEnterEvent;
+class QDropEvent;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
+class TPictureLoad;
 class TImageEnVect;
 class TOpenImageEnDialog;
 class TPanel;
@@ -65,6 +79,7 @@ public:
     QPushButton* ClearMarksButton;
     QPushButton* RemoveObjectButton;
     QPushButton* ProtectFacesButton;
+    QLabel* statusLine;   // under trackX in Panel3
 
     // Declared so that the carver goes first: its worker stops before any pixels go.
     std::unique_ptr<TIEBitmap> pristineCopy;
@@ -96,8 +111,9 @@ public:
     // The mark the active brush paints, or Unmarked with no brush active.
     TMark ActiveBrush() const;
 
-    // Load without the dialog: what Button1Click does with a confirmed file. A file that cannot
-    // be read throws Exception naming it, and the window stays exactly as it was.
+    // Load without the dialog and without a thread: the file is read, then handed over. A file
+    // that cannot be read throws Exception naming it, and the window stays exactly as it was.
+    // A threaded load still under way is dropped once this one has read its file.
     void LoadFile(const std::string& fileName);
 
     // Save without the dialog: what Button3Click does with a confirmed name. Writes the picture
@@ -111,12 +127,36 @@ public:
     static constexpr int32_t minimumSliderLength = 200;
     static QSize MinimumClientSize();
 
+    // What Button1Click does with a confirmed file: the file is read on a thread of its own while
+    // the window goes on, busy (a busy pointer, "Loading NAME…" in the status line), with the
+    // old picture in place. When the read has ended, on the GUI thread, the picture is handed
+    // over as LoadFile does, or the error box names the file and nothing changes. A second
+    // BeginLoad while one is under way replaces it: the first one's result is dropped.
+    void BeginLoad(const std::string& fileName);
+    // True from BeginLoad until its picture has been handed over or its failure shown.
+    bool Loading() const { return loading != nullptr; }
+
+    // The program's arguments, as QCoreApplication::arguments gives them (the program first): a
+    // picture named there is loaded as by BeginLoad.
+    void OpenCommandLine(const QStringList& arguments);
+
+    // The status line's text, the window's title and the status line's refresh.
+    QString StatusText();
+    void RefreshStatus();
+
+signals:
+    // A BeginLoad has ended: its picture is in use, or its failure has been shown.
+    void LoadEnded();
+
 protected:
     // Enter (either key) clicks the focused button, as on the desktop the window was designed
     // for; Qt's buttons outside dialogs take only the space bar.
     void keyPressEvent(QKeyEvent* event) override;
     // The brushes: mouse and wheel over the view, while a brush is active.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A picture file dragged onto the window is loaded as by BeginLoad.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
@@ -151,6 +191,21 @@ private:
     // One step of "Remove object", after each of the worker's refreshes: once the worker has
     // carved what was asked, either the object is gone or the slider moves on by its extent.
     void ContinueRemoval();
+    // The design's Load from its step 3 on, for a picture read already: read is the picture,
+    // facts what its file says besides its pixels (kept for Save), copy an independent copy of
+    // the picture, made on the reader's thread.
+    void UsePicture(const std::string& fileName, TIEBitmap read, TPictureFacts facts,
+                    std::unique_ptr<TIEBitmap> copy);
+    void LoadRead(TPictureLoad* load);
+    void ShowBusy(bool busy);
+
+    // The file in use, as shown in the title and the status line; empty before the first Load.
+    QString shownName;
+    // The read under way, or null. Reads are children of the window: one replaced by a later
+    // BeginLoad stays until its reader ends, and then goes, so that replacing it never waits.
+    TPictureLoad* loading = nullptr;
+    // Reads the carver's counters for the status line while a carver exists.
+    QTimer statusTimer;
 
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;

@@ -1,5 +1,8 @@
-// The program's entry point. It takes no arguments of its own; Qt gets the command line for
-// its standard options (the display, the platform plugin).
+// The program's entry point. Qt takes its standard options (the display, the platform plugin)
+// from the command line; what remains may name a picture to open, as a file manager's
+// "Open with" does: SeamCarving PICTURE.
+#include <QCoreApplication>
+
 #include "app/Startup.h"
 #include "app/Unit1.h"
 #include "platform/Application.h"
@@ -9,5 +12,6 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     // The error boxes carry the window's name, not the program file's.
     application.SetTitle(ProgramTitle);
-    return StartProgram(application, Form1);
+    return StartProgram(application, Form1,
+                        [] { Form1->OpenCommandLine(QCoreApplication::arguments()); });
 }

@@ -11,9 +11,14 @@
 
 void TImageEnIO::LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange)
 {
-    // Throws before anything is touched.
     TPictureFacts read;
-    TIEBitmap picture = ReadPicture(FileName, PictureLimit(), &read);
+    TIEBitmap picture = ReadPicture(FileName, PictureLimit(), &read);   // throws before any change
+    LoadFromBitmap(std::move(picture), std::move(read), beforeChange);
+}
+
+void TImageEnIO::LoadFromBitmap(TIEBitmap picture, TPictureFacts read,
+                                const std::function<void()>& beforeChange)
+{
     if (beforeChange)
         beforeChange();
     *view.GetIEBitmap() = std::move(picture);
@@ -39,6 +44,12 @@ TImageEnIO* TImageEnVect::GetImageEnIO()
 void TImageEnVect::SetBackground(const QColor& colour)
 {
     background = colour;
+    update();
+}
+
+void TImageEnVect::SetEmptyText(const QString& text)
+{
+    emptyText = text;
     update();
 }
 
@@ -185,8 +196,21 @@ void TImageEnVect::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), background);
-    if (snapshot.isNull())
+    if (snapshot.isNull()) {
+        // Only a view that has never held a picture is empty; a picture the snapshot cannot
+        // show leaves the view blank instead of inviting a load that already happened.
+        if (bitmap->GetWidth() == 0 && !emptyText.isEmpty()) {
+            painter.setPen(palette().color(QPalette::WindowText));
+            QFont larger = font();   // an invitation, read from across the empty view
+            if (larger.pixelSize() > 0)
+                larger.setPixelSize(larger.pixelSize() * 3 / 2);
+            else
+                larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            painter.setFont(larger);
+            painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, emptyText);
+        }
         return;
+    }
     const QRect target = PictureRect();
     // Shrinking (only while a resize is pending a new snapshot) is smoothed; enlarging keeps
     // every pixel a sharp block.

@@ -13,7 +13,8 @@
 //
 // Over the picture the view can draw an overlay (marks that belong to the picture's pixels),
 // made by its owner at the snapshot's size under the same lock and drawn where the snapshot is,
-// and a brush outline in the view's own coordinates.
+// and a brush outline in the view's own coordinates. A view that has never held a picture shows
+// its empty text, if it has one.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include "platform/Control.h"
@@ -54,6 +56,11 @@ public:
     // refreshed. A file that cannot be read throws Exception naming the file and the reason,
     // and nothing has changed.
     void LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange = {});
+    // What LoadFromFile does once the file is read, for a picture read elsewhere (on a thread
+    // of its own) with what its file says besides its pixels: beforeChange, then the picture
+    // becomes the view's bitmap, then the refresh.
+    void LoadFromBitmap(TIEBitmap picture, TPictureFacts facts,
+                        const std::function<void()>& beforeChange = {});
 
     // What the file last loaded says besides its pixels (its EXIF block), for a copy written
     // from the picture; empty before the first load.
@@ -98,6 +105,9 @@ public:
     // It must stay valid until it is replaced or cleared.
     void SetPaintLock(std::recursive_mutex* lock) { paintLock = lock; }
     void SetBackground(const QColor& colour);
+    // What the view says, centred, while it has no picture at all: how to begin.
+    void SetEmptyText(const QString& text);
+    const QString& EmptyText() const { return emptyText; }
 
     // Takes up the bitmap's content and has the view repainted. GUI thread only.
     void Update() override;
@@ -125,6 +135,7 @@ private:
     std::unique_ptr<TImageEnIO> io;
     std::recursive_mutex* paintLock = nullptr;
     QColor background;
+    QString emptyText;
     QImage snapshot;
     QSize pictureSize;   // the bitmap's size at the last snapshot
     TOverlaySource overlaySource;

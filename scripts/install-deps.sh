@@ -15,6 +15,7 @@ packages=(
   time                  # /usr/bin/time -v: the carver's peak-memory measurement
   clang libclang-rt-14-dev   # libFuzzer for the fuzz target
   xvfb xauth            # a real display for screenshots
+  desktop-file-utils    # desktop-file-validate: the install test checks the desktop entry
 )
 
 missing=()

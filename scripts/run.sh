@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it on this session's display.
 # It opens in the samples folder, so the open dialog starts among the sample photographs.
-# Arguments go to Qt (for instance -platform xcb); the program itself reads none.
+# Arguments go to Qt (for instance -platform xcb) and to the program, which opens a picture
+# named there: scripts/run.sh dandelions-1920x1080.jpg (a path from samples/).
 # A machine without a display can still run it in a virtual one:
 #   xvfb-run -s "-screen 0 1280x1024x24" scripts/run.sh
 set -euo pipefail

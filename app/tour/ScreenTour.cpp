@@ -131,6 +131,8 @@ void LoadThroughTheDialog(TForm1& form, const QString& photo)
         QMetaObject::invokeMethod(files, "accept");
     });
     QTest::mouseClick(form.Button1, Qt::LeftButton);
+    // The file is read on a thread of its own; the window is ready once it has taken it up.
+    Must(QTest::qWaitFor([&] { return !form.Loading(); }, 60000), "the photograph loaded");
 }
 }  // namespace
 

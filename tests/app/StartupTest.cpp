@@ -14,14 +14,16 @@ TEST(Guard, AnExceptionEscapingAWindowHandlerIsShownAndTheWindowGoesOn)
     TestApplication app;
     PictureFolder folder;
     TForm1 form(nullptr);
-    // The reader's exception leaves Button1Click; the button's click comes back all the same.
+    // The reader's exception leaves the load's hand-over; the window goes on all the same.
     form.openDialog->AnswerNextExecute(folder.PathOf("nowhere.png"));
     form.Button1->click();
+    ASSERT_TRUE(WaitForLoad(form));
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_TRUE(app.boxes[0].text.contains("nowhere.png"));
     const TIEBitmap picture = RandomFlatPicture(30, 20, 41);
     form.openDialog->AnswerNextExecute(folder.Save(picture, "there.png"));
     form.Button1->click();
+    ASSERT_TRUE(WaitForLoad(form));
     EXPECT_EQ(app.boxes.size(), 1u);
     ASSERT_NE(form.carver, nullptr);
     EXPECT_EQ(form.trackX->GetMax(), 20);
@@ -65,6 +67,24 @@ TEST(Startup, AnExceptionBuildingTheWindowIsShownAndZeroReturned)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "The window cannot be built.");
     EXPECT_TRUE(application.MainFormOnTaskBar);
+}
+
+TEST(Startup, AnExceptionBeforeTheLoopIsShownAndZeroReturned)
+{
+    // What runs between building the window and serving events (the program opens the
+    // picture named on its command line there) is under the same outer handler.
+    UnstartedApplication app;
+    QWidget* form = nullptr;
+    bool ranWithTheWindow = false;
+    EXPECT_EQ(StartProgram(app.application, form,
+                           [&] {
+                               ranWithTheWindow = form != nullptr;
+                               throw Exception("Cannot open the picture");
+                           }),
+              0);
+    EXPECT_TRUE(ranWithTheWindow);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].text, "Cannot open the picture.");
 }
 
 TEST(Startup, SomethingThatIsNoExceptionShowsAnEmptyBoxAndZeroReturned)

@@ -17,6 +17,7 @@ protected:
     {
         form->openDialog->AnswerNextExecute(folder.Save(picture, name));
         form->Button1->click();
+        ASSERT_TRUE(WaitForLoad(*form));
         ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
         ASSERT_TRUE(WaitForWorker(*form));
     }

@@ -30,6 +30,13 @@ inline bool WaitForWorker(TForm1& form)
     return form.carver && QTest::qWaitFor([&] { return WorkerIdle(*form.carver); }, 60000);
 }
 
+// Serves the GUI thread's events until the window's threaded load (Load, a drop, the command
+// line) has ended: its picture handed over or its failure shown. True at once without one.
+inline bool WaitForLoad(TForm1& form)
+{
+    return QTest::qWaitFor([&] { return !form.Loading(); }, 60000);
+}
+
 inline PixelRows ViewRows(TForm1& form)
 {
     if (!form.carver)

@@ -56,6 +56,7 @@ TEST_P(WindowKeys, DoWhatTheirButtonsDo)
     focused->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
     QTest::keyClick(focused, c.key, c.modifiers);
+    ASSERT_TRUE(WaitForLoad(*form));   // a load reads its file on a thread of its own
 
     EXPECT_TRUE(app.boxes.empty());
     EXPECT_EQ(c.action == KeyCase::Closes, !form->isVisible());

@@ -15,6 +15,7 @@ protected:
     {
         form->openDialog->AnswerNextExecute(path);
         form->Button1->click();
+        ASSERT_TRUE(WaitForLoad(*form));
     }
 };
 

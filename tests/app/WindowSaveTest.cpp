@@ -25,6 +25,7 @@ protected:
     {
         form->openDialog->AnswerNextExecute(path);
         form->Button1->click();
+        ASSERT_TRUE(WaitForLoad(*form));   // the file is read on a thread of its own
     }
 
     void SaveThroughTheDialog(const std::string& typed, const char* filterExtension = "png")

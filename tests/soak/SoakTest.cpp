@@ -399,6 +399,8 @@ private:
         listening = false;
         form->openDialog->AnswerNextExecute(pictures[nextPicture++ % pictures.size()]);
         form->Button1->click();
+        if (!WaitForLoad(*form))
+            return testing::AssertionFailure() << "the load never ended";
         if (!app.boxes.empty())
             return testing::AssertionFailure() << app.boxes.front().text.toStdString();
         residentAfterLoad.push_back(ResidentBytes());
@@ -417,6 +419,8 @@ private:
         listening = false;
         form->openDialog->AnswerNextExecute(damaged);
         form->Button1->click();
+        if (!WaitForLoad(*form))
+            return testing::AssertionFailure() << "the load never ended";
         listening = true;
         if (app.boxes.size() != 1)
             return testing::AssertionFailure() << "no error box for the damaged file";

@@ -1,0 +1,60 @@
+#pragma once
+// One picture file read on a thread of its own, so that the GUI thread goes on serving events
+// (repaints, the timer of a status line) while a large photograph is decoded.
+//
+// The read starts when the object is made. Finished is raised on the thread that made the
+// object, from its event loop, once the read has ended, well or not; Take then hands the
+// picture over, or throws the reader's Exception, which names the file and the reason.
+// A read cannot be cut short: destroying the object waits for it to end. Whoever wants to
+// drop a read under way without waiting keeps the object until Finished and lets it go then.
+//
+// A reader of a picture to be carved needs it twice, as the picture shown and as the pristine
+// copy kept for Reset; the copy is made on the thread too, since on a photograph the copy
+// alone (its fresh memory's page faults above all) would pause the GUI thread for longer than
+// a frame or two.
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <QObject>
+
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
+
+// The picture read, what its file says besides its pixels (its EXIF block), and an
+// independent copy of the picture.
+struct TPictureAndCopy {
+    TIEBitmap picture;
+    TPictureFacts facts;
+    std::unique_ptr<TIEBitmap> copy;
+};
+
+class TPictureLoad : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TPictureLoad(std::string fileName, QObject* parent = nullptr);
+    ~TPictureLoad() override;
+
+    const std::string fileName;
+
+    // True once the read has ended (Finished may still be on its way).
+    bool Done() const;
+    // The picture read and its copy, moved out; throws what the read threw. Only after
+    // Finished, once, on the thread that made the object.
+    TPictureAndCopy Take();
+
+signals:
+    void Finished();
+
+private:
+    void Read();
+
+    mutable std::mutex resultMutex;   // the reader writes the result, the GUI thread takes it
+    bool done = false;
+    TPictureAndCopy result;
+    std::exception_ptr error;
+    std::thread reader;   // declared last: it starts once every member it uses exists
+};

@@ -1,0 +1,314 @@
+// The window as a desktop program: pictures opened from the command line and dropped onto it,
+// files read on a thread of their own while the window goes on serving events, a second load
+// replacing the first, the status line and the title, and the empty view's hint.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/Colors.h"
+#include "platform/Panel.h"
+#include "platform/PictureLoad.h"
+#include "WindowHarness.h"
+
+namespace {
+class WindowDesktop : public testing::Test {
+protected:
+    TestApplication app;
+    PictureFolder folder;
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
+
+    // A picture loaded and carved a little, so that a failure has something to keep.
+    const TIEBitmap before = RandomFlatPicture(40, 30, 61);
+    void LoadAndCarveBefore()
+    {
+        form->LoadFile(folder.Save(before, "before.png"));
+        form->trackX->SetPosition(4);
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
+
+    // Every read the window started has ended and gone, dropped ones included.
+    bool AllReadsEnded()
+    {
+        return QTest::qWaitFor([&] { return form->findChildren<TPictureLoad*>().isEmpty(); },
+                               60000);
+    }
+};
+
+// A file that is not a picture, for the failures.
+const QByteArray words("these are words, not pixels\n");
+
+struct CommandLineCase {
+    const char* name;
+    int arguments;         // 1: the program alone; 2: the program and a file
+    const char* file;      // saved as a picture, written as words, or missing
+    enum { Picture, Words, Missing } kind;
+    bool loaded;
+};
+void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+
+const CommandLineCase commandLineCases[] = {
+    {"Picture", 2, "given.png", CommandLineCase::Picture, true},
+    {"NotAPicture", 2, "words.png", CommandLineCase::Words, false},
+    {"MissingFile", 2, "missing.png", CommandLineCase::Missing, false},
+    {"NoArgument", 1, "", CommandLineCase::Missing, false},
+};
+
+class CommandLine : public WindowDesktop, public testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLine, OpensThePictureOrShowsWhyAndStaysEmpty)
+{
+    const CommandLineCase& c = GetParam();
+    const TIEBitmap picture = RandomFlatPicture(50, 20, 62);
+    std::string path = folder.PathOf(c.file);
+    if (c.kind == CommandLineCase::Picture)
+        path = folder.Save(picture, c.file);
+    else if (c.kind == CommandLineCase::Words)
+        path = folder.Write(words, c.file);
+    QStringList arguments{"SeamCarving"};
+    if (c.arguments == 2)
+        arguments << QString::fromStdString(path);
+
+    form->OpenCommandLine(arguments);
+    ASSERT_TRUE(WaitForLoad(*form));
+
+    if (c.loaded) {
+        EXPECT_TRUE(app.boxes.empty());
+        ASSERT_NE(form->carver, nullptr);
+        EXPECT_EQ(form->trackX->GetMax(), 40);
+        EXPECT_EQ(form->trackY->GetMax(), 10);
+        EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+        EXPECT_EQ(form->windowTitle(), "given.png - Seam Carving");
+        ASSERT_TRUE(WaitForWorker(*form));
+        return;
+    }
+    EXPECT_EQ(app.boxes.size(), c.arguments == 2 ? 1u : 0u);
+    if (!app.boxes.empty()) {
+        EXPECT_TRUE(app.boxes[0].text.contains(QString::fromStdString(path)))
+            << app.boxes[0].text.toStdString();
+    }
+    EXPECT_EQ(form->carver, nullptr);
+    EXPECT_EQ(form->pristineCopy, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Seam Carving");
+    EXPECT_TRUE(form->statusLine->text().isEmpty()) << form->statusLine->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(commandLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DropCase {
+    const char* name;
+    enum { Picture, Words, WebAddress } kind;
+    bool accepted;   // the drag is taken as a file to open
+    bool loaded;
+};
+void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
+
+const DropCase dropCases[] = {
+    {"Picture", DropCase::Picture, true, true},
+    {"NotAPicture", DropCase::Words, true, false},
+    {"WebAddress", DropCase::WebAddress, false, false},
+};
+
+class Drop : public WindowDesktop, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(Drop, LoadsADroppedFileOrChangesNothing)
+{
+    const DropCase& c = GetParam();
+    LoadAndCarveBefore();
+    const WindowState state = StateOf(*form);
+    const TIEBitmap picture = RandomFlatPicture(30, 25, 63);
+    QUrl url("https://example.org/picture.png");
+    if (c.kind == DropCase::Picture)
+        url = QUrl::fromLocalFile(QString::fromStdString(folder.Save(picture, "dropped.png")));
+    else if (c.kind == DropCase::Words)
+        url = QUrl::fromLocalFile(QString::fromStdString(folder.Write(words, "dropped.png")));
+    QMimeData data;
+    data.setUrls({url});
+
+    QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    EXPECT_EQ(enter.isAccepted(), c.accepted);
+    QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &drop);
+    ASSERT_TRUE(WaitForLoad(*form));
+
+    if (c.loaded) {
+        EXPECT_TRUE(app.boxes.empty());
+        EXPECT_EQ(form->trackX->GetMax(), 20);
+        EXPECT_EQ(form->trackX->GetPosition(), 0);
+        EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+        ASSERT_TRUE(WaitForWorker(*form));
+        return;
+    }
+    ASSERT_EQ(app.boxes.size(), c.kind == DropCase::Words ? 1u : 0u);
+    if (!app.boxes.empty()) {
+        EXPECT_TRUE(app.boxes[0].text.contains("dropped.png")) << app.boxes[0].text.toStdString();
+    }
+    EXPECT_TRUE(SameState(StateOf(*form), state));
+    EXPECT_EQ(form->windowTitle(), "before.png - Seam Carving");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, Drop, testing::ValuesIn(dropCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowDesktop, ALargePictureLoadsWhileTheWindowServesEventsWithTheOldPictureInPlace)
+{
+    LoadAndCarveBefore();
+    const WindowState state = StateOf(*form);
+    const std::string large = folder.Save(RandomFlatPicture(3000, 2000, 64), "large.png");
+
+    // A timer of 0 ms fires on every pass of the event loop: its ticks while the file is read
+    // are passes the loop made meanwhile. Each tick also looks at the window as it stands.
+    int ticksWhileLoading = 0;
+    bool oldPictureKept = true;
+    bool busyShown = true;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!form->Loading())
+            return;
+        ++ticksWhileLoading;
+        oldPictureKept = oldPictureKept && SameState(StateOf(*form), state);
+        busyShown = busyShown && form->cursor().shape() == Qt::BusyCursor &&
+                    form->statusLine->text() == "Loading large.png\u2026";
+    });
+    ticker.start(0);
+    QSignalSpy ended(form.get(), &TForm1::LoadEnded);
+    form->BeginLoad(large);
+    EXPECT_TRUE(form->Loading());
+    ASSERT_TRUE(WaitForLoad(*form));
+    ticker.stop();
+
+    EXPECT_GT(ticksWhileLoading, 0);
+    EXPECT_TRUE(oldPictureKept);
+    EXPECT_TRUE(busyShown);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
+    EXPECT_EQ(form->trackX->GetMax(), 2990);
+    EXPECT_EQ(form->trackY->GetMax(), 1990);
+    ASSERT_TRUE(WaitForWorker(*form));
+}
+
+struct ReplacedLoadCase {
+    const char* name;
+    bool secondReadable;
+};
+void PrintTo(const ReplacedLoadCase& c, std::ostream* out) { *out << c.name; }
+
+const ReplacedLoadCase replacedLoadCases[] = {{"SecondIsRead", true}, {"SecondFails", false}};
+
+class ReplacedLoad : public WindowDesktop, public testing::WithParamInterface<ReplacedLoadCase> {};
+
+TEST_P(ReplacedLoad, TheFirstLoadsResultIsDropped)
+{
+    const ReplacedLoadCase& c = GetParam();
+    LoadAndCarveBefore();
+    const WindowState state = StateOf(*form);
+    const TIEBitmap second = RandomFlatPicture(35, 15, 65);
+    const std::string first = folder.Save(RandomFlatPicture(2000, 1500, 66), "first.png");
+    const std::string secondPath =
+        c.secondReadable ? folder.Save(second, "second.png") : folder.Write(words, "second.png");
+    QSignalSpy ended(form.get(), &TForm1::LoadEnded);
+
+    form->BeginLoad(first);
+    form->BeginLoad(secondPath);
+    // Until the first one's reader has ended as well, so that its result had every chance to
+    // arrive.
+    ASSERT_TRUE(WaitForLoad(*form));
+    ASSERT_TRUE(AllReadsEnded());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(ended.count(), 1);
+    if (c.secondReadable) {
+        EXPECT_TRUE(app.boxes.empty());
+        EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(second)));
+        EXPECT_EQ(form->trackX->GetMax(), 25);
+        EXPECT_EQ(form->windowTitle(), "second.png - Seam Carving");
+        ASSERT_TRUE(WaitForWorker(*form));
+    } else {
+        ASSERT_EQ(app.boxes.size(), 1u);
+        EXPECT_TRUE(app.boxes[0].text.contains("second.png"));
+        EXPECT_TRUE(SameState(StateOf(*form), state));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, ReplacedLoad, testing::ValuesIn(replacedLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowDesktop, ClosingWhileAFileIsReadWaitsForTheReadAndShowsNothing)
+{
+    form->BeginLoad(folder.Save(RandomFlatPicture(2000, 1500, 67), "large.png"));
+    form.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(WindowDesktop, StatusLineAndTitleFollowLoadCarvingAndReset)
+{
+    EXPECT_EQ(form->windowTitle(), "Seam Carving");
+    form->LoadFile(folder.Save(RandomFlatPicture(60, 40, 68), "flat.png"));
+    EXPECT_EQ(form->windowTitle(), "flat.png - Seam Carving");
+    const QString size = "flat.png    %1 \u00d7 %2 pixels    %3 and %4 removed";
+    EXPECT_EQ(form->statusLine->text(), size.arg(60).arg(40).arg("0 columns", "0 rows"));
+
+    form->trackX->SetPosition(5);
+    ASSERT_TRUE(WaitForWorker(*form));
+    form->trackY->SetPosition(1);
+    ASSERT_TRUE(WaitForWorker(*form));
+    // The worker's refresh after each request brings the line up to date.
+    EXPECT_EQ(form->statusLine->text(), size.arg(55).arg(39).arg("5 columns", "1 row"));
+
+    {
+        // Held, the lock keeps the worker from starting on the request: the line shows it
+        // waiting, as a timer tick during a long request would.
+        TLockHold hold(*form->carver);
+        form->trackX->SetPosition(25);
+        form->trackY->SetPosition(4);
+        EXPECT_EQ(form->StatusText(), size.arg(55).arg(39).arg("5 columns", "1 row") +
+                                          "    carving: 5 of 25 columns, 1 of 4 rows");
+    }
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->statusLine->text(), size.arg(35).arg(36).arg("25 columns", "4 rows"));
+
+    form->Button2->click();
+    EXPECT_EQ(form->statusLine->text(), size.arg(60).arg(40).arg("0 columns", "0 rows"));
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->StatusText(), size.arg(60).arg(40).arg("0 columns", "0 rows"));
+}
+
+TEST_F(WindowDesktop, StatusLineLiesUnderTheSliderInsideItsPanel)
+{
+    const QRect line = form->statusLine->geometry();
+    EXPECT_EQ(form->statusLine->parentWidget(), form->Panel3);
+    EXPECT_EQ(line.left(), form->trackX->geometry().left());
+    EXPECT_EQ(line.width(), form->trackX->width());
+    EXPECT_GT(line.top(), form->trackX->geometry().bottom());
+    EXPECT_LE(line.bottom(), form->Panel3->contentsRect().bottom());
+}
+
+TEST_F(WindowDesktop, TheEmptyViewSaysHowToBegin)
+{
+    const QString hint = form->PaintView->EmptyText();
+    EXPECT_TRUE(hint.contains("Load a picture") && hint.contains("Ctrl+O") && hint.contains("drop"))
+        << hint.toStdString();
+    // Painted: the view is not all background. A loaded picture takes its place.
+    const auto paintedOutsideThePicture = [&] {
+        const QImage shown = form->PaintView->grab().toImage();
+        const QRect picture = form->PaintView->PictureRect();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (!picture.contains(x, y) && QColor(shown.pixel(x, y)) != clBtnFace)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(paintedOutsideThePicture());
+    form->LoadFile(folder.Save(RandomFlatPicture(20, 20, 69), "small.png"));
+    EXPECT_FALSE(paintedOutsideThePicture());
+    ASSERT_TRUE(WaitForWorker(*form));
+}
+}  // namespace

@@ -51,9 +51,10 @@ TEST_F(WindowCarving, LoadSetsLimitsAndQueuesNothingEvenWithSlidersAboveThem)
     EXPECT_EQ(form->trackX->GetPosition(), 0);
     EXPECT_EQ(form->trackY->GetPosition(), 0);
 
-    // Carve, so that both sliders stand above the next picture's maxima.
-    form->trackX->SetPosition(300);
-    form->trackY->SetPosition(200);
+    // Carve, so that both sliders stand above the next picture's maxima (90 and 40); no more
+    // than that, since the wait below is long under ThreadSanitizer.
+    form->trackX->SetPosition(120);
+    form->trackY->SetPosition(60);
     ASSERT_TRUE(WaitForWorker(*form));
     const int64_t updatesBefore = form->PaintView->UpdateCount();
 

@@ -136,6 +136,11 @@ TCarverGrid TSeamCarver::Grid() const
         grid.weights = weights->Rows();
         grid.weightCap = weightCap;
     }
+    if (energyKind == TEnergyKind::Forward) {
+        grid.forward = true;
+        grid.firstColumnInUse = removedColumns;
+        grid.firstRowInUse = removedRows;
+    }
     return grid;
 }
 
@@ -203,12 +208,27 @@ int32_t TSeamCarver::PreviousColumnCost(int32_t row, int32_t column)
 // best <= NoCost and an energy <= 390150: every cost written fits int32.
 void TSeamCarver::FindColumnSeam()
 {
-    CarverKernels().columnSearch(Grid(), removedColumns, minColumnCost, seamColumn);
+    if (energyKind == TEnergyKind::Forward)
+        CarverKernels().forwardColumnSearch(Grid(), *scratch, removedColumns, minColumnCost,
+                                            seamColumn);
+    else
+        CarverKernels().columnSearch(Grid(), removedColumns, minColumnCost, seamColumn);
 }
 
 void TSeamCarver::FindRowSeam()
 {
-    CarverKernels().rowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
+    if (energyKind == TEnergyKind::Forward)
+        CarverKernels().forwardRowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
+    else
+        CarverKernels().rowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
+}
+
+void TSeamCarver::SetEnergy(TEnergyKind kind)
+{
+    std::lock_guard hold(carverLock);
+    if (kind == TEnergyKind::Forward)
+        scratch->UseForward();
+    requestedEnergy = kind;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,6 +402,7 @@ void TSeamCarver::ResetPass()
     removedRows = 0;
     minColumnCost = NoCost;
     minRowCost = NoCost;
+    energyKind = requestedEnergy;
     if (weights)
         FillWeights();
     ComputeEnergy();

@@ -26,6 +26,7 @@ void TPlainCarver::Reset()
     removedRows = 0;
     minColumnCost = NoCost;
     minRowCost = NoCost;
+    energyKind = requestedEnergy;
     if (cells->weights) {
         // Removal wins where both masks mark; mask rows run from the top, surface rows from the
         // bottom.
@@ -56,8 +57,11 @@ int32_t TPlainCarver::Bias(int32_t row, int32_t column, int32_t cap) const
 }
 
 // With masks, what the searches see: the gradients plus the pixel's weight, at most weightCap.
+// With forward energy the pixels count in the steps instead, and only the weight is left.
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
+    if (energyKind == TEnergyKind::Forward)
+        return Bias(row, column, weightCap);
     return cells->HorizontalGradient(*cells->workSurface, row, column) +
            cells->VerticalGradient(*cells->workSurface, row, column) +
            Bias(row, column, weightCap);
@@ -116,6 +120,82 @@ void TPlainCarver::RefreshEnergyRows(int32_t first, int32_t last)
 // ---------------------------------------------------------------------------------------------
 // Seam search
 
+int32_t TPlainCarver::InUseDistance(int32_t rowA, int32_t columnA, int32_t rowB,
+                                    int32_t columnB) const
+{
+    const auto inUse = [this](int32_t row, int32_t column) {
+        return row >= removedRows && row <= lastRow && column >= removedColumns &&
+               column <= lastColumn;
+    };
+    if (!inUse(rowA, columnA) || !inUse(rowB, columnB))
+        return 0;   // no new edge with a pixel that is not there
+    const uint8_t* a = cells->workSurface->bgrRows[rowA] + 3 * columnA;
+    const uint8_t* b = cells->workSurface->bgrRows[rowB] + 3 * columnB;
+    int32_t sum = 0;
+    for (int k = 0; k < 3; ++k)
+        sum += (int32_t(a[k]) - int32_t(b[k])) * (int32_t(a[k]) - int32_t(b[k]));
+    return sum;
+}
+
+// Predecessors in the order straight, left, right; the first one wins a tie.
+int32_t TPlainCarver::ForwardPreviousRowCost(int32_t row, int32_t column)
+{
+    const int32_t straight = InUseDistance(row, column - 1, row, column + 1);
+    const int32_t offsets[3] = {0, -1, +1};
+    const int32_t stepCosts[3] = {straight,
+                                  straight + InUseDistance(row - 1, column, row, column - 1),
+                                  straight + InUseDistance(row - 1, column, row, column + 1)};
+    int32_t best = NoCost;
+    int32_t step = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t neighbour = column + offsets[i];
+        if (neighbour < 0 || neighbour > lastColumn)
+            continue;
+        const int32_t value = cumulative[row - 1][neighbour] + stepCosts[i];
+        if (value < best) {
+            best = value;
+            step = offsets[i];
+        }
+    }
+    columnSteps[row][column] = step;
+    return best;
+}
+
+int32_t TPlainCarver::ForwardPreviousColumnCost(int32_t row, int32_t column)
+{
+    const int32_t straight = InUseDistance(row - 1, column, row + 1, column);
+    const int32_t offsets[3] = {0, -1, +1};
+    const int32_t stepCosts[3] = {straight,
+                                  straight + InUseDistance(row, column - 1, row - 1, column),
+                                  straight + InUseDistance(row, column - 1, row + 1, column)};
+    int32_t best = NoCost;
+    int32_t step = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t neighbour = row + offsets[i];
+        if (neighbour < 0 || neighbour > lastRow)
+            continue;
+        const int32_t value = cumulative[neighbour][column - 1] + stepCosts[i];
+        if (value < best) {
+            best = value;
+            step = offsets[i];
+        }
+    }
+    rowSteps[row][column] = step;
+    return best;
+}
+
+int32_t TPlainCarver::PreviousRowCost(int32_t row, int32_t column)
+{
+    return energyKind == TEnergyKind::Forward ? ForwardPreviousRowCost(row, column)
+                                              : cells->PreviousRowCost(row, column);
+}
+
+int32_t TPlainCarver::PreviousColumnCost(int32_t row, int32_t column)
+{
+    return energyKind == TEnergyKind::Forward ? ForwardPreviousColumnCost(row, column)
+                                              : cells->PreviousColumnCost(row, column);
+}
+
 void TPlainCarver::FindColumnSeam()
 {
     for (int32_t column = removedColumns; column <= width - 1; ++column)
@@ -124,7 +204,7 @@ void TPlainCarver::FindColumnSeam()
         const int32_t* energyRow = energy[row];
         int32_t* costs = cumulative[row];
         for (int32_t column = removedColumns; column <= width - 1; ++column) {
-            const int32_t best = cells->PreviousRowCost(row, column);
+            const int32_t best = PreviousRowCost(row, column);
             const int32_t cost = energyRow[column] + best;
             costs[column] = cost;
             if (row == lastRow && cost < minColumnCost) {
@@ -141,7 +221,7 @@ void TPlainCarver::FindRowSeam()
         cumulative[row][0] = energy[row][0];
     for (int32_t column = 1; column <= width - 1; ++column) {
         for (int32_t row = removedRows; row <= height - 1; ++row) {
-            const int32_t best = cells->PreviousColumnCost(row, column);
+            const int32_t best = PreviousColumnCost(row, column);
             const int32_t cost = energy[row][column] + best;
             cumulative[row][column] = cost;
             if (column == lastColumn && cost < minRowCost) {

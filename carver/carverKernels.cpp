@@ -36,10 +36,11 @@ void TCarverScratch::UseForward()
     // A vector may read a few entries past the last column.
     const size_t rowEntries = size_t(width) + 2 * cacheLineEntries;
     const size_t columnEntries = size_t(stride) * BlockColumns;
-    forwardStorage.reset(new int32_t[3 * (rowEntries + columnEntries)]());
+    forwardStorage.reset(new int32_t[6 * rowEntries + 3 * columnEntries]());
     for (int k = 0; k < 3; ++k) {
-        forwardRow[k] = forwardStorage.get() + size_t(k) * rowEntries;
-        forwardColumns[k] = forwardStorage.get() + 3 * rowEntries + size_t(k) * columnEntries;
+        channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
+        channelRows[1][k] = forwardStorage.get() + size_t(3 + k) * rowEntries;
+        forwardColumns[k] = forwardStorage.get() + 6 * rowEntries + size_t(k) * columnEntries;
     }
 }
 

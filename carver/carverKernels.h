@@ -80,11 +80,12 @@ public:
     int32_t* bandRuns = nullptr;
     int32_t* bandRunsFrom = nullptr;
 
-    // Forward energy's step costs, made by UseForward: for a vertical seam one row of C_U, C_L
-    // and C_R (at the columns' own indices); for a horizontal seam BlockColumns scratch columns
-    // of each, laid out as energyColumns.
+    // Forward energy's room, made by UseForward. For vertical seams the three channels of two
+    // pixel rows as int32 entries, at the columns' own indices (a row's and the one above it);
+    // for horizontal seams the step costs C_U, C_L and C_R of BlockColumns scratch columns,
+    // laid out as energyColumns.
     void UseForward();
-    int32_t* forwardRow[3] = {};
+    int32_t* channelRows[2][3] = {};
     int32_t* forwardColumns[3] = {};
 
 private:

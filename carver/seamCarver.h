@@ -142,9 +142,9 @@ public:
     // carverLock before SetMode(Reset). Two empty masks make the carver what it was without
     // any. Throws Exception for a mask that is not the picture's size.
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
-    // The energy the searches use, TEnergyKind::Gradient unless set. It takes effect at the next Reset pass,
-    // which computes the energy table for it: set it before Start, or holding carverLock before
-    // SetMode(Reset), as the masks. With Forward, the energy table holds only the masks'
+    // The energy the searches use, TEnergyKind::Gradient unless set. It takes effect at the next
+    // Reset pass, which computes the energy table for it: set it before Start, or holding
+    // carverLock before SetMode(Reset), as the masks. With Forward, the energy table holds only the masks'
     // weights (0 without masks) and the searches add to each step the forward cost of the
     // cell, computed from the pixels (carverKernels.h states the costs).
     void SetEnergy(TEnergyKind kind);
@@ -233,7 +233,7 @@ private:
     TPixelMask removeMask;
     int32_t weightCap = protectWeight;   // softProtectWeight while a blocked seam is removed
     TEnergyKind requestedEnergy = TEnergyKind::Gradient;   // as SetEnergy left it
-    TEnergyKind energyKind = TEnergyKind::Gradient;       // what the tables hold: set by the Reset pass
+    TEnergyKind energyKind = TEnergyKind::Gradient;        // the tables' own: set by ResetPass
     std::vector<int32_t> seamTrace;      // a traced seam: its column in each row, or row in each column
 
     // The idle worker sleeps on this until SetMode or Terminate wakes it.

@@ -83,10 +83,9 @@ TEST(CarverForward, HorizontalSearchMirrorsTheVerticalOne)
     std::mt19937 random(12);
     for (const auto& [width, height] : {std::pair{7, 5}, std::pair{19, 33}, std::pair{40, 3}}) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height),
-                                                std::vector<uint8_t>(static_cast<size_t>(width)));
-        std::vector<std::vector<uint8_t>> turned(static_cast<size_t>(width),
-                                                  std::vector<uint8_t>(static_cast<size_t>(height)));
+        using TGreys = std::vector<std::vector<uint8_t>>;
+        TGreys rows(static_cast<size_t>(height), std::vector<uint8_t>(static_cast<size_t>(width)));
+        TGreys turned(static_cast<size_t>(width), std::vector<uint8_t>(static_cast<size_t>(height)));
         for (int32_t row = 0; row < height; ++row)
             for (int32_t column = 0; column < width; ++column)
                 rows[row][column] = turned[column][row] = uint8_t(random() % 4 * 60);

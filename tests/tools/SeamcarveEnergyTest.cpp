@@ -102,7 +102,8 @@ TEST(SeamcarveEnergy, GradientIsTheDefault)
     const QString gradient = PathIn(folder, "gradient.png");
     ASSERT_EQ(RunSeamcarve({input, plain, "--columns", "6"}).exitCode, 0);
     ASSERT_EQ(RunSeamcarve({input, gradient, "--columns", "6", "--energy=gradient"}).exitCode, 0);
-    EXPECT_EQ(RowsOf(ReadPicture(gradient.toStdString())), RowsOf(ReadPicture(plain.toStdString())));
+    EXPECT_EQ(RowsOf(ReadPicture(gradient.toStdString())),
+              RowsOf(ReadPicture(plain.toStdString())));
 }
 
 TEST(SeamcarveEnergy, EnlargesWithForwardSeams)

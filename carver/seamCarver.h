@@ -144,9 +144,9 @@ public:
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
     // The energy the searches use, TEnergyKind::Gradient unless set. It takes effect at the next
     // Reset pass, which computes the energy table for it: set it before Start, or holding
-    // carverLock before SetMode(Reset), as the masks. With Forward, the energy table holds only the masks'
-    // weights (0 without masks) and the searches add to each step the forward cost of the
-    // cell, computed from the pixels (carverKernels.h states the costs).
+    // carverLock before SetMode(Reset), as the masks. With Forward, the energy table holds only
+    // the masks' weights (0 without masks) and the searches add to each step the forward cost
+    // of the cell, computed from the pixels (carverKernels.h states the costs).
     void SetEnergy(TEnergyKind kind);
     TEnergyKind Energy() const { return energyKind; }
 

@@ -85,7 +85,8 @@ TEST(CarverForward, HorizontalSearchMirrorsTheVerticalOne)
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         using TGreys = std::vector<std::vector<uint8_t>>;
         TGreys rows(static_cast<size_t>(height), std::vector<uint8_t>(static_cast<size_t>(width)));
-        TGreys turned(static_cast<size_t>(width), std::vector<uint8_t>(static_cast<size_t>(height)));
+        TGreys turned(static_cast<size_t>(width),
+                      std::vector<uint8_t>(static_cast<size_t>(height)));
         for (int32_t row = 0; row < height; ++row)
             for (int32_t column = 0; column < width; ++column)
                 rows[row][column] = turned[column][row] = uint8_t(random() % 4 * 60);

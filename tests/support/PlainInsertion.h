@@ -9,7 +9,8 @@
 #include "platform/IEBitmap.h"
 
 // As InsertSeams, with the seams the plain carver finds by energy: columns first (rows first
-// when rowsFirst), at most half the size a step, at least one seam a step. Throws Exception where a seam would cross a protected pixel.
+// when rowsFirst), at most half the size a step, at least one seam a step. Throws Exception
+// where a seam would cross a protected pixel.
 TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
                            int32_t rows, bool rowsFirst = false,
                            TEnergyKind energy = TEnergyKind::Gradient);

@@ -44,10 +44,13 @@ struct TCarverGrid {
 
 // The forward costs. d(p, q) is the sum over the three channels of the squared differences of
 // pixels p and q, as in the gradient energy, so a cost is at most 2 x 3 x 255^2 = 390150, the
-// largest energy, and the masks' weights and NoCost keep their meaning; d is 0 where p or q lies
-// outside the picture in use (past the surface's edge or in a removed band): no new edge is
-// made with a pixel that is not there. For a vertical seam through (row, column) with its
-// pixel I(row, column):
+// largest energy, and the masks' weights and NoCost keep their meaning. A neighbour outside the
+// picture in use (past the surface's edge or in a removed band) is taken as the nearest pixel
+// in use on that side, which is the seam's own pixel: the edge is repeated, so at the first
+// column f in use C_U below is d(I(row, f), I(row, f + 1)), and 0 in a picture one column wide.
+// Counting no edge there instead would make a seam down the first column cost nothing, and
+// forward energy would only ever crop that side. A cell outside the picture in use costs 0 on
+// every step. For a vertical seam through (row, column) with its pixel I(row, column):
 //   straight from (row - 1, column):   C_U = d(I(row, column - 1), I(row, column + 1))
 //   from (row - 1, column - 1):        C_L = C_U + d(I(row - 1, column), I(row, column - 1))
 //   from (row - 1, column + 1):        C_R = C_U + d(I(row - 1, column), I(row, column + 1))

@@ -120,15 +120,25 @@ void TPlainCarver::RefreshEnergyRows(int32_t first, int32_t last)
 // ---------------------------------------------------------------------------------------------
 // Seam search
 
-int32_t TPlainCarver::InUseDistance(int32_t rowA, int32_t columnA, int32_t rowB,
-                                    int32_t columnB) const
+bool TPlainCarver::InUse(int32_t row, int32_t column) const
 {
-    const auto inUse = [this](int32_t row, int32_t column) {
-        return row >= removedRows && row <= lastRow && column >= removedColumns &&
-               column <= lastColumn;
-    };
-    if (!inUse(rowA, columnA) || !inUse(rowB, columnB))
-        return 0;   // no new edge with a pixel that is not there
+    return row >= removedRows && row <= lastRow && column >= removedColumns &&
+           column <= lastColumn;
+}
+
+// d of the neighbours of (row, column) at (rowA, columnA) and (rowB, columnB); a neighbour
+// outside the picture in use is the pixel at (row, column) itself, the edge repeated.
+int32_t TPlainCarver::EdgeDistance(int32_t row, int32_t column, int32_t rowA, int32_t columnA,
+                                   int32_t rowB, int32_t columnB) const
+{
+    if (!InUse(rowA, columnA)) {
+        rowA = row;
+        columnA = column;
+    }
+    if (!InUse(rowB, columnB)) {
+        rowB = row;
+        columnB = column;
+    }
     const uint8_t* a = cells->workSurface->bgrRows[rowA] + 3 * columnA;
     const uint8_t* b = cells->workSurface->bgrRows[rowB] + 3 * columnB;
     int32_t sum = 0;
@@ -137,14 +147,18 @@ int32_t TPlainCarver::InUseDistance(int32_t rowA, int32_t columnA, int32_t rowB,
     return sum;
 }
 
-// Predecessors in the order straight, left, right; the first one wins a tie.
+// Predecessors in the order straight, left, right; the first one wins a tie. A cell outside
+// the picture in use costs 0 on every step.
 int32_t TPlainCarver::ForwardPreviousRowCost(int32_t row, int32_t column)
 {
-    const int32_t straight = InUseDistance(row, column - 1, row, column + 1);
+    const bool inUse = InUse(row, column);
+    const auto d = [&](int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) {
+        return inUse ? EdgeDistance(row, column, rowA, columnA, rowB, columnB) : 0;
+    };
+    const int32_t straight = d(row, column - 1, row, column + 1);
     const int32_t offsets[3] = {0, -1, +1};
-    const int32_t stepCosts[3] = {straight,
-                                  straight + InUseDistance(row - 1, column, row, column - 1),
-                                  straight + InUseDistance(row - 1, column, row, column + 1)};
+    const int32_t stepCosts[3] = {straight, straight + d(row - 1, column, row, column - 1),
+                                  straight + d(row - 1, column, row, column + 1)};
     int32_t best = NoCost;
     int32_t step = 0;
     for (int i = 0; i < 3; ++i) {
@@ -163,11 +177,14 @@ int32_t TPlainCarver::ForwardPreviousRowCost(int32_t row, int32_t column)
 
 int32_t TPlainCarver::ForwardPreviousColumnCost(int32_t row, int32_t column)
 {
-    const int32_t straight = InUseDistance(row - 1, column, row + 1, column);
+    const bool inUse = InUse(row, column);
+    const auto d = [&](int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) {
+        return inUse ? EdgeDistance(row, column, rowA, columnA, rowB, columnB) : 0;
+    };
+    const int32_t straight = d(row - 1, column, row + 1, column);
     const int32_t offsets[3] = {0, -1, +1};
-    const int32_t stepCosts[3] = {straight,
-                                  straight + InUseDistance(row, column - 1, row - 1, column),
-                                  straight + InUseDistance(row, column - 1, row + 1, column)};
+    const int32_t stepCosts[3] = {straight, straight + d(row, column - 1, row - 1, column),
+                                  straight + d(row, column - 1, row + 1, column)};
     int32_t best = NoCost;
     int32_t step = 0;
     for (int i = 0; i < 3; ++i) {

@@ -72,7 +72,9 @@ public:
 private:
     // Forward energy, cell by cell, straight from the costs' definitions (carverKernels.h):
     // the cheapest predecessor with its step's cost, which also writes the cell's step.
-    int32_t InUseDistance(int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) const;
+    bool InUse(int32_t row, int32_t column) const;
+    int32_t EdgeDistance(int32_t row, int32_t column, int32_t rowA, int32_t columnA,
+                         int32_t rowB, int32_t columnB) const;
     int32_t ForwardPreviousRowCost(int32_t row, int32_t column);
     int32_t ForwardPreviousColumnCost(int32_t row, int32_t column);
     int32_t PreviousRowCost(int32_t row, int32_t column);

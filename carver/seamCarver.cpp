@@ -278,6 +278,13 @@ void TSeamCarver::RemoveColumnSeam()
         RemoveWeightedColumnSeam();
         return;
     }
+    // A step into the removed band takes the first pixel in use of that row at the band's
+    // leftover cost, from a search before, which knows nothing of what taking that pixel out
+    // costs now: with forward energy, where that is the whole cost, the band is no candidate,
+    // as with weights. Left in, it draws the seams to the picture's first column.
+    if (energyKind == TEnergyKind::Forward && removedColumns >= 1)
+        for (int32_t row = 0; row <= lastRow; ++row)
+            cumulative[row][removedColumns - 1] = NoCost;
     FindColumnSeam();
     // RemovePixelInRow along the trace, from the last row down to row 0, and
     // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
@@ -297,6 +304,8 @@ void TSeamCarver::RemoveRowSeam()
         RemoveWeightedRowSeam();
         return;
     }
+    if (energyKind == TEnergyKind::Forward && removedRows >= 1)   // as for columns
+        std::fill_n(cumulative[removedRows - 1], width, NoCost);
     FindRowSeam();
     // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
     // done row by row: a column's cells lie one table row apart, so moving them column by

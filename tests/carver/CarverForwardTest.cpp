@@ -126,6 +126,41 @@ TEST(CarverForward, SeamsKeepOffBusyEdges)
     }
 }
 
+// A step into the removed band would take out the first pixel in use of its row at the band's
+// leftover cost from the search before, blind to what that costs now. Here the first seam
+// takes out one of the two equal columns at the left for nothing, leaving the band's costs at
+// 0; were the band still a candidate, the next seams would step into it after a single row of
+// cost and crop the picture at the left. Every seam traced back from where its search ended
+// must keep to the picture in use, in both directions.
+TEST(CarverForward, SeamsKeepOutOfTheRemovedBand)
+{
+    const std::vector<uint8_t> ramp = {50, 50, 60, 70, 80, 90, 100, 110, 120, 130};
+    constexpr int32_t along = 8, seams = 4;
+    for (const bool columns : {true, false}) {
+        SCOPED_TRACE(columns ? "vertical seams" : "horizontal seams");
+        std::vector<std::vector<uint8_t>> greys;
+        if (columns)
+            greys.assign(static_cast<size_t>(along), ramp);
+        else
+            for (const uint8_t level : ramp)
+                greys.emplace_back(static_cast<size_t>(along), level);
+        SuspendedCarver suspended(GreyPicture(greys));
+        TSeamCarver& carver = *suspended.carver;
+        carver.SetEnergy(TEnergyKind::Forward);
+        carver.ResetPass();
+        for (int32_t seam = 0; seam < seams; ++seam) {
+            const int32_t firstInUse = columns ? carver.removedColumns : carver.removedRows;
+            columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
+            int32_t at = columns ? carver.seamColumn : carver.seamRow;
+            for (int32_t on = along - 1; on >= 0; --on) {
+                ASSERT_GE(at, firstInUse) << "seam " << seam << " at " << on;
+                if (on > 0)
+                    at += columns ? carver.columnSteps[on][at] : carver.rowSteps[at][on];
+            }
+        }
+    }
+}
+
 // A horizontal seam's costs mirror a vertical seam's: on the transposed picture the
 // horizontal search writes the transposed tables, rowSteps where the other writes columnSteps,
 // and ends in the same place.

@@ -256,9 +256,13 @@ void TPlainCarver::RemoveColumnSeam()
 {
     if (removedColumns > lastColumn)
         return;
-    // With weights, the removed band's leftover costs are no candidates, and where no seam
-    // stays below NoCost the search runs again with the protection lowered.
+    // With weights or forward energy, the removed band's leftover costs are no candidates;
+    // with weights, where no seam stays below NoCost the search runs again with the protection
+    // lowered.
     bool blocked = false;
+    if (!cells->weights && energyKind == TEnergyKind::Forward && removedColumns >= 1)
+        for (int32_t row = 0; row <= lastRow; ++row)
+            cumulative[row][removedColumns - 1] = NoCost;
     if (cells->weights) {
         if (removedColumns >= 1)
             for (int32_t row = 0; row <= lastRow; ++row)
@@ -298,6 +302,9 @@ void TPlainCarver::RemoveRowSeam()
     if (removedRows > lastRow)
         return;
     bool blocked = false;
+    if (!cells->weights && energyKind == TEnergyKind::Forward && removedRows >= 1)
+        for (int32_t column = 0; column <= lastColumn; ++column)
+            cumulative[removedRows - 1][column] = NoCost;
     if (cells->weights) {
         if (removedRows >= 1)
             for (int32_t column = 0; column <= lastColumn; ++column)

@@ -52,12 +52,13 @@ TEST(CarverForward, WorkedExampleOfAVerticalSearch)
 }
 
 // After a seam, the first column in use has no left neighbour in use: the black band beside it
-// is not taken, the pixel itself stands in for it. Surface rows, column 0 the removed band:
+// is not taken, the pixel itself stands in for it. The search alone weighs the band at the
+// costs it finds there (a removal sets them to NoCost first). Surface rows, column 0 the band:
 //   row 0: 0 100 100    leftover cumulative costs in column 0: -5, 9, 11 by row
 //   row 1: 0 100 130    (1,1): C_U = d(100 itself, 130) = 2700, C_L = 2700 + d(up 100, 100
 //                       itself) = 2700, C_R = 2700 + d(up 100, 130) = 5400; the removed column
-//                       is still a candidate at its leftover cost: left -5 + 2700 beats
-//                       straight 0 + 2700. (1,2): C_U = d(100, 130 itself) = 2700, C_L = 2700 +
+//                       is a candidate at the cost set there: left -5 + 2700 beats straight
+//                       0 + 2700. (1,2): C_U = d(100, 130 itself) = 2700, C_L = 2700 +
 //                       d(up 100, 100) = 2700 ties straight: straight.
 //   row 2: 0 110 120    (2,1): C_U = d(110 itself, 120) = 300, C_L = 300 + d(up 100, 110) =
 //                       600, C_R = 300 + d(up 100, 120) = 1500; left 9 + 600 beats straight

@@ -12,7 +12,7 @@ namespace {
 std::atomic<const TCarverKernels*> chosenKernels{nullptr};
 }  // namespace
 
-TCarverScratch::TCarverScratch(int32_t width, int32_t height)
+TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
 {
     // Rows in use plus one above and one below, rounded up to a whole cache line.
     stride = (height + 2 + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
@@ -27,6 +27,21 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height)
     seamPath = storage.get() + columnEntries;
     bandRuns = seamPath + std::max(width, height);
     bandRunsFrom = bandRuns + 6 * runs;
+}
+
+void TCarverScratch::UseForward()
+{
+    if (forwardStorage)
+        return;
+    // A vector may read a few entries past the last column.
+    const size_t rowEntries = size_t(width) + 2 * cacheLineEntries;
+    const size_t columnEntries = size_t(stride) * BlockColumns;
+    forwardStorage.reset(new int32_t[6 * rowEntries + 3 * columnEntries]());
+    for (int k = 0; k < 3; ++k) {
+        channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
+        channelRows[1][k] = forwardStorage.get() + size_t(3 + k) * rowEntries;
+        forwardColumns[k] = forwardStorage.get() + 6 * rowEntries + size_t(k) * columnEntries;
+    }
 }
 
 std::vector<const TCarverKernels*> AvailableCarverKernels()

@@ -34,7 +34,33 @@ struct TCarverGrid {
     // weightCap. Null when no mask is set: the energies are the pixels' alone.
     int32_t* const* weights = nullptr;
     int32_t weightCap = 0;
+    // Forward energy: an energy is the pixel's weight alone (0 without masks), and the searches
+    // add the forward cost of each step. The costs count only pixels of the picture in use,
+    // columns firstColumnInUse..lastColumn of rows firstRowInUse..lastRow.
+    bool forward = false;
+    int32_t firstColumnInUse = 0;
+    int32_t firstRowInUse = 0;
 };
+
+// The forward costs. d(p, q) is the sum over the three channels of the squared differences of
+// pixels p and q, as in the gradient energy, so a cost is at most 2 x 3 x 255^2 = 390150, the
+// largest energy, and the masks' weights and NoCost keep their meaning. A neighbour outside the
+// picture in use (past the surface's edge or in a removed band) is taken as the nearest pixel
+// in use on that side, which is the seam's own pixel: the edge is repeated, so at the first
+// column f in use C_U below is d(I(row, f), I(row, f + 1)), and 0 in a picture one column wide.
+// Counting no edge there instead would make a seam down the first column cost nothing, and
+// forward energy would only ever crop that side. A cell outside the picture in use costs 0 on
+// every step. For a vertical seam through (row, column) with its pixel I(row, column):
+//   straight from (row - 1, column):   C_U = d(I(row, column - 1), I(row, column + 1))
+//   from (row - 1, column - 1):        C_L = C_U + d(I(row - 1, column), I(row, column - 1))
+//   from (row - 1, column + 1):        C_R = C_U + d(I(row - 1, column), I(row, column + 1))
+// and for a horizontal seam through (row, column) from the column before:
+//   straight from (row, column - 1):   C_U = d(I(row - 1, column), I(row + 1, column))
+//   from (row - 1, column - 1):        C_L = C_U + d(I(row, column - 1), I(row - 1, column))
+//   from (row + 1, column - 1):        C_R = C_U + d(I(row, column - 1), I(row + 1, column))
+// A candidate costs its cumulative cost plus its step's cost; the cheapest is taken with the
+// same order and strict comparisons as without, and a candidate at NoCost or more is never
+// taken. The cell's cost is then its energy (its weight) plus that candidate's.
 
 // Working room of the horizontal search and removal, made once with the carver: a block of
 // columns of the tables, turned so that each column lies in consecutive memory, and the rows
@@ -57,8 +83,18 @@ public:
     int32_t* bandRuns = nullptr;
     int32_t* bandRunsFrom = nullptr;
 
+    // Forward energy's room, made by UseForward. For vertical seams the three channels of two
+    // pixel rows as int32 entries, at the columns' own indices (a row's and the one above it);
+    // for horizontal seams the step costs C_U, C_L and C_R of BlockColumns scratch columns,
+    // laid out as energyColumns.
+    void UseForward();
+    int32_t* channelRows[2][3] = {};
+    int32_t* forwardColumns[3] = {};
+
 private:
+    int32_t width = 0;
     std::unique_ptr<int32_t[]> storage;
+    std::unique_ptr<int32_t[]> forwardStorage;
 };
 
 struct TCarverKernels {
@@ -73,6 +109,12 @@ struct TCarverKernels {
     // FindRowSeam over rows firstRow..lastRow.
     void (*rowSearch)(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                       int32_t& minRowCost, int32_t& seamRow);
+    // The same two searches with forward energy (grid.forward), on a scratch area that
+    // UseForward has prepared.
+    void (*forwardColumnSearch)(const TCarverGrid& grid, TCarverScratch& scratch,
+                                int32_t firstColumn, int32_t& minColumnCost, int32_t& seamColumn);
+    void (*forwardRowSearch)(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
+                             int32_t& minRowCost, int32_t& seamRow);
 };
 
 // The kernels in use: the widest set the processor runs, unless a test chose another.

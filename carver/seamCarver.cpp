@@ -145,6 +145,11 @@ TCarverGrid TSeamCarver::Grid() const
         grid.weights = weights->Rows();
         grid.weightCap = weightCap;
     }
+    if (energyKind == TEnergyKind::Forward) {
+        grid.forward = true;
+        grid.firstColumnInUse = removedColumns;
+        grid.firstRowInUse = removedRows;
+    }
     return grid;
 }
 
@@ -212,12 +217,27 @@ int32_t TSeamCarver::PreviousColumnCost(int32_t row, int32_t column)
 // best <= NoCost and an energy <= 390150: every cost written fits int32.
 void TSeamCarver::FindColumnSeam()
 {
-    CarverKernels().columnSearch(Grid(), removedColumns, minColumnCost, seamColumn);
+    if (energyKind == TEnergyKind::Forward)
+        CarverKernels().forwardColumnSearch(Grid(), *scratch, removedColumns, minColumnCost,
+                                            seamColumn);
+    else
+        CarverKernels().columnSearch(Grid(), removedColumns, minColumnCost, seamColumn);
 }
 
 void TSeamCarver::FindRowSeam()
 {
-    CarverKernels().rowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
+    if (energyKind == TEnergyKind::Forward)
+        CarverKernels().forwardRowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
+    else
+        CarverKernels().rowSearch(Grid(), *scratch, removedRows, minRowCost, seamRow);
+}
+
+void TSeamCarver::SetEnergy(TEnergyKind kind)
+{
+    std::lock_guard hold(carverLock);
+    if (kind == TEnergyKind::Forward)
+        scratch->UseForward();
+    requestedEnergy = kind;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,6 +287,13 @@ void TSeamCarver::RemoveColumnSeam()
         RemoveWeightedColumnSeam();
         return;
     }
+    // A step into the removed band takes the first pixel in use of that row at the band's
+    // leftover cost, from a search before, which knows nothing of what taking that pixel out
+    // costs now: with forward energy, where that is the whole cost, the band is no candidate,
+    // as with weights. Left in, it draws the seams to the picture's first column.
+    if (energyKind == TEnergyKind::Forward && removedColumns >= 1)
+        for (int32_t row = 0; row <= lastRow; ++row)
+            cumulative[row][removedColumns - 1] = NoCost;
     FindColumnSeam();
     // RemovePixelInRow along the trace, from the last row down to row 0, and
     // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
@@ -286,6 +313,8 @@ void TSeamCarver::RemoveRowSeam()
         RemoveWeightedRowSeam();
         return;
     }
+    if (energyKind == TEnergyKind::Forward && removedRows >= 1)   // as for columns
+        std::fill_n(cumulative[removedRows - 1], width, NoCost);
     FindRowSeam();
     // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
     // done row by row: a column's cells lie one table row apart, so moving them column by
@@ -392,6 +421,7 @@ void TSeamCarver::ResetPass()
     removedRows = 0;
     minColumnCost = NoCost;
     minRowCost = NoCost;
+    energyKind = requestedEnergy;
     if (weights)
         FillWeights();
     ComputeEnergy();

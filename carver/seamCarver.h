@@ -38,6 +38,13 @@ struct TPixelMask {
     std::vector<uint8_t> marks;
 };
 
+// What a seam's cost counts. Gradient: the energy of every pixel the seam takes out (the
+// squared colour differences of its neighbours across and along). Forward: the new edges its
+// removal makes, where pixels that were apart become neighbours (Rubinstein, Shamir and Avidan,
+// "Improved seam carving for video retargeting", 2008), so that straight lines across the seam
+// are broken less often.
+enum class TEnergyKind : int32_t { Gradient, Forward };
+
 // Where the pixels marked for removal lie in the picture in use: how many are left and how many
 // columns and rows their bounding box spans (all 0 when none is left).
 struct TMarkedExtent {
@@ -136,6 +143,14 @@ public:
     // carverLock before SetMode(Reset). Two empty masks make the carver what it was without
     // any. Throws Exception for a mask that is not the picture's size.
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
+    // The energy the searches use, TEnergyKind::Gradient unless set. It takes effect at the next
+    // Reset pass, which computes the energy table for it: set it before Start, or holding
+    // carverLock before SetMode(Reset), as the masks. With Forward, the energy table holds only
+    // the masks' weights (0 without masks) and the searches add to each step the forward cost
+    // of the cell, computed from the pixels (carverKernels.h states the costs).
+    void SetEnergy(TEnergyKind kind);
+    TEnergyKind Energy() const { return energyKind; }
+
     // The pixels marked for removal that are still in the picture in use (under carverLock
     // while the worker runs).
     TMarkedExtent MarkedExtent() const;
@@ -221,6 +236,8 @@ private:
     TPixelMask protectMask;
     TPixelMask removeMask;
     int32_t weightCap = protectWeight;   // softProtectWeight while a blocked seam is removed
+    TEnergyKind requestedEnergy = TEnergyKind::Gradient;   // as SetEnergy left it
+    TEnergyKind energyKind = TEnergyKind::Gradient;        // the tables' own: set by ResetPass
     std::vector<int32_t> seamTrace;      // a traced seam: its column in each row, or row in each column
 
     // The idle worker sleeps on this until SetMode or Terminate wakes it.

@@ -29,7 +29,8 @@ bool Marked(const TPixelMask& mask, int32_t pictureRow, int32_t column)
 }
 }  // namespace
 
-TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams)
+TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
+                            TEnergyKind energy)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -39,6 +40,7 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
         TIEBitmap work(picture);
         TSeamCarver carver(true, work, work, nullptr);
         carver.SetMasks(protect, {});
+        carver.SetEnergy(energy);
         carver.ResetPass();
         // The picture's column of each pixel in use: position p of a row is column
         // removedColumns + p.
@@ -93,7 +95,8 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
     return wider;
 }
 
-TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams)
+TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
+                         TEnergyKind energy)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -102,6 +105,7 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
         TIEBitmap work(picture);
         TSeamCarver carver(true, work, work, nullptr);
         carver.SetMasks(protect, {});
+        carver.SetEnergy(energy);
         carver.ResetPass();
         // The picture's surface row of each pixel in use: position p of a column is row
         // removedRows + p.
@@ -161,7 +165,7 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
 }
 
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                      int32_t rows, bool rowsFirst)
+                      int32_t rows, bool rowsFirst, TEnergyKind energy)
 {
     TIEBitmap current(picture);
     TPixelMask mask = protect;
@@ -169,8 +173,8 @@ TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32
         while (seams > 0) {
             const int32_t size = vertical ? current.GetWidth() : current.GetHeight();
             const int32_t step = std::min(seams, std::max(size / 2, 1));
-            current = vertical ? InsertColumnSeams(current, mask, step)
-                               : InsertRowSeams(current, mask, step);
+            current = vertical ? InsertColumnSeams(current, mask, step, energy)
+                               : InsertRowSeams(current, mask, step, energy);
             seams -= step;
         }
     };

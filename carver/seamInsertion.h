@@ -11,6 +11,7 @@
 // Protected pixels (protect marks of the picture, as TSeamCarver::SetMasks takes them) keep
 // seams out as removal does, and the inserted pixels are never protected. A seam that could only
 // be had through protected pixels is refused: nothing is inserted into a protected region.
+// The seams are the cheapest by the energy given, as the carver's SetEnergy takes it.
 #include <cstdint>
 
 #include "carver/seamCarver.h"
@@ -20,9 +21,12 @@ class TIEBitmap;
 // The picture made `columns` pixels wider, then `rows` pixels higher (rows first when rowsFirst).
 // protect may be empty. Throws Exception when a step needs a seam through protected pixels.
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                      int32_t rows, bool rowsFirst = false);
+                      int32_t rows, bool rowsFirst = false,
+                      TEnergyKind energy = TEnergyKind::Gradient);
 
 // One step: exactly `seams` vertical (or horizontal) seams, at most the picture's width
 // (height). protect, if not empty, grows with the picture: the new pixels are unprotected.
-TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams);
-TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams);
+TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
+                            TEnergyKind energy = TEnergyKind::Gradient);
+TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
+                         TEnergyKind energy = TEnergyKind::Gradient);

@@ -3,7 +3,9 @@
 // (delta_x 1, rigidity 0) removing the same number of seams from the same picture, in both
 // directions. Beside them, the bytes that one seam must move through memory in the tables and
 // pixels, and the time this machine takes to stream that many bytes in the same run: the
-// product's distance from the memory's floor.
+// product's distance from the memory's floor. Then the steering modes in both directions, each
+// against the default: masks, forward energy (alone and with the masks) and enlarging, with
+// liblqr's bias and enlarging beside them.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels sse2|avx2|avx512] [--no-peers]
 //                [picture...]
@@ -132,10 +134,11 @@ double LqrMs(const TIEBitmap& picture, bool columns, int32_t seams)
     return ms;
 }
 
-// The steering modes, vertical seams: a protected block in the middle third and a block to
-// remove in the left third, as masks for the product and as a bias for liblqr (+1 and -1 per
-// pixel, factor 1000); and enlarging by as many seams as the other runs remove (liblqr with
-// the same half-the-width step).
+// The steering modes, in either direction: a protected block in the middle third and a block
+// to remove in the left third, as masks for the product and as a bias for liblqr (+1 and -1 per
+// pixel, factor 1000); forward energy, alone and with the same masks (liblqr has no forward
+// energy); and enlarging by as many seams as the other runs remove (liblqr with the same
+// half-the-size step).
 TPixelMask BlockMask(int32_t width, int32_t height, int32_t firstColumn, int32_t lastColumn)
 {
     TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
@@ -145,33 +148,36 @@ TPixelMask BlockMask(int32_t width, int32_t height, int32_t firstColumn, int32_t
     return mask;
 }
 
-double MaskedMs(const TIEBitmap& picture, int32_t seams)
+double ModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool masks,
+              TEnergyKind energy)
 {
     const int32_t width = picture.GetWidth(), height = picture.GetHeight();
     TIEBitmap viewBitmap(picture);
     TSeamCarver carver(true, picture, viewBitmap, nullptr);
-    carver.SetMasks(BlockMask(width, height, width / 3, 2 * width / 3),
-                    BlockMask(width, height, width / 8, width / 8 + width / 20));
+    if (masks)
+        carver.SetMasks(BlockMask(width, height, width / 3, 2 * width / 3),
+                        BlockMask(width, height, width / 8, width / 8 + width / 20));
+    carver.SetEnergy(energy);
     carver.ResetPass();
     const double start = Now();
     for (int32_t seam = 0; seam < seams; ++seam)
-        carver.RemoveColumnSeam();
+        columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
     return MillisecondsSince(start) / seams;
 }
 
-double EnlargeMs(const TIEBitmap& picture, int32_t seams)
+double EnlargeMs(const TIEBitmap& picture, bool columns, int32_t seams)
 {
     const double start = Now();
-    const TIEBitmap wider = InsertSeams(picture, {}, seams, 0);
+    const TIEBitmap larger = InsertSeams(picture, {}, columns ? seams : 0, columns ? 0 : seams);
     const double ms = MillisecondsSince(start) / seams;
-    if (wider.GetWidth() != picture.GetWidth() + seams)
+    if (larger.GetWidth() + larger.GetHeight() != picture.GetWidth() + picture.GetHeight() + seams)
         std::abort();
     return ms;
 }
 
-// liblqr removing (or, with enlarge, inserting) seams vertical seams; with masks, biased as
-// MaskedMs masks the product.
-double LqrModeMs(const TIEBitmap& picture, int32_t seams, bool masks, bool enlarge)
+// liblqr removing (or, with enlarge, inserting) seams; with masks, biased as ModeMs masks the
+// product.
+double LqrModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool masks, bool enlarge)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -198,8 +204,9 @@ double LqrModeMs(const TIEBitmap& picture, int32_t seams, bool masks, bool enlar
     if (enlarge)
         lqr_carver_set_enl_step(carver, 1.5f);
     const double start = Now();
-    const LqrRetVal result = lqr_carver_resize(carver, enlarge ? width + seams : width - seams,
-                                               height);
+    const int32_t change = enlarge ? seams : -seams;
+    const LqrRetVal result = columns ? lqr_carver_resize(carver, width + change, height)
+                                     : lqr_carver_resize(carver, width, height + change);
     const double ms = MillisecondsSince(start) / seams;
     if (result != LQR_OK) {
         std::fprintf(stderr, "carver_bench: liblqr could not resize\n");
@@ -364,29 +371,43 @@ int main(int argc, char** argv)
                         productMs / streamMs, ratio);
         }
     }
-    std::printf("\nSteering, vertical seams (ms per seam; masked: protect and remove masks; "
-                "enlarge: seams inserted)\n");
-    std::printf("%-11s | %9s %9s %8s %9s %8s | %9s %8s %9s %8s\n", "picture", "default",
-                "masked", "/default", "lqr bias", "lqr/", "enlarge", "/default", "lqr enl",
-                "lqr/");
+    std::printf("\nSteering (ms per seam; masked: protect and remove masks; forward: forward "
+                "energy, fwd+mask: with the masks; enlarge: seams inserted)\n");
+    std::printf("%-11s %-3s | %8s %8s %8s %8s %6s | %8s %8s %8s %8s | %8s %8s %8s %6s\n",
+                "picture", "dir", "default", "masked", "/default", "lqr bias", "lqr/", "forward",
+                "/default", "fwd+mask", "/masked", "enlarge", "/default", "lqr enl", "lqr/");
     for (const std::string& path : pictures) {
         const TIEBitmap picture = ReadPicture(path);
-        const int32_t seamsHere = std::min(seams, picture.GetWidth() / 2);
-        std::vector<double> plain, masked, lqrMasked, enlarge, lqrEnlarge;
-        for (int32_t repeat = 0; repeat < repeats; ++repeat) {
-            plain.push_back(ProductMs(picture, true, seamsHere));
-            masked.push_back(MaskedMs(picture, seamsHere));
-            lqrMasked.push_back(LqrModeMs(picture, seamsHere, true, false));
-            enlarge.push_back(EnlargeMs(picture, seamsHere));
-            lqrEnlarge.push_back(LqrModeMs(picture, seamsHere, false, true));
-        }
         const std::string size =
             std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
-        std::printf("%-11s | %9.3f %9.3f %8.2f %9.3f %8.2f | %9.3f %8.2f %9.3f %8.2f\n",
-                    size.c_str(), Best(plain), Best(masked), Best(masked) / Best(plain),
-                    Best(lqrMasked), Best(lqrMasked) / Best(masked), Best(enlarge),
-                    Best(enlarge) / Best(plain), Best(lqrEnlarge),
-                    Best(lqrEnlarge) / Best(enlarge));
+        for (const bool columns : {true, false}) {
+            const int32_t seamsHere =
+                std::min(seams, (columns ? picture.GetWidth() : picture.GetHeight()) / 2);
+            std::vector<double> plain, masked, lqrMasked, forward, forwardMasked, enlarge,
+                lqrEnlarge;
+            for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+                plain.push_back(ProductMs(picture, columns, seamsHere));
+                masked.push_back(ModeMs(picture, columns, seamsHere, true, TEnergyKind::Gradient));
+                forward.push_back(
+                    ModeMs(picture, columns, seamsHere, false, TEnergyKind::Forward));
+                forwardMasked.push_back(
+                    ModeMs(picture, columns, seamsHere, true, TEnergyKind::Forward));
+                enlarge.push_back(EnlargeMs(picture, columns, seamsHere));
+                if (peers) {
+                    lqrMasked.push_back(LqrModeMs(picture, columns, seamsHere, true, false));
+                    lqrEnlarge.push_back(LqrModeMs(picture, columns, seamsHere, false, true));
+                }
+            }
+            const double lqrMaskedMs = peers ? Best(lqrMasked) : 0;
+            const double lqrEnlargeMs = peers ? Best(lqrEnlarge) : 0;
+            std::printf("%-11s %-3s | %8.3f %8.3f %8.2f %8.3f %6.2f | %8.3f %8.2f %8.3f %8.2f | "
+                        "%8.3f %8.2f %8.3f %6.2f\n",
+                        size.c_str(), columns ? "V" : "H", Best(plain), Best(masked),
+                        Best(masked) / Best(plain), lqrMaskedMs, lqrMaskedMs / Best(masked),
+                        Best(forward), Best(forward) / Best(plain), Best(forwardMasked),
+                        Best(forwardMasked) / Best(masked), Best(enlarge),
+                        Best(enlarge) / Best(plain), lqrEnlargeMs, lqrEnlargeMs / Best(enlarge));
+        }
     }
     std::printf("\nV: vertical seams (narrower), H: horizontal seams (lower). plain/product and "
                 "lqr/product: how many times faster the product is.\nMB/seam: table and pixel "

@@ -3,6 +3,9 @@
 // pictures are made so that ties are common (large flat areas), so that costs run into NoCost
 // (extreme contrast on tall or wide surfaces), and so that the vector loops meet every tail
 // length; the plans mix both directions and go down to one column or row in use.
+// Each comparison runs with the gradient energy and again with forward energy, except the one
+// of costs that reach NoCost: a forward seam down the picture's edge costs 0 a step (no new
+// edge is made beside the edge), so only a mask's protection brings forward costs there.
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -117,11 +120,13 @@ TIEBitmap ReadSample(const std::string& name)
 // A product carver, started the way the worker starts it, beside the plain one on a copy of
 // the same picture.
 struct TCarverPair {
-    explicit TCarverPair(const TIEBitmap& picture)
+    explicit TCarverPair(const TIEBitmap& picture, TEnergyKind energy = TEnergyKind::Gradient)
         : pristine(picture), viewBitmap(picture),
           product(std::make_unique<TSeamCarver>(true, pristine, viewBitmap, nullptr)),
           plain(picture)
     {
+        product->SetEnergy(energy);
+        plain.SetEnergy(energy);
         product->ResetPass();
         plain.Reset();
     }
@@ -258,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(Available
                              return std::string(info.param->name);
                          });
 
-TEST_P(CarverEquivalence, RandomPicturesAndPlans)
+void RandomPicturesAndPlans(TEnergyKind energy)
 {
     for (uint32_t seed = 1; seed <= 80; ++seed) {
         TRandom random(seed);
@@ -268,16 +273,26 @@ TEST_P(CarverEquivalence, RandomPicturesAndPlans)
         std::ostringstream trace;
         trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
         SCOPED_TRACE(trace.str());
-        TCarverPair pair(MakePicture(width, height, kind, random));
+        TCarverPair pair(MakePicture(width, height, kind, random), energy);
         RunPlan(pair, RandomPlan(width, height, Uniform(random, 1, width + height), random));
-        if (HasFatalFailure())
+        if (testing::Test::HasFatalFailure())
             return;
     }
 }
 
+TEST_P(CarverEquivalence, RandomPicturesAndPlans)
+{
+    RandomPicturesAndPlans(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyOnRandomPicturesAndPlans)
+{
+    RandomPicturesAndPlans(TEnergyKind::Forward);
+}
+
 // Widths and heights on either side of every vector length the loops may use, each with a
 // plan that goes through most of the picture.
-TEST_P(CarverEquivalence, SizesAroundVectorLengths)
+void SizesAroundVectorLengths(TEnergyKind energy)
 {
     const int32_t sizes[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65};
     uint32_t seed = 1000;
@@ -289,19 +304,29 @@ TEST_P(CarverEquivalence, SizesAroundVectorLengths)
             trace << "seed " << seed << ": " << width << " x " << height << ", kind "
                   << int(kind);
             SCOPED_TRACE(trace.str());
-            TCarverPair pair(MakePicture(width, height, kind, random));
+            TCarverPair pair(MakePicture(width, height, kind, random), energy);
             // The transposed size too: the horizontal search meets the same tails.
-            TCarverPair transposed(MakePicture(height, width, kind, random));
+            TCarverPair transposed(MakePicture(height, width, kind, random), energy);
             RunPlan(pair, RandomPlan(width, height, (width + height) * 3 / 4, random));
             RunPlan(transposed, RandomPlan(height, width, (width + height) * 3 / 4, random));
-            if (HasFatalFailure())
+            if (testing::Test::HasFatalFailure())
                 return;
         }
 }
 
+TEST_P(CarverEquivalence, SizesAroundVectorLengths)
+{
+    SizesAroundVectorLengths(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergySizesAroundVectorLengths)
+{
+    SizesAroundVectorLengths(TEnergyKind::Forward);
+}
+
 // Down to one column or one row in use, in either order and interleaved, and one seam past
 // the end, which must change nothing in either carver.
-TEST_P(CarverEquivalence, RemovingAllButOneColumnOrRow)
+void RemovingAllButOneColumnOrRow(TEnergyKind energy)
 {
     struct TCase {
         int32_t width, height;
@@ -328,11 +353,21 @@ TEST_P(CarverEquivalence, RemovingAllButOneColumnOrRow)
             trace << "seed " << seed << ": " << testCase.width << " x " << testCase.height
                   << ", kind " << int(kind);
             SCOPED_TRACE(trace.str());
-            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random));
+            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random), energy);
             RunPlan(pair, testCase.plan);
-            if (HasFatalFailure())
+            if (testing::Test::HasFatalFailure())
                 return;
         }
+}
+
+TEST_P(CarverEquivalence, RemovingAllButOneColumnOrRow)
+{
+    RemovingAllButOneColumnOrRow(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyRemovingAllButOneColumnOrRow)
+{
+    RemovingAllButOneColumnOrRow(TEnergyKind::Forward);
 }
 
 // Three pixels across and more than 2563 along, every pixel costs at least 195075 and the
@@ -373,7 +408,7 @@ TEST_P(CarverEquivalence, CostsReachingNoCost)
 
         TCarverPair pair(picture);
         RunPlan(pair, alongRows ? "CCRCRC" : "RRCRCR");
-        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
     }
     // Extreme contrast below the limit: nothing saturates, every cost is large.
     TRandom random(3000);
@@ -385,7 +420,7 @@ TEST_P(CarverEquivalence, CostsReachingNoCost)
 // stretch of rows at a time, each column lagging behind the one before it. Heights and plans
 // put the rows in use on either side of those stretches' edges, with several blocks of columns
 // and a last block of every width from one column to a full block.
-TEST_P(CarverEquivalence, TallPictures)
+void TallPictures(TEnergyKind energy)
 {
     struct TCase {
         int32_t width, height;
@@ -406,17 +441,27 @@ TEST_P(CarverEquivalence, TallPictures)
             trace << "seed " << seed << ": " << testCase.width << " x " << testCase.height
                   << ", kind " << int(kind);
             SCOPED_TRACE(trace.str());
-            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random));
+            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random), energy);
             RunPlan(pair, testCase.plan);
-            if (HasFatalFailure())
+            if (testing::Test::HasFatalFailure())
                 return;
         }
+}
+
+TEST_P(CarverEquivalence, TallPictures)
+{
+    TallPictures(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyTallPictures)
+{
+    TallPictures(TEnergyKind::Forward);
 }
 
 // The searches and refreshes on their own, over tables that no earlier seam could have left:
 // leftover cumulative values around and above NoCost, energies with many ties, and removed
 // counts anywhere in the surface.
-TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
+void SearchesAndRefreshesOverArbitraryTables(TEnergyKind energy)
 {
     for (uint32_t seed = 4000; seed < 4060; ++seed) {
         TRandom random(seed);
@@ -425,7 +470,7 @@ TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
         std::ostringstream trace;
         trace << "seed " << seed << ": " << width << " x " << height;
         SCOPED_TRACE(trace.str());
-        TCarverPair pair(MakePicture(width, height, TPictureKind(seed % 4), random));
+        TCarverPair pair(MakePicture(width, height, TPictureKind(seed % 4), random), energy);
         TSeamCarver& product = *pair.product;
         TPlainCarver& plain = pair.plain;
         const int32_t values[] = {0, 1, 7, 390150, NoCost - 1, NoCost,
@@ -470,9 +515,19 @@ TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
     }
 }
 
+TEST_P(CarverEquivalence, SearchesAndRefreshesOverArbitraryTables)
+{
+    SearchesAndRefreshesOverArbitraryTables(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergySearchesAndRefreshesOverArbitraryTables)
+{
+    SearchesAndRefreshesOverArbitraryTables(TEnergyKind::Forward);
+}
+
 // The large photograph only with the kernels this machine would pick: a seam there is slow in
 // the sanitizer builds, and the other kernel sets meet the same loops on the smaller pictures.
-TEST_P(CarverEquivalence, Photographs)
+void Photographs(TEnergyKind energy, bool widestKernels)
 {
     struct TCase {
         const char* file;
@@ -484,14 +539,24 @@ TEST_P(CarverEquivalence, Photographs)
         {"dandelions-1920x1080.jpg", "CR", true},
     };
     for (const TCase& testCase : cases) {
-        if (testCase.widestKernelsOnly && GetParam() != AvailableCarverKernels().back())
+        if (testCase.widestKernelsOnly && !widestKernels)
             continue;
         SCOPED_TRACE(testCase.file);
-        TCarverPair pair(ReadSample(testCase.file));
+        TCarverPair pair(ReadSample(testCase.file), energy);
         RunPlan(pair, testCase.plan);
-        if (HasFatalFailure())
+        if (testing::Test::HasFatalFailure())
             return;
     }
+}
+
+TEST_P(CarverEquivalence, Photographs)
+{
+    Photographs(TEnergyKind::Gradient, GetParam() == AvailableCarverKernels().back());
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyOnPhotographs)
+{
+    Photographs(TEnergyKind::Forward, GetParam() == AvailableCarverKernels().back());
 }
 }  // namespace
 
@@ -545,7 +610,7 @@ void RunMaskedPlan(TCarverPair& pair, const std::string& plan)
 }
 }  // namespace
 
-TEST_P(CarverEquivalence, MasksOnRandomPicturesAndPlans)
+void MasksOnRandomPicturesAndPlans(TEnergyKind energy)
 {
     for (uint32_t seed = 5000; seed < 5060; ++seed) {
         TRandom random(seed);
@@ -555,7 +620,7 @@ TEST_P(CarverEquivalence, MasksOnRandomPicturesAndPlans)
         std::ostringstream trace;
         trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
         SCOPED_TRACE(trace.str());
-        TCarverPair pair(MakePicture(width, height, kind, random));
+        TCarverPair pair(MakePicture(width, height, kind, random), energy);
         const TPixelMask protect = RandomMask(width, height, Uniform(random, 0, 3), random);
         const TPixelMask remove = RandomMask(width, height, Uniform(random, seed % 3 ? 0 : 1, 2),
                                              random);
@@ -563,14 +628,24 @@ TEST_P(CarverEquivalence, MasksOnRandomPicturesAndPlans)
         if (!pair.product->weights)
             continue;   // both masks came out empty
         RunMaskedPlan(pair, RandomPlan(width, height, Uniform(random, 1, width + height), random));
-        if (HasFatalFailure())
+        if (testing::Test::HasFatalFailure())
             return;
     }
 }
 
-TEST_P(CarverEquivalence, MasksOnAPhotograph)
+TEST_P(CarverEquivalence, MasksOnRandomPicturesAndPlans)
 {
-    TCarverPair pair(ReadSample("aitzgorri-640x427.jpg"));
+    MasksOnRandomPicturesAndPlans(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyMasksOnRandomPicturesAndPlans)
+{
+    MasksOnRandomPicturesAndPlans(TEnergyKind::Forward);
+}
+
+void MasksOnAPhotograph(TEnergyKind energy)
+{
+    TCarverPair pair(ReadSample("aitzgorri-640x427.jpg"), energy);
     TPixelMask protect{640, 427, std::vector<uint8_t>(640 * 427)};
     TPixelMask remove = protect;
     for (int32_t row = 150; row < 300; ++row)
@@ -581,4 +656,14 @@ TEST_P(CarverEquivalence, MasksOnAPhotograph)
             remove.marks[size_t(row) * 640 + size_t(column)] = 1;
     SetMasks(pair, protect, remove);
     RunMaskedPlan(pair, "CCRRCRRC");
+}
+
+TEST_P(CarverEquivalence, MasksOnAPhotograph)
+{
+    MasksOnAPhotograph(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyMasksOnAPhotograph)
+{
+    MasksOnAPhotograph(TEnergyKind::Forward);
 }

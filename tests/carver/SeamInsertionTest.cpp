@@ -74,6 +74,12 @@ TEST_P(SeamInsertion, MatchesThePlainReferenceAndKeepsEveryPixelInOrder)
         ASSERT_EQ(larger.GetWidth(), c.width + c.columns);
         ASSERT_EQ(larger.GetHeight(), c.height + c.rows);
         EXPECT_EQ(RowsOf(larger), RowsOf(PlainInsertSeams(picture, protect, c.columns, c.rows)));
+        // Forward energy finds its seams by the same search, so it enlarges the same way.
+        EXPECT_EQ(RowsOf(InsertSeams(picture, protect, c.columns, c.rows, false,
+                                     TEnergyKind::Forward)),
+                  RowsOf(PlainInsertSeams(picture, protect, c.columns, c.rows, false,
+                                          TEnergyKind::Forward)))
+            << "with forward energy";
         if (flat || (c.columns && c.rows))
             continue;
         // Each original row (column) is in the larger one in order, and every pixel between
@@ -196,6 +202,16 @@ TEST(SeamInsertionSeams, RefusedWhereEverySeamCrossesProtection)
     // Across the other way it is no obstacle.
     EXPECT_EQ(RowsOf(InsertSeams(picture, protect, 0, 3)),
               RowsOf(PlainInsertSeams(picture, protect, 0, 3)));
+}
+
+TEST(SeamInsertionSeams, ForwardEnergyDoublesItsOwnSeams)
+{
+    // The energy reaches the search: on noise the cheapest seams by the two energies differ.
+    const TIEBitmap picture = TaggedPicture(20, 12);
+    EXPECT_NE(RowsOf(InsertSeams(picture, {}, 6, 0)),
+              RowsOf(InsertSeams(picture, {}, 6, 0, false, TEnergyKind::Forward)));
+    EXPECT_NE(RowsOf(PlainInsertSeams(picture, {}, 0, 4)),
+              RowsOf(PlainInsertSeams(picture, {}, 0, 4, false, TEnergyKind::Forward)));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void TPlainCarver::Reset()
     removedRows = 0;
     minColumnCost = NoCost;
     minRowCost = NoCost;
+    energyKind = requestedEnergy;
     if (cells->weights) {
         // Removal wins where both masks mark; mask rows run from the top, surface rows from the
         // bottom.
@@ -56,8 +57,11 @@ int32_t TPlainCarver::Bias(int32_t row, int32_t column, int32_t cap) const
 }
 
 // With masks, what the searches see: the gradients plus the pixel's weight, at most weightCap.
+// With forward energy the pixels count in the steps instead, and only the weight is left.
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
+    if (energyKind == TEnergyKind::Forward)
+        return Bias(row, column, weightCap);
     return cells->HorizontalGradient(*cells->workSurface, row, column) +
            cells->VerticalGradient(*cells->workSurface, row, column) +
            Bias(row, column, weightCap);
@@ -116,6 +120,99 @@ void TPlainCarver::RefreshEnergyRows(int32_t first, int32_t last)
 // ---------------------------------------------------------------------------------------------
 // Seam search
 
+bool TPlainCarver::InUse(int32_t row, int32_t column) const
+{
+    return row >= removedRows && row <= lastRow && column >= removedColumns &&
+           column <= lastColumn;
+}
+
+// d of the neighbours of (row, column) at (rowA, columnA) and (rowB, columnB); a neighbour
+// outside the picture in use is the pixel at (row, column) itself, the edge repeated.
+int32_t TPlainCarver::EdgeDistance(int32_t row, int32_t column, int32_t rowA, int32_t columnA,
+                                   int32_t rowB, int32_t columnB) const
+{
+    if (!InUse(rowA, columnA)) {
+        rowA = row;
+        columnA = column;
+    }
+    if (!InUse(rowB, columnB)) {
+        rowB = row;
+        columnB = column;
+    }
+    const uint8_t* a = cells->workSurface->bgrRows[rowA] + 3 * columnA;
+    const uint8_t* b = cells->workSurface->bgrRows[rowB] + 3 * columnB;
+    int32_t sum = 0;
+    for (int k = 0; k < 3; ++k)
+        sum += (int32_t(a[k]) - int32_t(b[k])) * (int32_t(a[k]) - int32_t(b[k]));
+    return sum;
+}
+
+// Predecessors in the order straight, left, right; the first one wins a tie. A cell outside
+// the picture in use costs 0 on every step.
+int32_t TPlainCarver::ForwardPreviousRowCost(int32_t row, int32_t column)
+{
+    const bool inUse = InUse(row, column);
+    const auto d = [&](int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) {
+        return inUse ? EdgeDistance(row, column, rowA, columnA, rowB, columnB) : 0;
+    };
+    const int32_t straight = d(row, column - 1, row, column + 1);
+    const int32_t offsets[3] = {0, -1, +1};
+    const int32_t stepCosts[3] = {straight, straight + d(row - 1, column, row, column - 1),
+                                  straight + d(row - 1, column, row, column + 1)};
+    int32_t best = NoCost;
+    int32_t step = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t neighbour = column + offsets[i];
+        if (neighbour < 0 || neighbour > lastColumn)
+            continue;
+        const int32_t value = cumulative[row - 1][neighbour] + stepCosts[i];
+        if (value < best) {
+            best = value;
+            step = offsets[i];
+        }
+    }
+    columnSteps[row][column] = step;
+    return best;
+}
+
+int32_t TPlainCarver::ForwardPreviousColumnCost(int32_t row, int32_t column)
+{
+    const bool inUse = InUse(row, column);
+    const auto d = [&](int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) {
+        return inUse ? EdgeDistance(row, column, rowA, columnA, rowB, columnB) : 0;
+    };
+    const int32_t straight = d(row - 1, column, row + 1, column);
+    const int32_t offsets[3] = {0, -1, +1};
+    const int32_t stepCosts[3] = {straight, straight + d(row, column - 1, row - 1, column),
+                                  straight + d(row, column - 1, row + 1, column)};
+    int32_t best = NoCost;
+    int32_t step = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int32_t neighbour = row + offsets[i];
+        if (neighbour < 0 || neighbour > lastRow)
+            continue;
+        const int32_t value = cumulative[neighbour][column - 1] + stepCosts[i];
+        if (value < best) {
+            best = value;
+            step = offsets[i];
+        }
+    }
+    rowSteps[row][column] = step;
+    return best;
+}
+
+int32_t TPlainCarver::PreviousRowCost(int32_t row, int32_t column)
+{
+    return energyKind == TEnergyKind::Forward ? ForwardPreviousRowCost(row, column)
+                                              : cells->PreviousRowCost(row, column);
+}
+
+int32_t TPlainCarver::PreviousColumnCost(int32_t row, int32_t column)
+{
+    return energyKind == TEnergyKind::Forward ? ForwardPreviousColumnCost(row, column)
+                                              : cells->PreviousColumnCost(row, column);
+}
+
 void TPlainCarver::FindColumnSeam()
 {
     for (int32_t column = removedColumns; column <= width - 1; ++column)
@@ -124,7 +221,7 @@ void TPlainCarver::FindColumnSeam()
         const int32_t* energyRow = energy[row];
         int32_t* costs = cumulative[row];
         for (int32_t column = removedColumns; column <= width - 1; ++column) {
-            const int32_t best = cells->PreviousRowCost(row, column);
+            const int32_t best = PreviousRowCost(row, column);
             const int32_t cost = energyRow[column] + best;
             costs[column] = cost;
             if (row == lastRow && cost < minColumnCost) {
@@ -141,7 +238,7 @@ void TPlainCarver::FindRowSeam()
         cumulative[row][0] = energy[row][0];
     for (int32_t column = 1; column <= width - 1; ++column) {
         for (int32_t row = removedRows; row <= height - 1; ++row) {
-            const int32_t best = cells->PreviousColumnCost(row, column);
+            const int32_t best = PreviousColumnCost(row, column);
             const int32_t cost = energy[row][column] + best;
             cumulative[row][column] = cost;
             if (column == lastColumn && cost < minRowCost) {
@@ -159,9 +256,13 @@ void TPlainCarver::RemoveColumnSeam()
 {
     if (removedColumns > lastColumn)
         return;
-    // With weights, the removed band's leftover costs are no candidates, and where no seam
-    // stays below NoCost the search runs again with the protection lowered.
+    // With weights or forward energy, the removed band's leftover costs are no candidates;
+    // with weights, where no seam stays below NoCost the search runs again with the protection
+    // lowered.
     bool blocked = false;
+    if (!cells->weights && energyKind == TEnergyKind::Forward && removedColumns >= 1)
+        for (int32_t row = 0; row <= lastRow; ++row)
+            cumulative[row][removedColumns - 1] = NoCost;
     if (cells->weights) {
         if (removedColumns >= 1)
             for (int32_t row = 0; row <= lastRow; ++row)
@@ -201,6 +302,9 @@ void TPlainCarver::RemoveRowSeam()
     if (removedRows > lastRow)
         return;
     bool blocked = false;
+    if (!cells->weights && energyKind == TEnergyKind::Forward && removedRows >= 1)
+        for (int32_t column = 0; column <= lastColumn; ++column)
+            cumulative[removedRows - 1][column] = NoCost;
     if (cells->weights) {
         if (removedRows >= 1)
             for (int32_t column = 0; column <= lastColumn; ++column)

@@ -3,7 +3,8 @@
 // time, in the order the rules give. The cells are TSeamCarver's own cell-by-cell rules
 // (HorizontalGradient, VerticalGradient, PreviousRowCost, PreviousColumnCost, RemovePixelInRow,
 // RemovePixelInColumn) on a carver that is never started; what is written here is only the
-// order in which the cells are taken. The product's energy, searches and removals run the
+// order in which the cells are taken, and forward energy's predecessor rules, which the product
+// has only in its kernels. The product's energy, searches and removals run the
 // vector kernels instead, which share no code with these loops or with those rules, so the
 // two can be compared bit for bit.
 //
@@ -28,8 +29,11 @@ public:
     // weight in place.
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
 
-    // Counters to 0, both minima to NoCost, the weights as the masks give them, the whole
-    // energy map computed again.
+    // The energy as TSeamCarver::SetEnergy takes it: in effect from the next Reset.
+    void SetEnergy(TEnergyKind kind) { requestedEnergy = kind; }
+
+    // Counters to 0, both minima to NoCost, the energy kind set, the weights as the masks give
+    // them, the whole energy map computed again.
     void Reset();
 
     void ComputeEnergy();
@@ -63,8 +67,19 @@ public:
     int32_t& removedRows;
 
     int32_t weightCap = TSeamCarver::protectWeight;   // the protection's share while searching
+    TEnergyKind energyKind = TEnergyKind::Gradient;
 
 private:
+    // Forward energy, cell by cell, straight from the costs' definitions (carverKernels.h):
+    // the cheapest predecessor with its step's cost, which also writes the cell's step.
+    bool InUse(int32_t row, int32_t column) const;
+    int32_t EdgeDistance(int32_t row, int32_t column, int32_t rowA, int32_t columnA,
+                         int32_t rowB, int32_t columnB) const;
+    int32_t ForwardPreviousRowCost(int32_t row, int32_t column);
+    int32_t ForwardPreviousColumnCost(int32_t row, int32_t column);
+    int32_t PreviousRowCost(int32_t row, int32_t column);
+    int32_t PreviousColumnCost(int32_t row, int32_t column);
+
     int32_t PixelEnergy(int32_t row, int32_t column) const;
     int32_t Bias(int32_t row, int32_t column, int32_t cap) const;
     void SetCap(int32_t cap);
@@ -73,4 +88,5 @@ private:
 
     TPixelMask protectMask;
     TPixelMask removeMask;
+    TEnergyKind requestedEnergy = TEnergyKind::Gradient;
 };

@@ -20,7 +20,8 @@ bool Protected(const TPixelMask& protect, int32_t row, int32_t column)
 }
 
 // One step of `seams` seams. vertical: seams of columns, else of rows. protect grows with it.
-TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, bool vertical)
+TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, bool vertical,
+               TEnergyKind energy)
 {
     TIEBitmap source(picture);
     const int32_t width = source.GetWidth();
@@ -29,6 +30,7 @@ TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, boo
     std::vector<std::vector<bool>> doubled(static_cast<size_t>(height), std::vector<bool>(static_cast<size_t>(width)));
     TPlainCarver plain(picture);
     plain.SetMasks(protect, {});
+    plain.SetEnergy(energy);
     plain.Reset();
     // place[row][column]: the picture's own column (row) of the pixel there now, -1 once it is
     // gone; removals move these exactly as they move the pixels.
@@ -119,7 +121,7 @@ TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, boo
 }  // namespace
 
 TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                           int32_t rows, bool rowsFirst)
+                           int32_t rows, bool rowsFirst, TEnergyKind energy)
 {
     TIEBitmap current(picture);
     TPixelMask mask = protect;
@@ -133,7 +135,7 @@ TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, 
                 step = 1;
             if (step > seams)
                 step = seams;
-            current = Step(current, mask, step, vertical);
+            current = Step(current, mask, step, vertical, energy);
             seams -= step;
         }
     }

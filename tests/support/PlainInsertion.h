@@ -8,7 +8,9 @@
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 
-// As InsertSeams: columns first (rows first when rowsFirst), at most half the size a step, at
-// least one seam a step. Throws Exception where a seam would cross a protected pixel.
+// As InsertSeams, with the seams the plain carver finds by energy: columns first (rows first
+// when rowsFirst), at most half the size a step, at least one seam a step. Throws Exception
+// where a seam would cross a protected pixel.
 TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                           int32_t rows, bool rowsFirst = false);
+                           int32_t rows, bool rowsFirst = false,
+                           TEnergyKind energy = TEnergyKind::Gradient);

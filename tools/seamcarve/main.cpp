@@ -40,7 +40,7 @@ constexpr int ExitUsage = 2;      // the command line itself is wrong
 const char* const usageText =
     "Usage: seamcarve INPUT OUTPUT [--columns N] [--rows M] [--width W] [--height H]\n"
     "                 [--rows-first] [--keep-size] [--quality Q] [--protect MASK]\n"
-    "                 [--remove MASK] [--protect-faces]\n"
+    "                 [--remove MASK] [--protect-faces] [--energy gradient|forward]\n"
     "       seamcarve --out-dir DIR [-j N] [--format EXT] [options] INPUT...\n"
     "\n"
     "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
@@ -78,6 +78,11 @@ const char* const usageText =
     "                says how many it found. SEAMCARVE_FACE_CASCADE may name another\n"
     "                cascade file:\n"
     "                  seamcarve group.jpg out.jpg --width 1200 --protect-faces\n"
+    "  --energy E    what a seam costs: gradient (the default) sums the detail of the\n"
+    "                pixels it takes out; forward sums the new edges its removal makes\n"
+    "                where pixels that were apart come together, so straight lines and\n"
+    "                edges across the seams are broken less often:\n"
+    "                  seamcarve in.jpg out.jpg --width 800 --energy forward\n"
     "  --help        show this text\n"
     "\n"
     "INPUT may be any picture the picture library reads (JPEG, PNG, HEIC, AVIF, WebP,\n"
@@ -117,6 +122,7 @@ struct TOptions {
     std::string protectMask;
     std::string removeMask;
     bool protectFaces = false;
+    std::optional<TEnergyKind> energy;
     bool help = false;
     bool version = false;
     std::optional<std::string> outDir;   // a batch: every path is an input
@@ -225,6 +231,17 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
             target = value("a file name");
             if (target.empty())
                 throw TUsageError{name + " needs a file name after it"};
+        }
+        else if (name == "--energy") {
+            if (options.energy)
+                throw TUsageError{name + " is given twice"};
+            const std::string kind = value("gradient or forward");
+            if (kind == "gradient")
+                options.energy = TEnergyKind::Gradient;
+            else if (kind == "forward")
+                options.energy = TEnergyKind::Forward;
+            else
+                throw TUsageError{name + " needs gradient or forward, not \"" + kind + "\""};
         }
         else if (name == "--out-dir")
             text(options.outDir);
@@ -422,6 +439,7 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
     // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
     TSeamCarver carver(true, picture, picture, nullptr);
     carver.SetMasks(protect, remove);
+    carver.SetEnergy(options.energy.value_or(TEnergyKind::Gradient));
     // The worker is never started, so nothing else touches the carver and no lock is needed
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
@@ -463,7 +481,8 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
     const TIEBitmap part = PartInUse(picture, carver, protectLeft);
     try {
         carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
-                                      std::max(-rows, 0), options.rowsFirst);
+                                      std::max(-rows, 0), options.rowsFirst,
+                                      options.energy.value_or(TEnergyKind::Gradient));
     } catch (const Exception& error) {
         throw Exception("\"" + options.input + "\": " + error.what());
     }

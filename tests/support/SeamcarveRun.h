@@ -4,11 +4,16 @@
 // normally within the time allowed is a test failure, and the process is killed.
 #include <string>
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
 
 struct TSeamcarveRun {
     int exitCode = -1;
@@ -32,4 +37,18 @@ inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
+}
+
+// A file name in a test's temporary folder.
+inline QString PathIn(const QTemporaryDir& folder, const char* name)
+{
+    return QDir(folder.path()).filePath(QString::fromLatin1(name));
+}
+
+// Writes picture into the folder under name (its extension picks the format); returns the path.
+inline QString SaveIn(const QTemporaryDir& folder, const TIEBitmap& picture, const char* name)
+{
+    const QString path = PathIn(folder, name);
+    WritePicture(picture, path.toStdString());
+    return path;
 }

@@ -22,18 +22,6 @@ namespace {
 constexpr int32_t width = 30;
 constexpr int32_t height = 20;
 
-QString PathIn(const QTemporaryDir& folder, const char* name)
-{
-    return QDir(folder.path()).filePath(QString::fromLatin1(name));
-}
-
-QString Save(const QTemporaryDir& folder, const TIEBitmap& picture, const char* name)
-{
-    const QString path = PathIn(folder, name);
-    WritePicture(picture, path.toStdString());
-    return path;
-}
-
 // What the carver leaves of picture after the seams with the energy and the protect mask (the
 // picture's rows from the top, as the tool reads a mask): the part in use.
 PixelRows CarvedByTheCarver(const TIEBitmap& picture, TEnergyKind energy,
@@ -61,7 +49,7 @@ TEST(SeamcarveEnergy, ForwardGivesWhatTheCarverGivesWithIt)
 {
     const QTemporaryDir folder;
     const TIEBitmap picture = RandomFlatPicture(width, height, 21);
-    const QString input = Save(folder, picture, "in.png");
+    const QString input = SaveIn(folder, picture, "in.png");
     // A protected block, white in the mask, rows 4..11 from the top and columns 10..17.
     TIEBitmap maskPicture = SolidPicture(width, height, 0, 0, 0);
     TPixelMask protect{width, height, std::vector<uint8_t>(size_t(width) * height)};
@@ -70,7 +58,7 @@ TEST(SeamcarveEnergy, ForwardGivesWhatTheCarverGivesWithIt)
             SetPixel(maskPicture, height - 1 - row, column, {255, 255, 255});
             protect.marks[size_t(row) * width + size_t(column)] = 1;
         }
-    const QString mask = Save(folder, maskPicture, "keep.png");
+    const QString mask = SaveIn(folder, maskPicture, "keep.png");
     struct TCase {
         const char* name;
         QStringList options;
@@ -97,7 +85,7 @@ TEST(SeamcarveEnergy, ForwardGivesWhatTheCarverGivesWithIt)
 TEST(SeamcarveEnergy, GradientIsTheDefault)
 {
     const QTemporaryDir folder;
-    const QString input = Save(folder, RandomFlatPicture(width, height, 22), "in.png");
+    const QString input = SaveIn(folder, RandomFlatPicture(width, height, 22), "in.png");
     const QString plain = PathIn(folder, "plain.png");
     const QString gradient = PathIn(folder, "gradient.png");
     ASSERT_EQ(RunSeamcarve({input, plain, "--columns", "6"}).exitCode, 0);
@@ -111,7 +99,7 @@ TEST(SeamcarveEnergy, EnlargesWithForwardSeams)
     const QTemporaryDir folder;
     const TIEBitmap picture = RandomFlatPicture(24, 16, 23);
     const QString output = PathIn(folder, "out.png");
-    const TSeamcarveRun run = RunSeamcarve({Save(folder, picture, "in.png"), output, "--width",
+    const TSeamcarveRun run = RunSeamcarve({SaveIn(folder, picture, "in.png"), output, "--width",
                                             "33", "--height", "20", "--energy", "forward"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(RowsOf(ReadPicture(output.toStdString())),
@@ -133,7 +121,7 @@ TEST(SeamcarveEnergy, AnUnknownEnergyIsRefusedAndNothingWritten)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const QTemporaryDir folder;
-        const QString input = Save(folder, RandomFlatPicture(width, height, 24), "in.png");
+        const QString input = SaveIn(folder, RandomFlatPicture(width, height, 24), "in.png");
         const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
         const TSeamcarveRun run =
             RunSeamcarve(QStringList{input, PathIn(folder, "out.png"), "--columns", "3"} +

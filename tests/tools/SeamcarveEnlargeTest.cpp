@@ -17,11 +17,6 @@
 
 namespace {
 
-QString PathIn(const QTemporaryDir& folder, const char* name)
-{
-    return QDir(folder.path()).filePath(QString::fromLatin1(name));
-}
-
 struct EnlargeCase {
     const char* name;
     QStringList options;

@@ -22,18 +22,6 @@ namespace {
 constexpr int32_t width = 30;
 constexpr int32_t height = 20;
 
-QString PathIn(const QTemporaryDir& folder, const char* name)
-{
-    return QDir(folder.path()).filePath(QString::fromLatin1(name));
-}
-
-QString Save(const QTemporaryDir& folder, const TIEBitmap& picture, const char* name)
-{
-    const QString path = PathIn(folder, name);
-    WritePicture(picture, path.toStdString());
-    return path;
-}
-
 // A mask picture: white (or any colour but black) where rows firstRow..lastRow (from the top)
 // and columns firstColumn..lastColumn meet, black elsewhere.
 TIEBitmap MaskPicture(int32_t maskWidth, int32_t maskHeight, int32_t firstRow, int32_t lastRow,
@@ -65,8 +53,8 @@ TEST(SeamcarveMasks, ProtectGivesWhatTheCarverGivesWithTheSameMask)
     // A dark mark still marks: only black leaves a pixel alone.
     const TIEBitmap mask = MaskPicture(width, height, 0, 19, 8, 14, {0, 0, 1});
     const QString output = PathIn(folder, "out.png");
-    const TSeamcarveRun run = RunSeamcarve({Save(folder, picture, "in.png"), output, "--columns",
-                                            "9", "--protect", Save(folder, mask, "keep.png")});
+    const TSeamcarveRun run = RunSeamcarve({SaveIn(folder, picture, "in.png"), output, "--columns",
+                                            "9", "--protect", SaveIn(folder, mask, "keep.png")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     SuspendedCarver carving(picture);
@@ -125,8 +113,8 @@ TEST_P(SeamcarveObject, IsRemovedUntilNoMarkedPixelIsLeft)
         MaskPicture(width, height, c.firstRow, c.lastRow, c.firstColumn, c.lastColumn);
     const QString output = PathIn(folder, "out.png");
     const TSeamcarveRun run =
-        RunSeamcarve(QStringList{Save(folder, picture, "in.png"), output, "--remove",
-                                 Save(folder, mask, "object.png")} + c.size);
+        RunSeamcarve(QStringList{SaveIn(folder, picture, "in.png"), output, "--remove",
+                                 SaveIn(folder, mask, "object.png")} + c.size);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const TIEBitmap written = ReadPicture(output.toStdString());
@@ -174,14 +162,14 @@ TEST_P(SeamcarveMaskRefusal, ExitsWithTheRightStatusAndWritesNothing)
 {
     const MaskRefusalCase& c = GetParam();
     const QTemporaryDir folder;
-    const QString input = Save(folder, RandomFlatPicture(width, height, 2), "in.png");
-    Save(folder, MaskPicture(20, 30, 0, 5, 0, 5), "small.png");
-    Save(folder, MaskPicture(width, height, 0, height - 1, 0, width - 1), "white.png");
-    Save(folder, SolidPicture(width, height, 0, 0, 0), "black.png");
+    const QString input = SaveIn(folder, RandomFlatPicture(width, height, 2), "in.png");
+    SaveIn(folder, MaskPicture(20, 30, 0, 5, 0, 5), "small.png");
+    SaveIn(folder, MaskPicture(width, height, 0, height - 1, 0, width - 1), "white.png");
+    SaveIn(folder, SolidPicture(width, height, 0, 0, 0), "black.png");
     TIEBitmap cross = MaskPicture(width, height, 9, 9, 0, width - 1);
     for (int32_t row = 0; row < height; ++row)
         SetPixel(cross, row, 14, {255, 255, 255});
-    Save(folder, cross, "cross.png");
+    SaveIn(folder, cross, "cross.png");
     {
         QFile text(PathIn(folder, "notes.png"));
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));

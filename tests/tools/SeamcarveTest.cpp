@@ -21,18 +21,11 @@
 
 namespace {
 
-QString PathIn(const QTemporaryDir& folder, const char* name)
-{
-    return QDir(folder.path()).filePath(QString::fromLatin1(name));
-}
-
 // A picture of flat rectangles and single specks, saved losslessly as the tool's input.
 QString SaveInput(const QTemporaryDir& folder, const TIEBitmap& picture,
                   const char* name = "in.png")
 {
-    const QString path = PathIn(folder, name);
-    WritePicture(picture, path.toStdString());
-    return path;
+    return SaveIn(folder, picture, name);
 }
 
 TIEBitmap InputPicture()

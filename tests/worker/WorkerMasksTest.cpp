@@ -52,58 +52,52 @@ TEST(WorkerMasks, SetBeforeStartSteerEverySeam)
     EXPECT_EQ(carver.MarkedExtent().pixels, 0);
 }
 
-TEST(WorkerMasks, SetUnderTheLockWithAResetWhileTheWorkerRuns)
+// The window's Reset, with the masks (and the energy) set in the same hold, while the worker
+// runs; forward energy is chosen the same way.
+struct ResetHoldCase {
+    const char* name;
+    TEnergyKind energy;
+    int32_t before;   // columns carved before the Reset
+    int32_t after;    // and after it
+    uint32_t seed;
+};
+
+class WorkerMasksInTheResetHold : public testing::TestWithParam<ResetHoldCase> {};
+
+TEST_P(WorkerMasksInTheResetHold, SteerTheSeamsAfterTheReset)
 {
-    TCarverRig rig(31, 19, 4);
+    const ResetHoldCase& c = GetParam();
+    TCarverRig rig(31, 19, c.seed);
     TSeamCarver& carver = *rig.carver;
     carver.SetMode(TSeamCarver::Reset);
     carver.Start();
-    carver.QueueColumns(4);
+    carver.QueueColumns(c.before);
     carver.SetMode(TSeamCarver::CarveColumns);
     ASSERT_TRUE(ServeRefreshes(rig.view, 1));
     ASSERT_TRUE(WaitUntilIdle(carver));
     {
-        // The window's Reset, with the masks set in the same hold.
         TLockHold hold(carver);
         rig.pristine.CopyRectTo(rig.viewBitmap, 0, 0, 0, 0, 31, 19);
         carver.SetMasks(protect, remove);
+        carver.SetEnergy(c.energy);
         carver.SetMode(TSeamCarver::Reset);
     }
-    carver.QueueColumns(5);
+    carver.QueueColumns(c.after);
     carver.SetMode(TSeamCarver::CarveColumns);
     ASSERT_TRUE(ServeRefreshes(rig.view, 2));
     ASSERT_TRUE(WaitUntilIdle(carver));
     TLockHold hold(carver);
-    EXPECT_TRUE(SamePixels(rig.viewBitmap, MaskedReference(rig.pristine, protect, remove, 5)));
+    EXPECT_TRUE(SamePixels(rig.viewBitmap,
+                           MaskedReference(rig.pristine, protect, remove, c.after, c.energy)));
+    if (c.energy == TEnergyKind::Forward)
+        EXPECT_FALSE(
+            SamePixels(rig.viewBitmap, MaskedReference(rig.pristine, protect, remove, c.after)))
+            << "the two energies carve this picture alike, so the case shows nothing";
 }
 
-// Forward energy is chosen the same way: in the hold that asks for the Reset, with the masks.
-TEST(WorkerMasks, ForwardEnergySetUnderTheLockWithAResetWhileTheWorkerRuns)
-{
-    TCarverRig rig(31, 19, 5);
-    TSeamCarver& carver = *rig.carver;
-    carver.SetMode(TSeamCarver::Reset);
-    carver.Start();
-    carver.QueueColumns(3);
-    carver.SetMode(TSeamCarver::CarveColumns);
-    ASSERT_TRUE(ServeRefreshes(rig.view, 1));
-    ASSERT_TRUE(WaitUntilIdle(carver));
-    {
-        TLockHold hold(carver);
-        rig.pristine.CopyRectTo(rig.viewBitmap, 0, 0, 0, 0, 31, 19);
-        carver.SetMasks(protect, remove);
-        carver.SetEnergy(TEnergyKind::Forward);
-        carver.SetMode(TSeamCarver::Reset);
-    }
-    carver.QueueColumns(6);
-    carver.SetMode(TSeamCarver::CarveColumns);
-    ASSERT_TRUE(ServeRefreshes(rig.view, 2));
-    ASSERT_TRUE(WaitUntilIdle(carver));
-    TLockHold hold(carver);
-    EXPECT_TRUE(SamePixels(rig.viewBitmap, MaskedReference(rig.pristine, protect, remove, 6,
-                                                           TEnergyKind::Forward)));
-    EXPECT_FALSE(SamePixels(rig.viewBitmap, MaskedReference(rig.pristine, protect, remove, 6)))
-        << "the two energies carve this picture alike, so the case shows nothing";
-}
+INSTANTIATE_TEST_SUITE_P(Energies, WorkerMasksInTheResetHold,
+                         testing::Values(ResetHoldCase{"Gradient", TEnergyKind::Gradient, 4, 5, 4},
+                                         ResetHoldCase{"Forward", TEnergyKind::Forward, 3, 6, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <atomic>
 #include <cstring>
 
+// The x86 sets exist only in x86 builds that want them (CARVER_X86_KERNELS, set by the build);
+// the portable set is in every build.
+namespace carverKernelsPortable { const TCarverKernels& Kernels(); }
+#if defined(CARVER_X86_KERNELS)
 namespace carverKernelsSse2 { const TCarverKernels& Kernels(); }
 namespace carverKernelsAvx2 { const TCarverKernels& Kernels(); }
 namespace carverKernelsAvx512 { const TCarverKernels& Kernels(); }
+#endif
 
 namespace {
 std::atomic<const TCarverKernels*> chosenKernels{nullptr};
@@ -46,13 +51,17 @@ void TCarverScratch::UseForward()
 
 std::vector<const TCarverKernels*> AvailableCarverKernels()
 {
-    std::vector<const TCarverKernels*> kernels{&carverKernelsSse2::Kernels()};
+    // The plainest first: the last is the one the program runs.
+    std::vector<const TCarverKernels*> kernels{&carverKernelsPortable::Kernels()};
+#if defined(CARVER_X86_KERNELS)
+    kernels.push_back(&carverKernelsSse2::Kernels());
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2"))
         kernels.push_back(&carverKernelsAvx2::Kernels());
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
         __builtin_cpu_supports("avx512vl"))
         kernels.push_back(&carverKernelsAvx512::Kernels());
+#endif
     return kernels;
 }
 

@@ -8,7 +8,9 @@
 // independent work and the width of each step differ.
 //
 // The energy and the searches come in one version per instruction set (SSE2, AVX2, AVX-512),
-// chosen once when the program first needs them: the processor's widest one wins. The removals
+// plus one in the compiler's generic vectors for every other processor (and for x86-64 builds
+// configured with CARVER_PORTABLE=ON), chosen once when the program first needs them: the
+// processor's widest one wins. The removals
 // move memory with memmove and memcpy. All take the carver's tables as row tables and allocate
 // nothing: they borrow a scratch area made with the carver.
 //

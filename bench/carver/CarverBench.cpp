@@ -7,7 +7,7 @@
 // against the default: masks, forward energy (alone and with the masks) and enlarging, with
 // liblqr's bias and enlarging beside them.
 //
-//   carver_bench [--seams N] [--repeats R] [--kernels sse2|avx2|avx512] [--no-peers]
+//   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
 //                [picture...]
 //   carver_bench --write-picture PATH WIDTH HEIGHT
 //
@@ -321,7 +321,7 @@ int main(int argc, char** argv)
             }
         } else if (argument.rfind("--", 0) == 0) {
             std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] "
-                                 "[--kernels sse2|avx2|avx512] [--no-peers] [picture...]\n");
+                                 "[--kernels portable|sse2|avx2|avx512] [--no-peers] [picture...]\n");
             return 2;
         } else
             pictures.push_back(argument);

@@ -3,7 +3,7 @@
 # removing 1000 columns, and separately 600 rows, of a 6000 x 4000 photograph. Runs alternate
 # between the two builds; each figure is the best of REPEATS runs, in processor time (user +
 # system, so that other programs sharing the cores count less) and in wall time. The output
-# files of the two builds must be identical.
+# files of the two builds must be identical (in pixels, where the BMP writers differ).
 #   bench/carver/photo-scale.sh BASE_BUILD [BUILD] [REPEATS]
 # BUILD defaults to build/release; a build folder needs seamcarve and carver_bench (which
 # writes the photograph, the larger sample scaled up). Example, today's main as the base:
@@ -43,7 +43,16 @@ for job in "columns 1000" "rows 600"; do
     best_cpu=$(awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { print (a < b ? a : b) }')
     best_wall=$(awk -v a="$wall" -v b="$best_wall" 'BEGIN { print (a < b ? a : b) }')
   done
-  if cmp -s "$work/base.bmp" "$work/new.bmp"; then same="identical"; else same="DIFFERENT"; status=1; fi
+  # Builds older than the libvips writer write another BMP header for the same pixels, so
+  # files that differ in bytes are compared pixel by pixel (ImageMagick's compare, if present).
+  if cmp -s "$work/base.bmp" "$work/new.bmp"; then
+    same="identical"
+  elif command -v compare > /dev/null &&
+       [ "$(compare -metric AE "$work/base.bmp" "$work/new.bmp" null: 2>&1)" = 0 ]; then
+    same="identical in pixels"
+  else
+    same="DIFFERENT"; status=1
+  fi
   awk -v what="$what" -v count="$count" -v bc="$best_base_cpu" -v bw="$best_base_wall" \
       -v nc="$best_cpu" -v nw="$best_wall" -v same="$same" -v r="$repeats" 'BEGIN {
     printf "%d %s of %dx%d, best of %d: base %.2f s cpu (%.2f s wall), new %.2f s cpu (%.2f s wall): ratio %.2f cpu, %.2f wall; files %s\n",

@@ -61,24 +61,14 @@ TPixelMask TPictureMarks::Mask(TMark mark) const
 
 TMarkedExtent TPictureMarks::Extent(TMark mark) const
 {
-    TMarkedExtent extent;
-    int32_t left = width, right = -1, top = height, bottom = -1;
+    TExtentBuilder extent;
     for (int32_t row = 0; row < height; ++row) {
         const uint8_t* const line = &plane[size_t(row) * size_t(width)];
         for (int32_t column = 0; column < width; ++column)
-            if (line[column] == mark) {
-                ++extent.pixels;
-                left = std::min(left, column);
-                right = std::max(right, column);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row);
-            }
+            if (line[column] == mark)
+                extent.Add(row, column);
     }
-    if (extent.pixels) {
-        extent.columns = right - left + 1;
-        extent.rows = bottom - top + 1;
-    }
-    return extent;
+    return extent.Extent();
 }
 
 QRgb MarkColour(TMark mark)

@@ -53,6 +53,20 @@ struct TMarkedExtent {
     int32_t rows = 0;
 };
 
+// Builds a TMarkedExtent from marked pixels given one at a time, in any order.
+class TExtentBuilder {
+public:
+    void Add(int32_t row, int32_t column);
+    TMarkedExtent Extent() const;
+
+private:
+    int32_t pixels = 0;
+    int32_t firstRow = INT32_MAX;
+    int32_t lastRow = INT32_MIN;
+    int32_t firstColumn = INT32_MAX;
+    int32_t lastColumn = INT32_MIN;
+};
+
 // height rows of width int32 entries, zeroed, each starting on a 64-byte line;
 // table[row][column] reads as it should. A small table allocates each row by itself; a large
 // one (LargeTableBytes and more) lies in one block of huge pages, row after row, because the

@@ -60,29 +60,34 @@ void TSeamCarver::FillWeights()
     }
 }
 
+void TExtentBuilder::Add(int32_t row, int32_t column)
+{
+    ++pixels;
+    firstRow = std::min(firstRow, row);
+    lastRow = std::max(lastRow, row);
+    firstColumn = std::min(firstColumn, column);
+    lastColumn = std::max(lastColumn, column);
+}
+
+TMarkedExtent TExtentBuilder::Extent() const
+{
+    if (pixels == 0)
+        return {};
+    return {pixels, lastColumn - firstColumn + 1, lastRow - firstRow + 1};
+}
+
 TMarkedExtent TSeamCarver::MarkedExtent() const
 {
-    TMarkedExtent extent;
+    TExtentBuilder extent;
     if (!weights)
-        return extent;
-    int32_t firstColumn = lastColumn, lastMarkedColumn = 0;
-    int32_t firstRow = lastRow, lastMarkedRow = 0;
+        return extent.Extent();
     for (int32_t row = removedRows; row <= lastRow; ++row) {
         const int32_t* const weightRow = (*weights)[row];
         for (int32_t column = removedColumns; column <= lastColumn; ++column)
-            if (weightRow[column] < 0) {
-                ++extent.pixels;
-                firstColumn = std::min(firstColumn, column);
-                lastMarkedColumn = std::max(lastMarkedColumn, column);
-                firstRow = std::min(firstRow, row);
-                lastMarkedRow = std::max(lastMarkedRow, row);
-            }
+            if (weightRow[column] < 0)
+                extent.Add(row, column);
     }
-    if (extent.pixels) {
-        extent.columns = lastMarkedColumn - firstColumn + 1;
-        extent.rows = lastMarkedRow - firstRow + 1;
-    }
-    return extent;
+    return extent.Extent();
 }
 
 // Swaps the protection's share of every energy in use from one cap to another. Outside the

@@ -18,11 +18,8 @@ packages=(
   desktop-file-utils    # desktop-file-validate: the install test checks the desktop entry
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/packages.sh"
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"

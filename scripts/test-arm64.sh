@@ -30,11 +30,8 @@ packages=(
   qt6-base-dev:"$native"            # Qt's host tools (moc) and their CMake files
   qt6-base-dev:arm64 libgtest-dev:arm64   # what the tests link, built for arm64
 )
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
+source scripts/packages.sh
+mapfile -t missing < <(missing_packages "${packages[@]}")
 if ((${#missing[@]})); then
   dpkg --print-foreign-architectures | grep -qx arm64 || $sudo dpkg --add-architecture arm64
   $sudo apt-get update -qq

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "platform/OpenImageEnDialog.h"
@@ -147,8 +149,30 @@ bool TSaveImageEnDialog::Execute()
             });
     ArrangeFileDialog(files, InitialDir);
     files.resize(800, 500);
-    if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
-        return false;
-    return Confirm(files.selectedFiles().first().toStdString(),
-                   int(filters.indexOf(files.selectedNameFilter())) + 1);
+    for (;;) {
+        if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
+            return false;
+        const std::string typed = files.selectedFiles().first().toStdString();
+        const std::string keptName = FileName;
+        const int keptIndex = FilterIndex;
+        if (!Confirm(typed, int(filters.indexOf(files.selectedNameFilter())) + 1))
+            return false;
+        // Qt asked before accepting a name that exists, but not about the one settled here
+        // when an extension was added after it ("holiday.2024" becoming "holiday.2024.jpg"):
+        // that one is asked about the same way, and "No" goes back to the dialog.
+        if (FileName == typed || !QFileInfo::exists(QString::fromStdString(FileName)) ||
+            ReplaceConfirmed(files, FileName))
+            return true;
+        FileName = keptName;
+        FilterIndex = keptIndex;
+    }
+}
+
+bool TSaveImageEnDialog::ReplaceConfirmed(QWidget& over, const std::string& fileName)
+{
+    const QString name = QFileInfo(QString::fromStdString(fileName)).fileName();
+    return QMessageBox::question(&over, tr("Save picture"),
+                                 tr("%1 already exists.\nDo you want to replace it?").arg(name),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }

@@ -13,6 +13,8 @@
 
 #include "platform/PictureReader.h"
 
+class QWidget;
+
 class TSaveImageEnDialog : public QObject {
     Q_OBJECT
 
@@ -31,7 +33,8 @@ public:
 
     // Shows the dialog modally; true when the user confirmed a name, whose full path (with the
     // extension settled as above) is then in FileName, and FilterIndex the entry selected.
-    // False when the dialog was cancelled; FileName keeps its old value.
+    // False when the dialog was cancelled; FileName keeps its old value. A settled name that
+    // differs from the one typed and exists is asked about before it is taken.
     bool Execute();
     std::string FileName;
     // The folder the dialog opens in; empty for the process's working folder.
@@ -61,6 +64,8 @@ public:
 
 private:
     bool Confirm(const std::string& typed, int index);
+    // Asks over the file dialog whether fileName, which exists, is to be replaced.
+    static bool ReplaceConfirmed(QWidget& over, const std::string& fileName);
 
     std::vector<TFilterEntry> filter;
     bool answerPending = false;

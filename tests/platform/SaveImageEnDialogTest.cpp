@@ -1,10 +1,13 @@
 // The save-picture dialog: its filter is the stored one reduced to what can be written, the
 // name typed is settled to one with a writable extension, and the real dialog opens where it
-// is told to and gives the name chosen.
+// is told to, gives the name chosen and asks before a settled name replaces a file.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -117,5 +120,62 @@ TEST(SaveDialog, TheRealDialogOpensInItsFolderAndSettlesTheTypedName)
     EXPECT_EQ(dialog.FileName,
               QDir(where).absoluteFilePath("carved").toStdString() + "." +
                   dialog.Filter().front().extension);
+}
+
+// The modal widget of type T once it shows.
+template <typename T>
+T* WaitForModal()
+{
+    T* widget = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        widget = qobject_cast<T*>(QApplication::activeModalWidget());
+        return widget != nullptr;
+    });
+    return shown ? widget : nullptr;
+}
+
+// "holiday.2024" gets the selected entry's extension only once the dialog has closed, so Qt
+// asked about no file; holiday.2024.jpg exists, so the dialog asks itself. "No" goes back to
+// the file dialog (cancelled here) and leaves FileName and the file as they were; "Yes" takes
+// the settled name.
+TEST(SaveDialog, ASettledNameThatExistsIsAskedAboutFirst)
+{
+    TestApplication app;
+    PictureFolder folder;
+    const std::string existing = folder.Write("old", "holiday.2024.jpg");
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "Yes" : "No");
+        TSaveImageEnDialog dialog(nullptr);
+        dialog.InitialDir = folder.PathOf("");
+        dialog.FileName = "before";
+        QString question;
+        bool shownAgain = false;
+        QTimer::singleShot(0, [&] {
+            QFileDialog* files = WaitForModal<QFileDialog>();
+            ASSERT_NE(files, nullptr);
+            files->selectFile("holiday.2024");
+            QTimer::singleShot(0, [&] {
+                QMessageBox* box = WaitForModal<QMessageBox>();
+                ASSERT_NE(box, nullptr);
+                question = box->text();
+                if (!replace)
+                    QTimer::singleShot(0, [&] {
+                        QFileDialog* again = WaitForModal<QFileDialog>();
+                        ASSERT_NE(again, nullptr);
+                        shownAgain = true;
+                        QMetaObject::invokeMethod(again, "reject");
+                    });
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            QMetaObject::invokeMethod(files, "accept");
+        });
+        EXPECT_EQ(dialog.Execute(), replace);
+        EXPECT_TRUE(question.contains("holiday.2024.jpg already exists")) << question.toStdString();
+        EXPECT_EQ(shownAgain, !replace);
+        EXPECT_EQ(dialog.FileName, replace ? existing : "before");
+        QFile file(QString::fromStdString(existing));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), "old");
+    }
 }
 }  // namespace

@@ -269,9 +269,7 @@ protected:
 
     void Load(const std::string& path)
     {
-        form->openDialog->AnswerNextExecute(path);
-        form->Button1->click();
-        ASSERT_TRUE(WaitForLoad(*form));
+        ASSERT_TRUE(LoadThroughTheDialog(*form, path));
     }
 };
 

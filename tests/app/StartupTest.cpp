@@ -15,15 +15,11 @@ TEST(Guard, AnExceptionEscapingAWindowHandlerIsShownAndTheWindowGoesOn)
     PictureFolder folder;
     TForm1 form(nullptr);
     // The reader's exception leaves the load's hand-over; the window goes on all the same.
-    form.openDialog->AnswerNextExecute(folder.PathOf("nowhere.png"));
-    form.Button1->click();
-    ASSERT_TRUE(WaitForLoad(form));
+    ASSERT_TRUE(LoadThroughTheDialog(form, folder.PathOf("nowhere.png")));
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_TRUE(app.boxes[0].text.contains("nowhere.png"));
     const TIEBitmap picture = RandomFlatPicture(30, 20, 41);
-    form.openDialog->AnswerNextExecute(folder.Save(picture, "there.png"));
-    form.Button1->click();
-    ASSERT_TRUE(WaitForLoad(form));
+    ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(picture, "there.png")));
     EXPECT_EQ(app.boxes.size(), 1u);
     ASSERT_NE(form.carver, nullptr);
     EXPECT_EQ(form.trackX->GetMax(), 20);

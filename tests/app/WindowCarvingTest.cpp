@@ -15,9 +15,7 @@ protected:
     // Loads picture through the window's Load handler, the dialog answered with its file.
     void Load(const TIEBitmap& picture, const QString& name = "picture.png")
     {
-        form->openDialog->AnswerNextExecute(folder.Save(picture, name));
-        form->Button1->click();
-        ASSERT_TRUE(WaitForLoad(*form));
+        ASSERT_TRUE(LoadThroughTheDialog(*form, folder.Save(picture, name)));
         ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
         ASSERT_TRUE(WaitForWorker(*form));
     }

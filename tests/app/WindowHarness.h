@@ -1,10 +1,13 @@
 #pragma once
-// What the window's tests share beyond the widgets' harness: the wait for the worker, and the
-// plain answer to "what should the view hold": a carver that is never started, driven directly.
+// What the window's tests share beyond the widgets' harness: a load through the dialog, the
+// waits for the load and the worker, and the plain answer to "what should the view hold": a
+// carver that is never started, driven directly.
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "platform/ImageEnVect.h"
+#include "platform/OpenImageEnDialog.h"
 #include "platform/TrackBar.h"
 #include "support/Pictures.h"
 #include "support/WidgetHarness.h"
@@ -35,6 +39,14 @@ inline bool WaitForWorker(TForm1& form)
 inline bool WaitForLoad(TForm1& form)
 {
     return QTest::qWaitFor([&] { return !form.Loading(); }, 60000);
+}
+
+// Clicks Load with the open dialog answered by path and waits for the threaded load to end.
+inline bool LoadThroughTheDialog(TForm1& form, const std::string& path)
+{
+    form.openDialog->AnswerNextExecute(path);
+    form.Button1->click();
+    return WaitForLoad(form);
 }
 
 inline PixelRows ViewRows(TForm1& form)

@@ -13,9 +13,7 @@ protected:
 
     void LoadThroughTheDialog(const std::string& path)
     {
-        form->openDialog->AnswerNextExecute(path);
-        form->Button1->click();
-        ASSERT_TRUE(WaitForLoad(*form));
+        ASSERT_TRUE(::LoadThroughTheDialog(*form, path));
     }
 };
 

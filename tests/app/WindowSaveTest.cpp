@@ -23,9 +23,7 @@ protected:
 
     void LoadThroughTheDialog(const std::string& path)
     {
-        form->openDialog->AnswerNextExecute(path);
-        form->Button1->click();
-        ASSERT_TRUE(WaitForLoad(*form));   // the file is read on a thread of its own
+        ASSERT_TRUE(::LoadThroughTheDialog(*form, path));
     }
 
     void SaveThroughTheDialog(const std::string& typed, const char* filterExtension = "png")

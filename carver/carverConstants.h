@@ -1,5 +1,6 @@
 #pragma once
 // The numbers the carver and its vector kernels must agree on.
+#include <cstddef>
 #include <cstdint>
 
 // The cost that stands for no cost found yet: every minimum search starts from it, and a cell
@@ -11,3 +12,7 @@ inline constexpr int32_t NoCost = 999999999;
 // move the tables a line at a time.
 inline constexpr int32_t cacheLineBytes = 64;
 inline constexpr int32_t cacheLineEntries = cacheLineBytes / int32_t(sizeof(int32_t));
+
+// From this size on a table outgrows the processor's caches and every pass over it goes to
+// memory: it is laid out in huge pages, and the horizontal search takes it in wider blocks.
+inline constexpr size_t largeTableBytes = size_t(16) << 20;

@@ -15,20 +15,27 @@ namespace carverKernelsAvx512 { const TCarverKernels& Kernels(); }
 
 namespace {
 std::atomic<const TCarverKernels*> chosenKernels{nullptr};
+std::atomic<int32_t> chosenBlockColumns{0};
 }  // namespace
 
 TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
 {
+    const size_t rowBytes = (size_t(width) + cacheLineEntries - 1) / cacheLineEntries *
+                            cacheLineBytes;
+    blockColumns = rowBytes * size_t(height) >= largeTableBytes ? WideBlockColumns
+                                                                 : NarrowBlockColumns;
+    if (const int32_t chosen = chosenBlockColumns.load(std::memory_order_relaxed))
+        blockColumns = chosen;
     // Rows in use plus one above and one below, rounded up to a whole cache line.
     stride = (height + 2 + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
-    const size_t columnEntries = size_t(stride) * size_t(3 * BlockColumns + 1);
+    const size_t columnEntries = size_t(stride) * size_t(3 * blockColumns + 1);
     // A band's runs: each column can close one, each band row close one more at the end.
     const size_t runs = size_t(width) + size_t(height);
     storage.reset(new int32_t[columnEntries + size_t(std::max(width, height)) + 6 * runs +
                               size_t(height) + 2]());
     energyColumns = storage.get();
-    costColumns = energyColumns + size_t(stride) * BlockColumns;
-    stepColumns = costColumns + size_t(stride) * (BlockColumns + 1);
+    costColumns = energyColumns + size_t(stride) * size_t(blockColumns);
+    stepColumns = costColumns + size_t(stride) * size_t(blockColumns + 1);
     seamPath = storage.get() + columnEntries;
     bandRuns = seamPath + std::max(width, height);
     bandRunsFrom = bandRuns + 6 * runs;
@@ -40,7 +47,7 @@ void TCarverScratch::UseForward()
         return;
     // A vector may read a few entries past the last column.
     const size_t rowEntries = size_t(width) + 2 * cacheLineEntries;
-    const size_t columnEntries = size_t(stride) * BlockColumns;
+    const size_t columnEntries = size_t(stride) * size_t(blockColumns);
     forwardStorage.reset(new int32_t[6 * rowEntries + 3 * columnEntries]());
     for (int k = 0; k < 3; ++k) {
         channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
@@ -76,6 +83,11 @@ const TCarverKernels& CarverKernels()
 void UseCarverKernels(const TCarverKernels& kernels)
 {
     chosenKernels.store(&kernels, std::memory_order_release);
+}
+
+void UseCarverBlockColumns(int32_t columns)
+{
+    chosenBlockColumns.store(columns, std::memory_order_relaxed);
 }
 
 void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,

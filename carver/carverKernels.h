@@ -69,16 +69,25 @@ struct TCarverGrid {
 // of a traced horizontal seam. The kernels see only the raw pointers.
 class TCarverScratch {
 public:
-    static constexpr int32_t BlockColumns = cacheLineEntries;   // one line of a table row
+    // The search reads and writes a block's part of every table row, each part on a page of
+    // its own. While the tables fit in the caches one line a row is best (the least scratch).
+    // Tables that live in memory (largeTableBytes and more) are taken four lines a row: a
+    // single line from every row is the slowest way to read memory, where a short run of
+    // neighbouring lines comes nearly at the price of one (horizontal seams of a 6000 x 4000
+    // picture about 0.6 times as long).
+    static constexpr int32_t NarrowBlockColumns = cacheLineEntries;
+    static constexpr int32_t WideBlockColumns = 4 * cacheLineEntries;
 
     TCarverScratch(int32_t width, int32_t height);
+
+    int32_t blockColumns = NarrowBlockColumns;   // one of the two above
 
     // Column k of a block starts at k * stride and holds the rows from one above the first row
     // in use to one below the last.
     int32_t stride = 0;
-    int32_t* energyColumns = nullptr;   // BlockColumns columns
-    int32_t* costColumns = nullptr;     // BlockColumns + 1 columns: the block's left neighbour first
-    int32_t* stepColumns = nullptr;     // BlockColumns columns
+    int32_t* energyColumns = nullptr;   // blockColumns columns
+    int32_t* costColumns = nullptr;     // blockColumns + 1 columns: the block's left neighbour first
+    int32_t* stepColumns = nullptr;     // blockColumns columns
     int32_t* seamPath = nullptr;        // a traced seam: its column in each row or row in each column
     // The stretches of a horizontal seam's band rows that move: [3 * run] row, first column,
     // last column, grouped by row, and where each row's group starts.
@@ -87,7 +96,7 @@ public:
 
     // Forward energy's room, made by UseForward. For vertical seams the three channels of two
     // pixel rows as int32 entries, at the columns' own indices (a row's and the one above it);
-    // for horizontal seams the step costs C_U, C_L and C_R of BlockColumns scratch columns,
+    // for horizontal seams the step costs C_U, C_L and C_R of blockColumns scratch columns,
     // laid out as energyColumns.
     void UseForward();
     int32_t* channelRows[2][3] = {};
@@ -125,6 +134,9 @@ const TCarverKernels& CarverKernels();
 std::vector<const TCarverKernels*> AvailableCarverKernels();
 // For tests and benchmarks only, while no carver works: makes kernels the set in use.
 void UseCarverKernels(const TCarverKernels& kernels);
+// For tests and benchmarks only: carvers made from now on take blocks of this many columns
+// (NarrowBlockColumns or WideBlockColumns) whatever their size; 0 chooses by size again.
+void UseCarverBlockColumns(int32_t columns);
 
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through
 // columnSteps, each row moves its pixels and energies from firstColumn up to the seam one

@@ -39,7 +39,7 @@ TCarverTable::TCarverTable(int32_t width, int32_t height)
     const size_t rowEntries =
         (size_t(width) + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
     const size_t tableBytes = rowEntries * sizeof(int32_t) * size_t(height);
-    if (tableBytes >= LargeTableBytes) {
+    if (tableBytes >= largeTableBytes) {
         // Mapped memory reads as zeros; the kernel backs it with huge pages where it can.
         void* const mapped = mmap(nullptr, tableBytes, PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -69,13 +69,11 @@ private:
 
 // height rows of width int32 entries, zeroed, each starting on a 64-byte line;
 // table[row][column] reads as it should. A small table allocates each row by itself; a large
-// one (LargeTableBytes and more) lies in one block of huge pages, row after row, because the
+// one (largeTableBytes and more) lies in one block of huge pages, row after row, because the
 // horizontal search walks a table down its rows a line at a time, and with small pages every
 // row of a photograph is a page of its own and a miss in the address cache.
 class TCarverTable {
 public:
-    static constexpr size_t LargeTableBytes = size_t(16) << 20;
-
     TCarverTable(int32_t width, int32_t height);
     int32_t* operator[](int32_t row) { return rows[row]; }
     const int32_t* operator[](int32_t row) const { return rows[row]; }

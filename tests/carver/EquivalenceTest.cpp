@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
@@ -251,16 +252,50 @@ std::string Repeat(char direction, int32_t count)
 }
 
 // Every test runs once for each set of kernels this processor can run, the plainest first,
-// so that the narrower sets are checked on a machine that would otherwise pick the widest.
-class CarverEquivalence : public testing::TestWithParam<const TCarverKernels*> {
-protected:
-    void SetUp() override { UseCarverKernels(*GetParam()); }
-    void TearDown() override { UseCarverKernels(*AvailableCarverKernels().back()); }
+// so that the narrower sets are checked on a machine that would otherwise pick the widest;
+// and each set once with either block width of the horizontal search, which the carver
+// otherwise chooses by the picture's size (the wide one only for photographs too large to
+// compare seam by seam here).
+struct TKernelCase {
+    const TCarverKernels* kernels;
+    int32_t blockColumns;
 };
 
-INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(AvailableCarverKernels()),
-                         [](const testing::TestParamInfo<const TCarverKernels*>& info) {
-                             return std::string(info.param->name);
+std::vector<TKernelCase> KernelCases()
+{
+    std::vector<TKernelCase> cases;
+    for (const TCarverKernels* kernels : AvailableCarverKernels())
+        for (const int32_t blockColumns :
+             {TCarverScratch::NarrowBlockColumns, TCarverScratch::WideBlockColumns})
+            cases.push_back({kernels, blockColumns});
+    return cases;
+}
+
+void PrintTo(const TKernelCase& kernelCase, std::ostream* out)
+{
+    *out << kernelCase.kernels->name << " kernels, blocks of " << kernelCase.blockColumns
+         << " columns";
+}
+
+class CarverEquivalence : public testing::TestWithParam<TKernelCase> {
+protected:
+    void SetUp() override
+    {
+        UseCarverKernels(*GetParam().kernels);
+        UseCarverBlockColumns(GetParam().blockColumns);
+    }
+    void TearDown() override
+    {
+        UseCarverKernels(*AvailableCarverKernels().back());
+        UseCarverBlockColumns(0);
+    }
+    bool WidestKernels() const { return GetParam().kernels == AvailableCarverKernels().back(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(KernelCases()),
+                         [](const testing::TestParamInfo<TKernelCase>& info) {
+                             return std::string(info.param.kernels->name) + "_blocks" +
+                                    std::to_string(info.param.blockColumns);
                          });
 
 void RandomPicturesAndPlans(TEnergyKind energy)
@@ -551,12 +586,12 @@ void Photographs(TEnergyKind energy, bool widestKernels)
 
 TEST_P(CarverEquivalence, Photographs)
 {
-    Photographs(TEnergyKind::Gradient, GetParam() == AvailableCarverKernels().back());
+    Photographs(TEnergyKind::Gradient, WidestKernels());
 }
 
 TEST_P(CarverEquivalence, ForwardEnergyOnPhotographs)
 {
-    Photographs(TEnergyKind::Forward, GetParam() == AvailableCarverKernels().back());
+    Photographs(TEnergyKind::Forward, WidestKernels());
 }
 }  // namespace
 

@@ -30,6 +30,16 @@ run() {   # label, build, output, seamcarve options...: prints "cpu wall" in sec
   awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }' "$work/time.txt"
 }
 
+# The pixel rows of a BMP file: the header's length, the ICC profile and other blocks a writer
+# may add after the pixels left out.
+bmp_pixels() {
+  local offset width height bits
+  read -r offset < <(od -A n -t u4 -j 10 -N 4 "$1")
+  read -r width height < <(od -A n -t d4 -j 18 -N 8 "$1")
+  read -r bits < <(od -A n -t u2 -j 28 -N 2 "$1")
+  tail -c +$((offset + 1)) "$1" | head -c $(((width * bits / 8 + 3) / 4 * 4 * height))
+}
+
 status=0
 for job in "columns 1000" "rows 600"; do
   set -- $job
@@ -43,12 +53,11 @@ for job in "columns 1000" "rows 600"; do
     best_cpu=$(awk -v a="$cpu" -v b="$best_cpu" 'BEGIN { print (a < b ? a : b) }')
     best_wall=$(awk -v a="$wall" -v b="$best_wall" 'BEGIN { print (a < b ? a : b) }')
   done
-  # Builds older than the libvips writer write another BMP header for the same pixels, so
-  # files that differ in bytes are compared pixel by pixel (ImageMagick's compare, if present).
+  # Builds older than the libvips writer write another BMP header (and a colour profile after
+  # the pixels), so files that differ in bytes are compared by their pixel rows.
   if cmp -s "$work/base.bmp" "$work/new.bmp"; then
     same="identical"
-  elif command -v compare > /dev/null &&
-       [ "$(compare -metric AE "$work/base.bmp" "$work/new.bmp" null: 2>&1)" = 0 ]; then
+  elif cmp -s <(bmp_pixels "$work/base.bmp") <(bmp_pixels "$work/new.bmp"); then
     same="identical in pixels"
   else
     same="DIFFERENT"; status=1

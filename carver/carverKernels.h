@@ -74,7 +74,7 @@ public:
     // Tables that live in memory (largeTableBytes and more) are taken four lines a row: a
     // single line from every row is the slowest way to read memory, where a short run of
     // neighbouring lines comes nearly at the price of one (horizontal seams of a 6000 x 4000
-    // picture about 0.6 times as long).
+    // picture about two thirds as long).
     static constexpr int32_t NarrowBlockColumns = cacheLineEntries;
     static constexpr int32_t WideBlockColumns = 4 * cacheLineEntries;
 

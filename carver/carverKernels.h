@@ -14,9 +14,12 @@
 // move memory with memmove and memcpy. All take the carver's tables as row tables and allocate
 // nothing: they borrow a scratch area made with the carver.
 //
-// Two threads were tried and left out: on these machines a second core adds no memory
-// bandwidth to a search that streams three tables, and handing a block of work to another
-// thread through a condition variable costs about as much as the block itself.
+// One thread does it all. Two were tried on machines where a second core added no memory
+// bandwidth (two threads copied 21-32 GB/s, one 24-30) and left out, and handing a block of
+// work to another thread through a condition variable costs about as much as the block itself.
+// Other machines differ: on a 2-core AMD EPYC two threads copy twice as fast as one (24.5
+// against 12.7 GB/s), so there the removal's moves, which split by rows, are where a second
+// thread would pay first; a search hands work on after every row or block, too often for that.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -16,3 +16,14 @@ inline constexpr int32_t cacheLineEntries = cacheLineBytes / int32_t(sizeof(int3
 // From this size on a table outgrows the processor's caches and every pass over it goes to
 // memory: it is laid out in huge pages, and the horizontal search takes it in wider blocks.
 inline constexpr size_t largeTableBytes = size_t(16) << 20;
+
+// The entries of a table row, rounded up to whole cache lines, and the bytes of a whole table.
+inline constexpr size_t TableRowEntries(int32_t width)
+{
+    return (size_t(width) + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
+}
+
+inline constexpr size_t TableBytes(int32_t width, int32_t height)
+{
+    return TableRowEntries(width) * sizeof(int32_t) * size_t(height);
+}

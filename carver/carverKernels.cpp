@@ -20,9 +20,7 @@ std::atomic<int32_t> chosenBlockColumns{0};
 
 TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
 {
-    const size_t rowBytes = (size_t(width) + cacheLineEntries - 1) / cacheLineEntries *
-                            cacheLineBytes;
-    blockColumns = rowBytes * size_t(height) >= largeTableBytes ? WideBlockColumns
+    blockColumns = TableBytes(width, height) >= largeTableBytes ? WideBlockColumns
                                                                  : NarrowBlockColumns;
     if (const int32_t chosen = chosenBlockColumns.load(std::memory_order_relaxed))
         blockColumns = chosen;

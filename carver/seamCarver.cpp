@@ -36,9 +36,8 @@ TCarverTable::TCarverTable(int32_t width, int32_t height)
 {
     // Each row starts on a cache line (a few entries more are allocated to allow for it), so
     // that the kernels' vector stores never straddle two lines.
-    const size_t rowEntries =
-        (size_t(width) + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
-    const size_t tableBytes = rowEntries * sizeof(int32_t) * size_t(height);
+    const size_t rowEntries = TableRowEntries(width);
+    const size_t tableBytes = TableBytes(width, height);
     if (tableBytes >= largeTableBytes) {
         // Mapped memory reads as zeros; the kernel backs it with huge pages where it can.
         void* const mapped = mmap(nullptr, tableBytes, PROT_READ | PROT_WRITE,

@@ -198,6 +198,16 @@ void FindBandRuns(int32_t lastColumn, const int32_t* seamRows, int32_t base, int
     }
 }
 
+// Rows first..last of table move one row down (row r + 1 takes row r's entries) by their
+// pointers; row first keeps its entries, in the buffer that row last leaves.
+void RotateRowsDown(int32_t** table, int32_t first, int32_t last, size_t width)
+{
+    int32_t* const freed = table[last];
+    std::memmove(table + first + 1, table + first, sizeof(int32_t*) * size_t(last - first));
+    table[first] = freed;
+    std::memcpy(freed, table[first + 1], sizeof(int32_t) * width);
+}
+
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                          int32_t seamRow)
 {
@@ -224,6 +234,10 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
     // point moves whole, a row within the seam's band only where the seam lies at or above it.
     // Each row of the band is computed again (RefreshEnergyRows) as soon as the rows around it
     // are final, while they are still in cache.
+    // The energy rows that move whole move by their pointers: a pixel row is a row of the view's
+    // bitmap and must be copied, but the energy table is the carver's own, and passing a
+    // pointer on saves reading and writing about half the table for every seam. Row firstRow,
+    // which keeps its energies, takes the freed row and a copy of them.
     const int32_t base = std::max(low, firstRow);   // band rows above it move in runs
     int32_t* const runsFrom = scratch.bandRunsFrom;
     if (high > base)
@@ -236,18 +250,21 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
             const uint8_t* const pixels = grid.pixelRows[target - 2];
             for (size_t byte = 0; byte < 3 * width; byte += cacheLineBytes)
                 __builtin_prefetch(pixels + byte);
-            const int32_t* const energies = grid.energy[target - 2];
-            for (size_t entry = 0; entry < width; entry += cacheLineEntries)
-                __builtin_prefetch(energies + entry);
+            if (target - 2 >= low) {   // energies are read only where the band moves them
+                const int32_t* const energies = grid.energy[target - 2];
+                for (size_t entry = 0; entry < width; entry += cacheLineEntries)
+                    __builtin_prefetch(energies + entry);
+            }
         }
         uint8_t* const to = grid.pixelRows[target];
         const uint8_t* const from = grid.pixelRows[target - 1];
-        int32_t* const energyTo = grid.energy[target];
-        const int32_t* const energyFrom = grid.energy[target - 1];
         if (target <= low) {
+            if (target == low)   // the band's rows have read row low: the energies can move
+                RotateRowsDown(grid.energy, firstRow, low, width);
             std::memcpy(to, from, 3 * width);
-            std::memcpy(energyTo, energyFrom, sizeof(int32_t) * width);
         } else {
+            int32_t* const energyTo = grid.energy[target];
+            const int32_t* const energyFrom = grid.energy[target - 1];
             const int32_t* run = scratch.bandRuns + 2 * runsFrom[target - base - 1];
             const int32_t* const runsEnd = scratch.bandRuns + 2 * runsFrom[target - base];
             for (; run < runsEnd; run += 2) {

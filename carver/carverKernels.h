@@ -29,7 +29,9 @@
 // The carver's pixels and tables as the kernels see them: row tables, surface row 0 first.
 struct TCarverGrid {
     uint8_t* const* pixelRows;   // 3 bytes a pixel, B, G, R
-    int32_t* const* energy;
+    // RemoveTracedRowSeam moves whole energy rows by exchanging their pointers in this table,
+    // so a row's pointer is good until the next horizontal seam is removed.
+    int32_t** energy;
     int32_t* const* cumulative;
     int32_t* const* rowSteps;
     int32_t* const* columnSteps;
@@ -149,6 +151,7 @@ void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
                             int32_t firstColumn, int32_t seamColumn);
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow
 // (RefreshEnergyRows for its band); the pixels and energies move row by row rather than column
-// by column.
+// by column. The energy rows above the seam's lowest point, which move whole, move by their
+// pointers in grid.energy rather than by their entries.
 void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                          int32_t seamRow);

@@ -77,7 +77,8 @@ public:
     TCarverTable(int32_t width, int32_t height);
     int32_t* operator[](int32_t row) { return rows[row]; }
     const int32_t* operator[](int32_t row) const { return rows[row]; }
-    int32_t* const* Rows() const { return rows.get(); }   // the row table, for the kernels
+    // The row table, for the kernels, which may reorder its rows (carverKernels.h).
+    int32_t** Rows() const { return rows.get(); }
 
 private:
     struct TFreeBlock {

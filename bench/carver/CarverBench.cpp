@@ -221,8 +221,10 @@ double LqrModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool mas
 // reads the energy and writes the cumulative cost and the step of every cell of its region,
 // 4 + 2 * 8 bytes (the previous row or column of costs is still in cache); the removal reads
 // and writes the 3 pixel bytes and the 4 energy bytes of every cell it moves (lines it has
-// just read) and reads a 64-byte line of steps for each cell of the seam; the refresh reads
-// the pixels of its band, 3 bytes a cell, and writes their energies, 2 * 4.
+// just read), only the pixel bytes for a horizontal seam (whose energy rows move by their
+// pointers; the band's few partial rows are left out), and reads a 64-byte line of steps for
+// each cell of the seam; the refresh reads the pixels of its band, 3 bytes a cell, and writes
+// their energies, 2 * 4.
 double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
 {
     TIEBitmap viewBitmap(picture);
@@ -246,7 +248,7 @@ double BytesPerSeam(const TIEBitmap& picture, bool columns, int32_t seams)
         for (int32_t cell = columns ? carver.lastRow : carver.lastColumn; cell >= 0; --cell) {
             low = std::min(low, at);
             high = std::max(high, at);
-            bytes += 14.0 * double(at - firstInUse) + 64;
+            bytes += (columns ? 14.0 : 6.0) * double(at - firstInUse) + 64;
             if (cell > 0)
                 at += columns ? carver.columnSteps[cell][at] : carver.rowSteps[at][cell];
         }

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 // The x86 sets exist only in x86 builds that want them (CARVER_X86_KERNELS, set by the build);
 // the portable set is in every build.
@@ -16,28 +20,103 @@ namespace carverKernelsAvx512 { const TCarverKernels& Kernels(); }
 namespace {
 std::atomic<const TCarverKernels*> chosenKernels{nullptr};
 std::atomic<int32_t> chosenBlockColumns{0};
+std::atomic<int32_t> chosenLanes{0};
 }  // namespace
+
+// The second thread of the horizontal search: it sleeps until a search hands it a task, runs
+// it and says so. It lives as long as the scratch, so a search pays a hand-over, not a thread.
+class TCarverScratch::THelper {
+public:
+    THelper() : thread([this] { Serve(); }) {}
+    ~THelper()
+    {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        thread.join();
+    }
+
+    void Start(void (*newTask)(void*), void* newContext)
+    {
+        {
+            std::lock_guard<std::mutex> hold(mutex);
+            task = newTask;
+            context = newContext;
+            done = false;
+        }
+        changed.notify_all();
+    }
+
+    void Finish()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        changed.wait(hold, [this] { return done; });
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock<std::mutex> hold(mutex);
+        for (;;) {
+            changed.wait(hold, [this] { return stopping || task != nullptr; });
+            if (task == nullptr)
+                return;   // stopping, with no task left
+            void (*const running)(void*) = task;
+            task = nullptr;
+            hold.unlock();
+            running(context);
+            hold.lock();
+            done = true;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;   // a task, its end, or the end of the helper
+    void (*task)(void*) = nullptr;
+    void* context = nullptr;
+    bool done = true;
+    bool stopping = false;
+    std::thread thread;   // last: it starts once the rest is in place
+};
 
 TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
 {
-    blockColumns = TableBytes(width, height) >= largeTableBytes ? WideBlockColumns
-                                                                 : NarrowBlockColumns;
+    const bool large = TableBytes(width, height) >= largeTableBytes;
+    blockColumns = large ? WideBlockColumns : NarrowBlockColumns;
     if (const int32_t chosen = chosenBlockColumns.load(std::memory_order_relaxed))
         blockColumns = chosen;
+    lanes = large && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    if (const int32_t chosen = chosenLanes.load(std::memory_order_relaxed))
+        lanes = chosen;
     // Rows in use plus one above and one below, rounded up to a whole cache line.
     stride = (height + 2 + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
-    const size_t columnEntries = size_t(stride) * size_t(3 * blockColumns + 1);
+    const size_t roomEntries = size_t(stride) * size_t(3 * blockColumns + 1);
     // A band's runs: each column can close one, each band row close one more at the end.
     const size_t runs = size_t(width) + size_t(height);
-    storage.reset(new int32_t[columnEntries + size_t(std::max(width, height)) + 6 * runs +
-                              size_t(height) + 2]());
-    energyColumns = storage.get();
-    costColumns = energyColumns + size_t(stride) * size_t(blockColumns);
-    stepColumns = costColumns + size_t(stride) * size_t(blockColumns + 1);
-    seamPath = storage.get() + columnEntries;
+    storage.reset(new int32_t[size_t(lanes) * roomEntries + size_t(std::max(width, height)) +
+                              6 * runs + size_t(height) + 2]());
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        TSearchRoom& room = rooms[lane];
+        room.energyColumns = storage.get() + size_t(lane) * roomEntries;
+        room.costColumns = room.energyColumns + size_t(stride) * size_t(blockColumns);
+        room.stepColumns = room.costColumns + size_t(stride) * size_t(blockColumns + 1);
+    }
+    seamPath = storage.get() + size_t(lanes) * roomEntries;
     bandRuns = seamPath + std::max(width, height);
     bandRunsFrom = bandRuns + 6 * runs;
+    if (lanes > 1) {
+        try {
+            helper = std::make_unique<THelper>();
+        } catch (const std::system_error&) {
+            lanes = 1;   // no thread to be had: the search runs on the caller's alone
+        }
+    }
 }
+
+TCarverScratch::~TCarverScratch() = default;
 
 void TCarverScratch::UseForward()
 {
@@ -46,12 +125,41 @@ void TCarverScratch::UseForward()
     // A vector may read a few entries past the last column.
     const size_t rowEntries = size_t(width) + 2 * cacheLineEntries;
     const size_t columnEntries = size_t(stride) * size_t(blockColumns);
-    forwardStorage.reset(new int32_t[6 * rowEntries + 3 * columnEntries]());
+    forwardStorage.reset(new int32_t[6 * rowEntries + 3 * size_t(lanes) * columnEntries]());
+    int32_t* const columns = forwardStorage.get() + 6 * rowEntries;
     for (int k = 0; k < 3; ++k) {
         channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
         channelRows[1][k] = forwardStorage.get() + size_t(3 + k) * rowEntries;
-        forwardColumns[k] = forwardStorage.get() + 6 * rowEntries + size_t(k) * columnEntries;
+        for (int32_t lane = 0; lane < lanes; ++lane)
+            rooms[lane].forwardColumns[k] = columns + size_t(3 * lane + k) * columnEntries;
     }
+}
+
+void TCarverScratch::StartBeside(void (*task)(void*), void* context)
+{
+    for (TSearchRoom& room : rooms)
+        room.progress.store(0, std::memory_order_relaxed);   // the hand-over publishes it
+    helper->Start(task, context);
+}
+
+void TCarverScratch::FinishBeside()
+{
+    helper->Finish();
+}
+
+void WaitForProgress(const TSearchRoom& room, int32_t ticket)
+{
+    int32_t seen = room.progress.load(std::memory_order_acquire);
+    while (seen < ticket) {
+        room.progress.wait(seen, std::memory_order_acquire);
+        seen = room.progress.load(std::memory_order_acquire);
+    }
+}
+
+void PublishProgress(TSearchRoom& room, int32_t ticket)
+{
+    room.progress.store(ticket, std::memory_order_release);
+    room.progress.notify_one();
 }
 
 std::vector<const TCarverKernels*> AvailableCarverKernels()
@@ -86,6 +194,11 @@ void UseCarverKernels(const TCarverKernels& kernels)
 void UseCarverBlockColumns(int32_t columns)
 {
     chosenBlockColumns.store(columns, std::memory_order_relaxed);
+}
+
+void UseCarverSearchLanes(int32_t lanes)
+{
+    chosenLanes.store(lanes, std::memory_order_relaxed);
 }
 
 void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,

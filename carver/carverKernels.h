@@ -14,12 +14,16 @@
 // move memory with memmove and memcpy. All take the carver's tables as row tables and allocate
 // nothing: they borrow a scratch area made with the carver.
 //
-// One thread does it all. Two were tried on machines where a second core added no memory
-// bandwidth (two threads copied 21-32 GB/s, one 24-30) and left out, and handing a block of
-// work to another thread through a condition variable costs about as much as the block itself.
-// Other machines differ: on a 2-core AMD EPYC two threads copy twice as fast as one (24.5
-// against 12.7 GB/s), so there the removal's moves, which split by rows, are where a second
-// thread would pay first; a search hands work on after every row or block, too often for that.
+// The horizontal search of a large picture runs on two threads where the processor has two
+// cores (TCarverScratch::lanes); everything else runs on the calling thread. The search goes
+// block after block of columns, each block needing the last column of costs of the block
+// before: one thread takes the even blocks and one the odd, each following the other a window
+// of rows behind, so that the two read and write the tables at once. On a 2-core AMD EPYC two
+// threads copy memory twice as fast as one (24.5 against 12.7 GB/s), and the search of a
+// photograph is bound by memory. A vertical search hands work on after every row, too often
+// for a second thread; on the first machines, where a second core added no bandwidth (two
+// threads copied 21-32 GB/s, one 24-30), no split paid at all.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -69,9 +73,26 @@ struct TCarverGrid {
 // same order and strict comparisons as without, and a candidate at NoCost or more is never
 // taken. The cell's cost is then its energy (its weight) plus that candidate's.
 
-// Working room of the horizontal search and removal, made once with the carver: a block of
-// columns of the tables, turned so that each column lies in consecutive memory, and the rows
-// of a traced horizontal seam. The kernels see only the raw pointers.
+// One thread's working room in the horizontal search: a block of columns of the tables, turned
+// so that each column lies in consecutive memory.
+struct TSearchRoom {
+    // Column k of a block starts at k * stride (TCarverScratch::stride) and holds the rows from
+    // one above the first row in use to one below the last.
+    int32_t* energyColumns = nullptr;   // blockColumns columns
+    int32_t* costColumns = nullptr;     // blockColumns + 1 columns: the block's left neighbour first
+    int32_t* stepColumns = nullptr;     // blockColumns columns
+    // Forward energy's step costs C_U, C_L and C_R, laid out as energyColumns (UseForward).
+    int32_t* forwardColumns[3] = {};
+    // With two threads: how far this room's searches have come, as a count over the whole
+    // search, so that it only grows: rows 1..r of the last cost column of the search's block b
+    // are final at b * (rows in use + 1) + r. Read and written only through the functions
+    // below.
+    std::atomic<int32_t> progress{0};
+};
+
+// Working room of the horizontal search and removal, made once with the carver: a room for
+// each thread of the search, and the rows of a traced horizontal seam. The kernels see only
+// the raw pointers.
 class TCarverScratch {
 public:
     // The search reads and writes a block's part of every table row, each part on a page of
@@ -84,34 +105,46 @@ public:
     static constexpr int32_t WideBlockColumns = 4 * cacheLineEntries;
 
     TCarverScratch(int32_t width, int32_t height);
+    ~TCarverScratch();
 
     int32_t blockColumns = NarrowBlockColumns;   // one of the two above
+    // Threads of the horizontal search: 2 for tables that live in memory (largeTableBytes and
+    // more) on a processor with two cores or more, else 1.
+    int32_t lanes = 1;
 
-    // Column k of a block starts at k * stride and holds the rows from one above the first row
-    // in use to one below the last.
-    int32_t stride = 0;
-    int32_t* energyColumns = nullptr;   // blockColumns columns
-    int32_t* costColumns = nullptr;     // blockColumns + 1 columns: the block's left neighbour first
-    int32_t* stepColumns = nullptr;     // blockColumns columns
+    int32_t stride = 0;   // of the rooms' columns: the rows in use and two, rounded to lines
+    TSearchRoom rooms[2];   // the first for the calling thread, the second for the helper
     int32_t* seamPath = nullptr;        // a traced seam: its column in each row or row in each column
     // The stretches of a horizontal seam's band rows that move: [3 * run] row, first column,
     // last column, grouped by row, and where each row's group starts.
     int32_t* bandRuns = nullptr;
     int32_t* bandRunsFrom = nullptr;
 
-    // Forward energy's room, made by UseForward. For vertical seams the three channels of two
-    // pixel rows as int32 entries, at the columns' own indices (a row's and the one above it);
-    // for horizontal seams the step costs C_U, C_L and C_R of blockColumns scratch columns,
-    // laid out as energyColumns.
+    // Forward energy's room, made by UseForward: the rooms' forwardColumns, and for vertical
+    // seams the three channels of two pixel rows as int32 entries, at the columns' own indices
+    // (a row's and the one above it).
     void UseForward();
     int32_t* channelRows[2][3] = {};
-    int32_t* forwardColumns[3] = {};
+
+    // With two lanes: runs task(context) on the helper thread, while the caller does its own
+    // part; FinishBeside returns once the task has returned. The progress of both rooms starts
+    // again from 0.
+    void StartBeside(void (*task)(void*), void* context);
+    void FinishBeside();
 
 private:
+    class THelper;
     int32_t width = 0;
     std::unique_ptr<int32_t[]> storage;
     std::unique_ptr<int32_t[]> forwardStorage;
+    std::unique_ptr<THelper> helper;
 };
+
+// The two threads' hand-over: WaitForProgress returns once room's progress has reached at
+// least ticket, sleeping until then; PublishProgress sets it and wakes a waiting thread.
+// Defined outside the kernels' files, which must not share inline code (carverKernelsImpl.inc).
+void WaitForProgress(const TSearchRoom& room, int32_t ticket);
+void PublishProgress(TSearchRoom& room, int32_t ticket);
 
 struct TCarverKernels {
     const char* name;
@@ -142,6 +175,10 @@ void UseCarverKernels(const TCarverKernels& kernels);
 // For tests and benchmarks only: carvers made from now on take blocks of this many columns
 // (NarrowBlockColumns or WideBlockColumns) whatever their size; 0 chooses by size again.
 void UseCarverBlockColumns(int32_t columns);
+// Carvers made from now on search horizontal seams with this many threads (1 or 2) whatever
+// their size and the processor's cores; 0 chooses by those again. For tests and benchmarks,
+// and for a caller that already keeps every core busy with carvers of its own.
+void UseCarverSearchLanes(int32_t lanes);
 
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through
 // columnSteps, each row moves its pixels and energies from firstColumn up to the seam one

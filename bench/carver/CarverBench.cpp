@@ -8,7 +8,7 @@
 // liblqr's bias and enlarging beside them.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
-//                [picture...]
+//                [--search-threads 1|2] [picture...]
 //   carver_bench --write-picture PATH WIDTH HEIGHT
 //
 // --no-peers leaves out the plain reference and liblqr. On pictures of PhotoPixels and more,
@@ -18,9 +18,9 @@
 //
 // The product runs the widest kernels the processor has unless --kernels names others.
 // Each figure is the best of R runs (the plain one runs once), each run on a fresh carver
-// after its Reset pass (liblqr: after lqr_carver_init), which is not timed. Times are the
-// running thread's processor time, so that other programs sharing the cores do not count;
-// they still compete for the caches and the memory, so a quiet machine gives the best figures.
+// after its Reset pass (liblqr: after lqr_carver_init), which is not timed. Times are elapsed
+// times, as the product searches the horizontal seams of a photograph on two threads (unless
+// --search-threads 1): a quiet machine gives the best figures.
 #include <QImage>
 
 #include <algorithm>
@@ -43,11 +43,11 @@
 #include "support/PlainCarver.h"
 
 namespace {
-// Processor time of the calling thread, in milliseconds.
+// Elapsed time, in milliseconds.
 double Now()
 {
     timespec time;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    clock_gettime(CLOCK_MONOTONIC, &time);
     return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
 }
 
@@ -308,6 +308,8 @@ int main(int argc, char** argv)
             repeats = std::max(1, std::atoi(argv[++index]));
         else if (argument == "--no-peers")
             peers = false;
+        else if (argument == "--search-threads" && index + 1 < argc)
+            UseCarverSearchLanes(std::clamp(std::atoi(argv[++index]), 1, 2));
         else if (argument == "--kernels" && index + 1 < argc) {
             const std::string name = argv[++index];
             bool found = false;
@@ -323,7 +325,8 @@ int main(int argc, char** argv)
             }
         } else if (argument.rfind("--", 0) == 0) {
             std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] "
-                                 "[--kernels portable|sse2|avx2|avx512] [--no-peers] [picture...]\n");
+                                 "[--kernels portable|sse2|avx2|avx512] [--no-peers] "
+                                 "[--search-threads 1|2] [picture...]\n");
             return 2;
         } else
             pictures.push_back(argument);
@@ -334,7 +337,7 @@ int main(int argc, char** argv)
 
     std::printf("carver_bench: %d seams a run (a quarter on photographs), best of %d runs "
                 "(plain: 1 run; liblqr on photographs: 2), %s kernels, "
-                "thread processor time; "
+                "elapsed time; "
                 "load average %s\n\n",
                 seams, repeats, CarverKernels().name, LoadAverage().c_str());
     std::printf("%-11s %-4s | %9s %9s %9s | %8s %8s | %8s %8s %8s | %7s\n", "picture", "dir",

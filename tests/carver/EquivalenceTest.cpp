@@ -255,26 +255,33 @@ std::string Repeat(char direction, int32_t count)
 // so that the narrower sets are checked on a machine that would otherwise pick the widest;
 // and each set once with either block width of the horizontal search, which the carver
 // otherwise chooses by the picture's size (the wide one only for photographs too large to
-// compare seam by seam here).
+// compare seam by seam here). The widest set runs both widths once more with the horizontal
+// search on two threads, which the carver otherwise keeps for photographs as well; the two
+// threads' code is the same for every set.
 struct TKernelCase {
     const TCarverKernels* kernels;
     int32_t blockColumns;
+    int32_t searchThreads;
 };
 
 std::vector<TKernelCase> KernelCases()
 {
     std::vector<TKernelCase> cases;
-    for (const TCarverKernels* kernels : AvailableCarverKernels())
+    const std::vector<const TCarverKernels*> available = AvailableCarverKernels();
+    for (const TCarverKernels* kernels : available)
         for (const int32_t blockColumns :
              {TCarverScratch::NarrowBlockColumns, TCarverScratch::WideBlockColumns})
-            cases.push_back({kernels, blockColumns});
+            cases.push_back({kernels, blockColumns, 1});
+    for (const int32_t blockColumns :
+         {TCarverScratch::NarrowBlockColumns, TCarverScratch::WideBlockColumns})
+        cases.push_back({available.back(), blockColumns, 2});
     return cases;
 }
 
 void PrintTo(const TKernelCase& kernelCase, std::ostream* out)
 {
     *out << kernelCase.kernels->name << " kernels, blocks of " << kernelCase.blockColumns
-         << " columns";
+         << " columns, " << kernelCase.searchThreads << " search threads";
 }
 
 class CarverEquivalence : public testing::TestWithParam<TKernelCase> {
@@ -283,11 +290,13 @@ protected:
     {
         UseCarverKernels(*GetParam().kernels);
         UseCarverBlockColumns(GetParam().blockColumns);
+        UseCarverSearchLanes(GetParam().searchThreads);
     }
     void TearDown() override
     {
         UseCarverKernels(*AvailableCarverKernels().back());
         UseCarverBlockColumns(0);
+        UseCarverSearchLanes(0);
     }
     bool WidestKernels() const { return GetParam().kernels == AvailableCarverKernels().back(); }
 };
@@ -295,7 +304,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(KernelCases()),
                          [](const testing::TestParamInfo<TKernelCase>& info) {
                              return std::string(info.param.kernels->name) + "_blocks" +
-                                    std::to_string(info.param.blockColumns);
+                                    std::to_string(info.param.blockColumns) +
+                                    (info.param.searchThreads > 1 ? "_twoThreads" : "");
                          });
 
 void RandomPicturesAndPlans(TEnergyKind energy)

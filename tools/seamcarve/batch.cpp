@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "carver/carverKernels.h"
+
 namespace {
 // The whole batch's progress: each picture's share done, summed, drawn as one bar that is
 // redrawn only when it changes, and only for a person at a terminal.
@@ -98,6 +100,10 @@ int32_t RunBatch(const TBatch& batch, const TCarveOne& carveOne)
     };
     std::vector<std::thread> threads;
     const size_t jobs = std::min(size_t(std::max(batch.jobs, 1)), std::max(count, size_t(1)));
+    // A carver searches a photograph's horizontal seams on two threads; where the pictures
+    // already keep every core busy, a second thread each would only compete for them.
+    if (jobs > 1 && 2 * jobs > std::thread::hardware_concurrency())
+        UseCarverSearchLanes(1);
     for (size_t thread = 1; thread < jobs; ++thread) {
         try {
             threads.emplace_back(work);

@@ -201,6 +201,56 @@ void UseCarverSearchLanes(int32_t lanes)
     chosenLanes.store(lanes, std::memory_order_relaxed);
 }
 
+namespace {
+// Rows first..last of a traced vertical seam's removal (RemovePixelInRow), from the top, and
+// each row of refreshFirst..refreshLast computed again over the seam's columns low..high as
+// soon as the rows around it have moved, while they are still in cache; the next rows to move
+// are asked for ahead, as each lies on pages of its own.
+struct TColumnSeamRows {
+    const TCarverGrid* grid;
+    const int32_t* seamColumns;
+    int32_t firstColumn;
+    int32_t low;
+    int32_t high;
+    int32_t first;
+    int32_t last;
+    int32_t refreshFirst;
+    int32_t refreshLast;
+
+    static void Run(void* context) { static_cast<TColumnSeamRows*>(context)->Remove(); }
+
+    void Remove() const
+    {
+        const TCarverKernels& kernels = CarverKernels();
+        for (int32_t row = last; row >= first; --row) {
+            if (row - 2 >= first) {
+                const int32_t moving = seamColumns[row - 2] - firstColumn;
+                const uint8_t* const line = grid->pixelRows[row - 2] + 3 * firstColumn;
+                for (int32_t byte = 0; byte < 3 * moving; byte += cacheLineBytes)
+                    __builtin_prefetch(line + byte, 1);
+                const int32_t* const energies = grid->energy[row - 2] + firstColumn;
+                for (int32_t entry = 0; entry < moving; entry += cacheLineEntries)
+                    __builtin_prefetch(energies + entry, 1);
+            }
+            const int32_t column = seamColumns[row];
+            uint8_t* const line = grid->pixelRows[row];
+            if (column > firstColumn) {
+                const size_t moving = size_t(column - firstColumn);
+                std::memmove(line + 3 * (firstColumn + 1), line + 3 * firstColumn, 3 * moving);
+                int32_t* const energyRow = grid->energy[row];
+                std::memmove(energyRow + firstColumn + 1, energyRow + firstColumn,
+                             sizeof(int32_t) * moving);
+            }
+            // The freed pixel joins the black band; its energy entry keeps its value.
+            std::memset(line + 3 * firstColumn, 0, 3);
+            // Rows row..last hold their final pixels: the row above this one can be computed.
+            if (row + 1 >= refreshFirst && row + 1 <= refreshLast)
+                kernels.energyRect(*grid, row + 1, row + 1, low, high);
+        }
+    }
+};
+}  // namespace
+
 void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
                             int32_t firstColumn, int32_t seamColumn)
 {
@@ -225,34 +275,24 @@ void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
         if (row > 0)
             column += grid.columnSteps[row][column];
     }
-    // RemovePixelInRow down the rows, and each row's part of the band as soon as the rows
-    // around it have moved, while they are still in cache; the next rows to move are asked
-    // for ahead, as each lies on pages of its own.
+    // With two threads the helper takes the upper half of the rows and this thread the lower;
+    // the two rows at the seam between the halves are computed again once both have moved.
+    // Each half computes its own rows but the one or two next to the other half, so each needs
+    // a few rows (eight in all, at least).
     const TCarverKernels& kernels = CarverKernels();
-    for (int32_t row = grid.lastRow; row >= 0; --row) {
-        if (row >= 2) {
-            const int32_t moving = seamColumns[row - 2] - firstColumn;
-            const uint8_t* const line = grid.pixelRows[row - 2] + 3 * firstColumn;
-            for (int32_t byte = 0; byte < 3 * moving; byte += cacheLineBytes)
-                __builtin_prefetch(line + byte, 1);
-            const int32_t* const energies = grid.energy[row - 2] + firstColumn;
-            for (int32_t entry = 0; entry < moving; entry += cacheLineEntries)
-                __builtin_prefetch(energies + entry, 1);
-        }
-        column = seamColumns[row];
-        uint8_t* const line = grid.pixelRows[row];
-        if (column > firstColumn) {
-            const size_t moving = size_t(column - firstColumn);
-            std::memmove(line + 3 * (firstColumn + 1), line + 3 * firstColumn, 3 * moving);
-            int32_t* const energyRow = grid.energy[row];
-            std::memmove(energyRow + firstColumn + 1, energyRow + firstColumn,
-                         sizeof(int32_t) * moving);
-        }
-        // The freed pixel joins the black band; its energy entry keeps its value.
-        std::memset(line + 3 * firstColumn, 0, 3);
-        // Rows row..lastRow hold their final pixels: the row above this one can be computed.
-        if (row < grid.lastRow)
-            kernels.energyRect(grid, row + 1, row + 1, low, high);
+    if (scratch.lanes > 1 && grid.lastRow >= 7) {
+        const int32_t middle = (grid.lastRow + 1) / 2;
+        TColumnSeamRows upper{&grid, seamColumns, firstColumn, low, high, middle, grid.lastRow,
+                              middle + 1, grid.lastRow};
+        scratch.StartBeside(&TColumnSeamRows::Run, &upper);
+        TColumnSeamRows{&grid, seamColumns, firstColumn, low, high, 0, middle - 1, 1, middle - 2}
+            .Remove();
+        scratch.FinishBeside();
+        kernels.energyRect(grid, middle - 1, middle, low, high);
+    } else {
+        TColumnSeamRows{&grid, seamColumns, firstColumn, low, high, 0, grid.lastRow, 1,
+                        grid.lastRow}
+            .Remove();
     }
     kernels.energyRect(grid, 0, 0, low, high);
 }

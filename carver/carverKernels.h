@@ -14,15 +14,16 @@
 // move memory with memmove and memcpy. All take the carver's tables as row tables and allocate
 // nothing: they borrow a scratch area made with the carver.
 //
-// The horizontal search of a large picture runs on two threads where the processor has two
-// cores (TCarverScratch::lanes); everything else runs on the calling thread. The search goes
-// block after block of columns, each block needing the last column of costs of the block
-// before: one thread takes the even blocks and one the odd, each following the other a window
-// of rows behind, so that the two read and write the tables at once. On a 2-core AMD EPYC two
-// threads copy memory twice as fast as one (24.5 against 12.7 GB/s), and the search of a
-// photograph is bound by memory. A vertical search hands work on after every row, too often
-// for a second thread; on the first machines, where a second core added no bandwidth (two
-// threads copied 21-32 GB/s, one 24-30), no split paid at all.
+// A large picture's horizontal search and vertical seams' removal run on two threads where the
+// processor has two cores (TCarverScratch::lanes); everything else runs on the calling thread.
+// The search goes block after block of columns, each block needing the last column of costs
+// of the block before: one thread takes the even blocks and one the odd, each following the
+// other a window of rows behind, so that the two read and write the tables at once. The
+// removal of a vertical seam gives each thread half the rows. On a 2-core AMD EPYC two threads
+// copy memory twice as fast as one (24.5 against 12.7 GB/s), and a photograph's seams are
+// bound by memory. A vertical search hands work on after every row, too often for a second
+// thread; on the first machines, where a second core added no bandwidth (two threads copied
+// 21-32 GB/s, one 24-30), no split paid at all.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -108,8 +109,8 @@ public:
     ~TCarverScratch();
 
     int32_t blockColumns = NarrowBlockColumns;   // one of the two above
-    // Threads of the horizontal search: 2 for tables that live in memory (largeTableBytes and
-    // more) on a processor with two cores or more, else 1.
+    // Threads of the horizontal search and the vertical removal: 2 for tables that live in
+    // memory (largeTableBytes and more) on a processor with two cores or more, else 1.
     int32_t lanes = 1;
 
     int32_t stride = 0;   // of the rooms' columns: the rows in use and two, rounded to lines
@@ -175,8 +176,8 @@ void UseCarverKernels(const TCarverKernels& kernels);
 // For tests and benchmarks only: carvers made from now on take blocks of this many columns
 // (NarrowBlockColumns or WideBlockColumns) whatever their size; 0 chooses by size again.
 void UseCarverBlockColumns(int32_t columns);
-// Carvers made from now on search horizontal seams with this many threads (1 or 2) whatever
-// their size and the processor's cores; 0 chooses by those again. For tests and benchmarks,
+// Carvers made from now on search horizontal seams and remove vertical ones with this many
+// threads (1 or 2) whatever their size and the processor's cores; 0 chooses by those again. For tests and benchmarks,
 // and for a caller that already keeps every core busy with carvers of its own.
 void UseCarverSearchLanes(int32_t lanes);
 
@@ -184,6 +185,7 @@ void UseCarverSearchLanes(int32_t lanes);
 // columnSteps, each row moves its pixels and energies from firstColumn up to the seam one
 // column on and clears the pixel in firstColumn. Then the energies of the columns from the
 // seam's lowest to its highest column are computed again, in every row (RefreshEnergyColumns).
+// With two lanes the helper thread moves and computes the upper half of the rows.
 void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
                             int32_t firstColumn, int32_t seamColumn);
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow

@@ -255,9 +255,9 @@ std::string Repeat(char direction, int32_t count)
 // so that the narrower sets are checked on a machine that would otherwise pick the widest;
 // and each set once with either block width of the horizontal search, which the carver
 // otherwise chooses by the picture's size (the wide one only for photographs too large to
-// compare seam by seam here). The widest set runs both widths once more with the horizontal
-// search on two threads, which the carver otherwise keeps for photographs as well; the two
-// threads' code is the same for every set.
+// compare seam by seam here). The widest set runs both widths once more on two threads (the
+// horizontal search, and the removal of vertical seams), which the carver otherwise keeps for
+// photographs as well; the two threads' code is the same for every set.
 struct TKernelCase {
     const TCarverKernels* kernels;
     int32_t blockColumns;

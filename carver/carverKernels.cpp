@@ -23,8 +23,8 @@ std::atomic<int32_t> chosenBlockColumns{0};
 std::atomic<int32_t> chosenLanes{0};
 }  // namespace
 
-// The second thread of the horizontal search: it sleeps until a search hands it a task, runs
-// it and says so. It lives as long as the scratch, so a search pays a hand-over, not a thread.
+// The carver's second thread: it sleeps until a search or a removal hands it a task, runs it
+// and says so. It lives as long as the scratch, so a seam pays a hand-over, not a thread.
 class TCarverScratch::THelper {
 public:
     THelper() : thread([this] { Serve(); }) {}

@@ -177,8 +177,9 @@ void UseCarverKernels(const TCarverKernels& kernels);
 // (NarrowBlockColumns or WideBlockColumns) whatever their size; 0 chooses by size again.
 void UseCarverBlockColumns(int32_t columns);
 // Carvers made from now on search horizontal seams and remove vertical ones with this many
-// threads (1 or 2) whatever their size and the processor's cores; 0 chooses by those again. For tests and benchmarks,
-// and for a caller that already keeps every core busy with carvers of its own.
+// threads (1 or 2) whatever their size and the processor's cores; 0 chooses by those again.
+// For tests and benchmarks, and for a caller that already keeps every core busy with carvers
+// of its own.
 void UseCarverSearchLanes(int32_t lanes);
 
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through

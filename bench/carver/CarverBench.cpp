@@ -19,8 +19,8 @@
 // The product runs the widest kernels the processor has unless --kernels names others.
 // Each figure is the best of R runs (the plain one runs once), each run on a fresh carver
 // after its Reset pass (liblqr: after lqr_carver_init), which is not timed. Times are elapsed
-// times, as the product searches the horizontal seams of a photograph on two threads (unless
-// --search-threads 1): a quiet machine gives the best figures.
+// times, as the product carves a photograph partly on two threads (unless --search-threads 1):
+// a quiet machine gives the best figures.
 #include <QImage>
 
 #include <algorithm>

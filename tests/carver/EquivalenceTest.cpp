@@ -281,7 +281,8 @@ std::vector<TKernelCase> KernelCases()
 void PrintTo(const TKernelCase& kernelCase, std::ostream* out)
 {
     *out << kernelCase.kernels->name << " kernels, blocks of " << kernelCase.blockColumns
-         << " columns, " << kernelCase.searchThreads << " search threads";
+         << " columns, " << kernelCase.searchThreads
+         << (kernelCase.searchThreads == 1 ? " thread" : " threads");
 }
 
 class CarverEquivalence : public testing::TestWithParam<TKernelCase> {

@@ -89,10 +89,11 @@ TEST_P(WorkerMasksInTheResetHold, SteerTheSeamsAfterTheReset)
     TLockHold hold(carver);
     EXPECT_TRUE(SamePixels(rig.viewBitmap,
                            MaskedReference(rig.pristine, protect, remove, c.after, c.energy)));
-    if (c.energy == TEnergyKind::Forward)
+    if (c.energy == TEnergyKind::Forward) {
         EXPECT_FALSE(
             SamePixels(rig.viewBitmap, MaskedReference(rig.pristine, protect, remove, c.after)))
             << "the two energies carve this picture alike, so the case shows nothing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Energies, WorkerMasksInTheResetHold,

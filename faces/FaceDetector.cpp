@@ -1,6 +1,7 @@
 #include "FaceDetector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,13 +39,25 @@ std::vector<TFaceBox> FindFaces(const TIEBitmap& picture, const std::string& cas
         std::memcpy(colour.ptr(row), picture.GetScanLine(row), size_t(width) * 3);
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    // A photograph is searched at a size no longer than faceSearchSide: the detector slides its
+    // window over the picture at every scale from 24 pixels up, which took about 6 s and 700 MB
+    // for a 6000 x 4000 photograph, and the window froze meanwhile. The smallest face found is
+    // then 24 pixels of the smaller copy (72 pixels of a 6000-pixel-wide picture).
+    const double scale = std::min(1.0, double(faceSearchSide) / std::max(width, height));
+    if (scale < 1.0)
+        cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> found;
     // Faces from 24 pixels up, the cascade's own size; 4 neighbours keeps stray hits out.
     detector.detectMultiScale(grey, found, 1.1, 4, 0, cv::Size(24, 24));
     std::vector<TFaceBox> faces;
-    for (const cv::Rect& box : found)
-        faces.push_back({box.x, box.y, box.width, box.height});
+    const auto toPicture = [scale](int32_t at) { return int32_t(std::lround(at / scale)); };
+    for (const cv::Rect& box : found) {
+        const int32_t left = std::min(toPicture(box.x), width - 1);
+        const int32_t top = std::min(toPicture(box.y), height - 1);
+        faces.push_back({left, top, std::min(toPicture(box.x + box.width), width) - left,
+                         std::min(toPicture(box.y + box.height), height) - top});
+    }
     return faces;
 }
 

@@ -22,8 +22,11 @@ struct TFaceBox {
 // build found in opencv-data.
 std::string DefaultFaceCascade();
 
-// The faces in a 24-bit picture, in the order the detector reports them. Throws Exception with
-// the file's name when the cascade cannot be loaded.
+// Pictures longer than this are searched for faces in a copy scaled down to it.
+inline constexpr int32_t faceSearchSide = 2000;
+
+// The faces in a 24-bit picture, in the order the detector reports them, in the picture's own
+// pixels. Throws Exception with the file's name when the cascade cannot be loaded.
 std::vector<TFaceBox> FindFaces(const TIEBitmap& picture,
                                 const std::string& cascadePath = DefaultFaceCascade());
 

@@ -15,21 +15,32 @@
 
 namespace {
 
+// Each face is drawn in a square twice its size wide, its skin around the square's centre. The
+// last picture is longer than faceSearchSide, so it is searched scaled down, and its boxes must
+// come back in the picture's own pixels: around the drawn face, both eyes inside.
 TEST(FaceDetector, FindsEachDrawnFaceWhereItIs)
 {
-    for (const int32_t faces : {1, 2, 3}) {
-        SCOPED_TRACE(std::to_string(faces) + " faces");
-        const std::vector<TFaceBox> found = FindFaces(FacePicture(160, faces));
-        ASSERT_EQ(int32_t(found.size()), faces);
-        std::vector<bool> seen(static_cast<size_t>(faces));
+    struct TCase {
+        int32_t size;
+        int32_t faces;
+    };
+    for (const TCase c : {TCase{160, 1}, TCase{160, 2}, TCase{160, 3}, TCase{1000, 2}}) {
+        SCOPED_TRACE(std::to_string(c.faces) + " faces of " + std::to_string(c.size));
+        const std::vector<TFaceBox> found = FindFaces(FacePicture(c.size, c.faces));
+        ASSERT_EQ(int32_t(found.size()), c.faces);
+        const double s = c.size / 100.0;   // FacePicture's unit
+        std::vector<bool> seen(static_cast<size_t>(c.faces));
         for (const TFaceBox& box : found) {
-            // Each face is drawn in a square 320 pixels wide, its skin around the square's
-            // centre.
             const int32_t centreX = box.left + box.width / 2, centreY = box.top + box.height / 2;
-            const int32_t face = centreX / 320;
-            ASSERT_LT(face, faces);
-            EXPECT_NEAR(centreX - 320 * face, 160, 40);
-            EXPECT_NEAR(centreY, 170, 40);
+            const int32_t face = centreX / (2 * c.size);
+            ASSERT_LT(face, c.faces);
+            EXPECT_NEAR(centreX - 2 * c.size * face, c.size, 25 * s);
+            EXPECT_NEAR(centreY, c.size + 6 * s, 25 * s);
+            const double originX = c.size / 2.0 + 2.0 * c.size * face, originY = c.size / 2.0;
+            EXPECT_LE(box.left, originX + 28 * s);                // the left eye's left end
+            EXPECT_GE(box.left + box.width, originX + 72 * s);    // the right eye's right end
+            EXPECT_LE(box.top, originY + 43 * s);                 // the eyes' top
+            EXPECT_GE(box.top + box.height, originY + 51 * s);    // and bottom
             EXPECT_FALSE(seen[size_t(face)]) << "face " << face << " found twice";
             seen[size_t(face)] = true;
         }

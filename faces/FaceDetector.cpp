@@ -43,20 +43,27 @@ std::vector<TFaceBox> FindFaces(const TIEBitmap& picture, const std::string& cas
     // window over the picture at every scale from 24 pixels up, which took about 6 s and 700 MB
     // for a 6000 x 4000 photograph, and the window froze meanwhile. The smallest face found is
     // then 24 pixels of the smaller copy (72 pixels of a 6000-pixel-wide picture).
+    // A side never shrinks below one pixel, so a long thin picture stays a picture.
     const double scale = std::min(1.0, double(faceSearchSide) / std::max(width, height));
+    const int32_t searchedWidth = std::max(1, int32_t(std::lround(width * scale)));
+    const int32_t searchedHeight = std::max(1, int32_t(std::lround(height * scale)));
     if (scale < 1.0)
-        cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+        cv::resize(grey, grey, cv::Size(searchedWidth, searchedHeight), 0, 0, cv::INTER_AREA);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> found;
     // Faces from 24 pixels up, the cascade's own size; 4 neighbours keeps stray hits out.
     detector.detectMultiScale(grey, found, 1.1, 4, 0, cv::Size(24, 24));
     std::vector<TFaceBox> faces;
-    const auto toPicture = [scale](int32_t at) { return int32_t(std::lround(at / scale)); };
+    const auto toPicture = [](int32_t at, int32_t searched, int32_t full) {
+        return int32_t(std::lround(double(at) * full / searched));
+    };
     for (const cv::Rect& box : found) {
-        const int32_t left = std::min(toPicture(box.x), width - 1);
-        const int32_t top = std::min(toPicture(box.y), height - 1);
-        faces.push_back({left, top, std::min(toPicture(box.x + box.width), width) - left,
-                         std::min(toPicture(box.y + box.height), height) - top});
+        const int32_t left = toPicture(box.x, searchedWidth, width);
+        const int32_t top = toPicture(box.y, searchedHeight, height);
+        faces.push_back({left, top,
+                         std::min(toPicture(box.x + box.width, searchedWidth, width), width) - left,
+                         std::min(toPicture(box.y + box.height, searchedHeight, height), height) -
+                             top});
     }
     return faces;
 }

@@ -52,6 +52,8 @@ TEST(FaceDetector, FindsNoneWhereThereIsNone)
     EXPECT_TRUE(FindFaces(RandomFlatPicture(300, 200, 3)).empty());
     EXPECT_TRUE(FindFaces(SolidPicture(40, 30, 128, 128, 128)).empty());
     EXPECT_TRUE(FindFaces(SolidPicture(1, 1, 0, 0, 0)).empty());   // smaller than any face
+    // Searched scaled down, a row this long would be less than a pixel high.
+    EXPECT_TRUE(FindFaces(SolidPicture(4100, 1, 0, 0, 0)).empty());
 }
 
 TEST(FaceDetector, NamesTheDetectorFileThatCannotBeLoaded)

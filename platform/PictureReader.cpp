@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +43,9 @@ constexpr size_t StripRows = 256;
 // The formats
 
 // A format as people know it, with the libvips loader and saver that handle it (nullptr where
-// there is none). ImageMagick's loader reads many formats; only those named in magickFormats
-// (as the loader reports them, separated by "|") are taken from it.
+// there is none; ownBmpWriter for BMP, which is written here). ImageMagick's loader reads many
+// formats; only those named in magickFormats (as the loader reports them, separated by "|") are
+// taken from it.
 struct TFormatEntry {
     const char* name;
     std::vector<std::string> extensions;
@@ -52,13 +54,16 @@ struct TFormatEntry {
     const char* saver;
 };
 
+// The saver named for BMP, which this file writes itself (WriteBmp).
+const char* const ownBmpWriter = "own BMP writer";
+
 // Only pictures: libvips also loads tables (CSV, matrix, Matlab), scientific and microscope
 // images (FITS, Analyze, OpenSlide), its own format, raw bytes, documents drawn at a size of the
 // reader's choosing (PDF, SVG) and high-dynamic-range light values (Radiance, OpenEXR), none of
 // which is a picture to carve as it stands. ImageMagick's long tail is left out too.
 const TFormatEntry formatTable[] = {
     {"AVIF", {"avif"}, "heifload", nullptr, "heifsave"},
-    {"BMP", {"bmp"}, "magickload", "BMP|BMP2|BMP3", "magicksave"},
+    {"BMP", {"bmp"}, "magickload", "BMP|BMP2|BMP3", ownBmpWriter},
     {"CUR", {"cur"}, "magickload", "CUR", nullptr},
     {"GIF", {"gif"}, "gifload", nullptr, "gifsave"},
     {"HEIF", {"heic", "heif"}, "heifload", nullptr, "heifsave"},
@@ -114,11 +119,15 @@ std::string ExtensionOf(const std::string& path)
     return Lower(path.substr(dot + 1));
 }
 
+bool Available(const char* operation)
+{
+    return operation && (operation == ownBmpWriter || HasOperation(operation));
+}
+
 const TFormatEntry* FormatForExtension(const std::string& extension, bool writing)
 {
     for (const TFormatEntry& format : formatTable) {
-        const char* operation = writing ? format.saver : format.loader;
-        if (operation && HasOperation(operation) &&
+        if (Available(writing ? format.saver : format.loader) &&
             std::find(format.extensions.begin(), format.extensions.end(), extension) !=
                 format.extensions.end())
             return &format;
@@ -138,8 +147,7 @@ std::vector<TPictureFormat> FormatsFor(bool writing)
 {
     std::vector<TPictureFormat> formats;
     for (const TFormatEntry& format : formatTable) {
-        const char* operation = writing ? format.saver : format.loader;
-        if (!operation || !HasOperation(operation))
+        if (!Available(writing ? format.saver : format.loader))
             continue;
         // PBM would turn the carved picture into black and white; writing keeps colour.
         if (writing && format.name == std::string("PBM"))
@@ -630,6 +638,52 @@ vips::VImage OverBitmap(const TIEBitmap& bitmap, int32_t firstColumn, int32_t fi
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
+// BMP is written here: libvips has no BMP writer of its own and hands BMP to ImageMagick, which
+// first copies the picture into its 16-bit pixel cache, about 2.2 s for 24 megapixels. The
+// format is a 54-byte header and the rows from the bottom up, blue, green, red, each padded to
+// four bytes: the rows are written as they lie in the bitmap. false when the file could not be
+// written whole (errno says why).
+bool WriteBmp(const TIEBitmap& bitmap, const std::string& file, int32_t firstColumn,
+              int32_t firstRow, int32_t columns, int32_t rows)
+{
+    uint8_t header[54] = {'B', 'M'};
+    const uint64_t rowBytes = (3 * uint64_t(columns) + 3) / 4 * 4;
+    const uint64_t pixelBytes = rowBytes * uint64_t(rows);
+    if (sizeof header + pixelBytes > UINT32_MAX) {   // the header states sizes in 32 bits
+        errno = EFBIG;
+        return false;
+    }
+    const auto put = [&header](size_t at, uint32_t value, size_t bytes) {
+        for (size_t byte = 0; byte < bytes; ++byte)
+            header[at + byte] = uint8_t(value >> (8 * byte));
+    };
+    put(2, uint32_t(sizeof header + pixelBytes), 4);   // the file's size
+    put(10, sizeof header, 4);                        // where the pixels start
+    put(14, 40, 4);                                   // the size of the info header that follows
+    put(18, uint32_t(columns), 4);
+    put(22, uint32_t(rows), 4);                       // positive: the bottom row first
+    put(26, 1, 2);                                    // one plane
+    put(28, 24, 2);                                   // bits a pixel
+    put(34, uint32_t(pixelBytes), 4);                 // no compression, so the pixels' size
+    put(38, 2835, 4);                                 // 72 pixels an inch, across and up
+    put(42, 2835, 4);
+    std::FILE* const out = std::fopen(file.c_str(), "wb");
+    if (!out)
+        return false;
+    bool written = std::fwrite(header, sizeof header, 1, out) == 1;
+    const uint8_t padding[3] = {};
+    const size_t paddingBytes = rowBytes - 3 * size_t(columns);
+    for (int32_t row = firstRow + rows - 1; written && row >= firstRow; --row)
+        written = std::fwrite(bitmap.GetScanLine(row) + 3 * size_t(firstColumn), 3,
+                              size_t(columns), out) == size_t(columns) &&
+                  std::fwrite(padding, 1, paddingBytes, out) == paddingBytes;
+    const int writeError = errno;
+    const bool closed = std::fclose(out) == 0;   // a full disk may show only here
+    if (!written)
+        errno = writeError;
+    return written && closed;
+}
+
 // A file beside path whose name keeps path's extension (the encoder is chosen by it), created
 // empty and only for us.
 std::string TemporaryBeside(const std::string& path, const std::string& extension)
@@ -659,6 +713,53 @@ bool SyncToDisk(const std::string& path, bool folder)
     const bool synced = fsync(descriptor) == 0;
     close(descriptor);
     return synced;
+}
+
+// Writes the part of the bitmap into temporary through libvips' saver for format; refuses
+// (naming path) and removes temporary when it fails.
+void WriteThroughLibrary(const TIEBitmap& bitmap, const std::string& path,
+                         const std::string& temporary, const TFormatEntry& format,
+                         int32_t firstColumn, int32_t firstRow, int32_t columns, int32_t rows,
+                         const TWriteOptions& options)
+{
+    TWarningCapture capture;
+    vips_error_clear();
+    try {
+        vips::VImage picture = OverBitmap(bitmap, firstColumn, firstRow, columns, rows);
+        // Tagged as sRGB, which is what the reader made of the file's colours.
+        VipsBlob* profile = nullptr;
+        if (vips_profile_load("srgb", &profile, nullptr) == 0) {
+            size_t length = 0;
+            const void* data = vips_blob_get(profile, &length);
+            // Copied: the profile's own memory goes with its last reference, just below.
+            vips_image_set_blob_copy(picture.get_image(), VIPS_META_ICC_NAME, data, length);
+            vips_area_unref(reinterpret_cast<VipsArea*>(profile));
+        }
+        if (!options.exif.empty()) {
+            // The encoder writes the EXIF block back with this orientation in it.
+            vips_image_set_blob_copy(picture.get_image(), VIPS_META_EXIF_NAME,
+                                     options.exif.data(), options.exif.size());
+            picture.set(VIPS_META_ORIENTATION, 1);
+        }
+        {
+            [[maybe_unused]] const TInsideLibrary encoding;   // empty outside ThreadSanitizer
+            picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
+        }
+        // Some encoders fit a picture into the largest size their format holds instead of
+        // failing; what they wrote is checked against what was asked.
+        const vips::VImage written = vips::VImage::new_from_file(temporary.c_str());
+        if (written.width() != columns || written.height() != rows)
+            throw std::length_error(std::string("a ") + format.name + " picture cannot hold " +
+                                    SizeText(columns, rows) + " (the encoder made it " +
+                                    SizeText(written.width(), written.height()) + ")");
+    } catch (const vips::VError& error) {
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
+                                LibraryDetail(error.what(), capture.warning) + ")");
+    } catch (const std::length_error& error) {
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, error.what());
+    }
 }
 
 }   // namespace
@@ -808,43 +909,15 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
                                 QFile::encodeName(folder.filePath()).toStdString() + "\"");
 
     const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
-    TWarningCapture capture;
-    vips_error_clear();
-    try {
-        vips::VImage picture = OverBitmap(bitmap, firstColumn, firstRow, columns, rows);
-        // Tagged as sRGB, which is what the reader made of the file's colours.
-        VipsBlob* profile = nullptr;
-        if (vips_profile_load("srgb", &profile, nullptr) == 0) {
-            size_t length = 0;
-            const void* data = vips_blob_get(profile, &length);
-            // Copied: the profile's own memory goes with its last reference, just below.
-            vips_image_set_blob_copy(picture.get_image(), VIPS_META_ICC_NAME, data, length);
-            vips_area_unref(reinterpret_cast<VipsArea*>(profile));
+    if (format.saver == ownBmpWriter) {
+        if (!WriteBmp(bitmap, temporary, firstColumn, firstRow, columns, rows)) {
+            const std::string why = std::strerror(errno);
+            std::remove(temporary.c_str());
+            RefuseToWrite(path, "the BMP picture could not be written (" + why + ")");
         }
-        if (!options.exif.empty()) {
-            // The encoder writes the EXIF block back with this orientation in it.
-            vips_image_set_blob_copy(picture.get_image(), VIPS_META_EXIF_NAME,
-                                     options.exif.data(), options.exif.size());
-            picture.set(VIPS_META_ORIENTATION, 1);
-        }
-        {
-            [[maybe_unused]] const TInsideLibrary encoding;   // empty outside ThreadSanitizer
-            picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
-        }
-        // Some encoders fit a picture into the largest size their format holds instead of
-        // failing; what they wrote is checked against what was asked.
-        const vips::VImage written = vips::VImage::new_from_file(temporary.c_str());
-        if (written.width() != columns || written.height() != rows)
-            throw std::length_error(std::string("a ") + format.name + " picture cannot hold " +
-                                    SizeText(columns, rows) + " (the encoder made it " +
-                                    SizeText(written.width(), written.height()) + ")");
-    } catch (const vips::VError& error) {
-        std::remove(temporary.c_str());
-        RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
-                                LibraryDetail(error.what(), capture.warning) + ")");
-    } catch (const std::length_error& error) {
-        std::remove(temporary.c_str());
-        RefuseToWrite(path, error.what());
+    } else {
+        WriteThroughLibrary(bitmap, path, temporary, format, firstColumn, firstRow, columns, rows,
+                            options);
     }
     // On the disk before it takes the old file's place, so that a crash leaves the old picture
     // or the new one, never an empty file.

@@ -11,6 +11,7 @@
 #include <QColorTransform>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -709,6 +710,28 @@ TEST(PictureWriter, WritesTheChosenPartInEachLosslessFormat)
                       0)
                 << "row " << row;
     }
+}
+
+// BMP is written by the program itself, not by a library: Qt's reader, which shares no code
+// with the one ReadPicture uses, must read the same pixels, padded rows and all.
+TEST(PictureWriter, WritesBmpThatAnotherReaderReads)
+{
+    const TIEBitmap bitmap = NumberedBitmap(9, 7);
+    const QTemporaryDir folder;
+    const std::string path = PathIn(folder, "other.bmp");
+    WritePicture(bitmap, path, 2, 1, 5, 4);
+    QImageReader reader(QString::fromStdString(path));
+    EXPECT_EQ(reader.format(), QByteArray("bmp"));
+    const QImage image = reader.read();
+    ASSERT_EQ(image.size(), QSize(5, 4)) << reader.errorString().toStdString();
+    for (int32_t row = 0; row < 4; ++row)
+        for (int32_t column = 0; column < 5; ++column) {
+            const uint8_t* pixel = bitmap.GetScanLine(row + 1) + 3 * (column + 2);
+            EXPECT_EQ(image.pixel(column, row), qRgb(pixel[2], pixel[1], pixel[0]))
+                << "row " << row << ", column " << column;
+        }
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), 54 + 4 * 16)
+        << "a header and four rows of 15 bytes, each padded to 16";
 }
 
 TEST(PictureWriter, WritesTheWholePictureByDefaultAndReplacesAnOldFile)

@@ -13,8 +13,11 @@
 //
 // --no-peers leaves out the plain reference and liblqr. On pictures of PhotoPixels and more,
 // a run takes a quarter of the seams and liblqr at most two runs, as each of its seams there
-// takes most of a second. The second form writes the larger sample photograph scaled to
-// WIDTH x HEIGHT, the picture for peak-memory.sh and photo-scale.sh.
+// takes most of a second. Keep --seams at 32 or more (64 by default) for photographs: the
+// first seam of a run also pays for first touching the carver's fresh tables, and in a
+// process's first run, spread over 4 seams (--seams 16), that took a vertical seam at
+// 6000 x 4000 from about 17 ms to 73-125 ms. The second form writes the larger sample
+// photograph scaled to WIDTH x HEIGHT, the picture for peak-memory.sh and photo-scale.sh.
 //
 // The product runs the widest kernels the processor has unless --kernels names others.
 // Each figure is the best of R runs (the plain one runs once), each run on a fresh carver

@@ -12,9 +12,7 @@
 #include <QImage>
 #include <QPointF>
 
-#include "carver/seamCarver.h"
-
-enum TMark : uint8_t { Unmarked = 0, Protected = 1, Removed = 2 };
+#include "carver/pixelMasks.h"
 
 class TPictureMarks {
 public:

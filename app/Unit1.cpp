@@ -469,21 +469,20 @@ QString TForm1::StatusText()
     std::unique_lock hold(carver->carverLock, std::try_to_lock);
     if (!hold.owns_lock())
         return statusLine->text();
-    // Until the worker's Reset pass the counters still hold the carving before it.
-    const bool resetPending = carver->mode.load() == TSeamCarver::Reset;
-    const int32_t columns = resetPending ? 0 : carver->removedColumns;
-    const int32_t rows = resetPending ? 0 : carver->removedRows;
+    const TCarverState state = carver->State();
+    const int32_t columns = state.removedColumns;
+    const int32_t rows = state.removedRows;
     QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")
                        .arg(shownName)
-                       .arg(carver->width - columns)
-                       .arg(carver->height - rows)
+                       .arg(state.columns)
+                       .arg(state.rows)
                        .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.
     QStringList progress;
-    if (!resetPending && columns < lastX)
+    if (!state.resetPending && columns < lastX)
         progress << QString("%1 of %2 columns").arg(columns).arg(lastX);
-    if (!resetPending && rows < lastY)
+    if (!state.resetPending && rows < lastY)
         progress << QString("%1 of %2 rows").arg(rows).arg(lastY);
     if (!progress.isEmpty())
         text += "    carving: " + progress.join(", ");
@@ -579,22 +578,7 @@ void TForm1::SaveFile(const std::string& fileName)
 
 TIEBitmap TForm1::PictureInUse()
 {
-    // The worker holds the lock for each seam, so the picture is taken between two seams: while
-    // a request is carved, it is the picture as far as it has been carved at this moment.
-    TLockHold hold(*carver);
-    const TIEBitmap& view = *PaintView->GetIEBitmap();
-    // A Reset posted and not yet served has put the loaded picture back, but the counters are
-    // zeroed only by the worker's Reset pass.
-    const bool restored = carver->mode.load() == TSeamCarver::Reset;
-    const int32_t firstColumn = restored ? 0 : carver->removedColumns;
-    const int32_t columns = carver->width - firstColumn;
-    const int32_t rows = carver->height - (restored ? 0 : carver->removedRows);
-    // The removed columns are at the left and the removed rows at the bottom, so the picture in
-    // use is the top rows from firstColumn on.
-    TIEBitmap picture(columns, rows, ie24RGB);
-    for (int32_t row = 0; row < rows; ++row)   // GetScanLine counts from the top
-        std::memcpy(picture.GetScanLine(row), view.GetScanLine(row) + 3 * size_t(firstColumn),
-                    3 * size_t(columns));
+    TIEBitmap picture = carver->CopyPictureInUse();
     // What is saved is what is shown from now on, also in the middle of a request.
     PaintView->Update();
     return picture;
@@ -733,22 +717,15 @@ void TForm1::DrawOverlay(QSize shown, QSize picture, QImage& overlay)
     }
     // Carved means: seams asked for since the last Reset, and the worker's Reset pass (which
     // puts the weights in place) behind it. Otherwise the pixels stand where they were loaded.
-    const bool carved = (lastX != 0 || lastY != 0) && carver->mode.load() != TSeamCarver::Reset;
+    const bool carved = (lastX != 0 || lastY != 0) && !carver->State().resetPending;
     if (!carved) {
         DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
             return marks.At(row, column);
         });
         return;
     }
-    if (!carver->weights) {
-        overlay = QImage();
-        return;
-    }
-    const TCarverTable& weights = *carver->weights;
-    const int32_t lastRow = carver->lastRow;
-    DrawMarks(shown, picture, overlay, [&](int32_t row, int32_t column) {
-        const int32_t weight = weights[lastRow - row][column];   // surface row 0 is the bottom
-        return weight > 0 ? Protected : weight < 0 ? Removed : Unmarked;
+    DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
+        return carver->MarkAt(row, column);
     });
 }
 
@@ -762,7 +739,7 @@ void TForm1::RemoveObjectButtonClick()
         throw Exception("Nothing is marked for removal: paint over the object with the "
                         "\"Remove\" brush first.");
     removingObject = true;
-    removalDirection = RemovalUndecided;
+    removalDirection.reset();
     ContinueRemoval();
 }
 
@@ -776,8 +753,8 @@ void TForm1::ContinueRemoval()
     } else {
         TLockHold hold(*carver);
         // Not yet: the worker has not carved all that was asked, and will refresh again.
-        if (carver->mode.load() == TSeamCarver::Reset || carver->removedColumns != lastX ||
-            carver->removedRows != lastY)
+        const TCarverState state = carver->State();
+        if (state.resetPending || state.removedColumns != lastX || state.removedRows != lastY)
             return;
         extent = carver->MarkedExtent();
     }
@@ -786,9 +763,9 @@ void TForm1::ContinueRemoval()
         return;
     }
     // Fewer seams one way than the other: as many as the object is wide, or as it is high.
-    if (removalDirection == RemovalUndecided)
-        removalDirection = extent.columns <= extent.rows ? RemovalColumns : RemovalRows;
-    const bool columns = removalDirection == RemovalColumns;
+    if (!removalDirection)
+        removalDirection = ObjectRemovalDirection(extent);
+    const bool columns = *removalDirection == TSeamDirection::Columns;
     TTrackBar& slider = columns ? *trackX : *trackY;
     const int32_t last = columns ? lastX : lastY;
     if (last >= slider.GetMax()) {

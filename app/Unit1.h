@@ -24,6 +24,7 @@
 // until the new picture is ready; the hand-over is then the design's Load, on the GUI thread.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QMetaObject>
@@ -214,7 +215,7 @@ private:
     bool erasing = false;
     QPointF lastPaintPoint;   // in the view, where the stroke last painted
     // The direction "Remove object" carves in, decided once the object's extent is known.
-    enum { RemovalUndecided, RemovalColumns, RemovalRows } removalDirection = RemovalUndecided;
+    std::optional<TSeamDirection> removalDirection;
 };
 
 extern TForm1* Form1;

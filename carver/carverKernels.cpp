@@ -251,30 +251,38 @@ struct TColumnSeamRows {
 };
 }  // namespace
 
-void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
-                            int32_t firstColumn, int32_t seamColumn)
+TSeamSpan TraceColumnSeam(const TCarverGrid& grid, int32_t seamColumn, int32_t* seamColumns)
 {
-    // The trace first, for the band to compute again. A step leads at most one column aside,
-    // so the entries some rows further on lie within a line or two of this one: asking for
-    // them early keeps the trace from waiting on memory row after row.
+    // A step leads at most one column aside, so the entries some rows further on lie within a
+    // line or two of this one: asking for them early keeps the trace from waiting on memory row
+    // after row.
     constexpr int32_t traceAhead = 8;
-    int32_t* const seamColumns = scratch.seamPath;
     int32_t column = seamColumn;
-    int32_t low = NoCost;
-    int32_t high = 0;
+    TSeamSpan span{NoCost, 0};
     for (int32_t row = grid.lastRow; row >= 0; --row) {
         if (row >= traceAhead) {
             const int32_t* const ahead = grid.columnSteps[row - traceAhead];
             __builtin_prefetch(ahead + std::max(column - traceAhead, 0));
             __builtin_prefetch(ahead + std::min(column + traceAhead, grid.lastColumn));
         }
-        low = std::min(low, column);
-        high = std::max(high, column);
+        span.low = std::min(span.low, column);
+        span.high = std::max(span.high, column);
         seamColumns[row] = column;
         // The step stored for the cell being left leads to the seam's cell in the row below.
         if (row > 0)
             column += grid.columnSteps[row][column];
     }
+    return span;
+}
+
+TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
+                                 int32_t firstColumn, int32_t seamColumn)
+{
+    // The trace first, for the band to compute again.
+    int32_t* const seamColumns = scratch.seamPath;
+    const TSeamSpan span = TraceColumnSeam(grid, seamColumn, seamColumns);
+    const int32_t low = span.low;
+    const int32_t high = span.high;
     // With two threads the helper takes the upper half of the rows and this thread the lower;
     // the two rows at the seam between the halves are computed again once both have moved.
     // Each half computes its own rows but the one or two next to the other half, so each needs
@@ -295,6 +303,7 @@ void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
             .Remove();
     }
     kernels.energyRect(grid, 0, 0, low, high);
+    return span;
 }
 
 // The stretches of columns where a horizontal seam lies at or above each band row base + 1..high
@@ -361,27 +370,34 @@ void RotateRowsDown(int32_t** table, int32_t first, int32_t last, size_t width)
     std::memcpy(freed, table[first + 1], sizeof(int32_t) * width);
 }
 
-void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
-                         int32_t seamRow)
+TSeamSpan TraceRowSeam(const TCarverGrid& grid, int32_t seamRow, int32_t* seamRows)
 {
-    // The trace first, asking early for the entries a few columns on: they lie in the rows
-    // within as many rows of this one, one line each.
+    // Asking early for the entries a few columns on: they lie in the rows within as many rows
+    // of this one, one line each.
     constexpr int32_t traceAhead = 4;
-    int32_t* const seamRows = scratch.seamPath;
     int32_t row = seamRow;
-    int32_t low = NoCost;
-    int32_t high = 0;
+    TSeamSpan span{NoCost, 0};
     for (int32_t column = grid.lastColumn; column >= 0; --column) {
         if (column >= traceAhead)
             for (int32_t near = std::max(row - traceAhead, 0);
                  near <= std::min(row + traceAhead, grid.lastRow); ++near)
                 __builtin_prefetch(grid.rowSteps[near] + column - traceAhead);
-        low = std::min(low, row);
-        high = std::max(high, row);
+        span.low = std::min(span.low, row);
+        span.high = std::max(span.high, row);
         seamRows[column] = row;
         if (column > 0)
             row += grid.rowSteps[row][column];
     }
+    return span;
+}
+
+TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
+                              int32_t seamRow)
+{
+    int32_t* const seamRows = scratch.seamPath;
+    const TSeamSpan span = TraceRowSeam(grid, seamRow, seamRows);
+    const int32_t low = span.low;
+    const int32_t high = span.high;
     // Each column moves its cells from firstRow up to the seam one row on. Row by row from the
     // top, so that every row is read before it is written: a row at or below the seam's lowest
     // point moves whole, a row within the seam's band only where the seam lies at or above it.
@@ -435,4 +451,5 @@ void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32
     std::memset(grid.pixelRows[firstRow], 0, 3 * width);
     if (refreshRow >= low)
         kernels.energyRect(grid, low, refreshRow, 0, grid.lastColumn);
+    return span;
 }

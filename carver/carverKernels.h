@@ -182,16 +182,29 @@ void UseCarverBlockColumns(int32_t columns);
 // of its own.
 void UseCarverSearchLanes(int32_t lanes);
 
+// The columns (rows) a traced vertical (horizontal) seam passes through, lowest and highest.
+struct TSeamSpan {
+    int32_t low;
+    int32_t high;
+};
+
+// Traces a vertical seam from seamColumn in the last row through columnSteps down to row 0:
+// seamColumns[row] receives its column in each row. A horizontal seam likewise from seamRow in
+// the last column through rowSteps: seamRows[column] receives its row in each column.
+TSeamSpan TraceColumnSeam(const TCarverGrid& grid, int32_t seamColumn, int32_t* seamColumns);
+TSeamSpan TraceRowSeam(const TCarverGrid& grid, int32_t seamRow, int32_t* seamRows);
+
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through
 // columnSteps, each row moves its pixels and energies from firstColumn up to the seam one
 // column on and clears the pixel in firstColumn. Then the energies of the columns from the
 // seam's lowest to its highest column are computed again, in every row (RefreshEnergyColumns).
-// With two lanes the helper thread moves and computes the upper half of the rows.
-void RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
-                            int32_t firstColumn, int32_t seamColumn);
+// With two lanes the helper thread moves and computes the upper half of the rows. The trace is
+// left in scratch.seamPath (TraceColumnSeam), and its span returned.
+TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
+                                 int32_t firstColumn, int32_t seamColumn);
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow
 // (RefreshEnergyRows for its band); the pixels and energies move row by row rather than column
 // by column. The energy rows above the seam's lowest point, which move whole, move by their
-// pointers in grid.energy rather than by their entries.
-void RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
-                         int32_t seamRow);
+// pointers in grid.energy rather than by their entries. The trace is left in scratch.seamPath.
+TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
+                              int32_t seamRow);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -282,6 +283,7 @@ void TSeamCarver::RemoveColumnSeam()
     // With no column left in use the pixel to clear would lie outside the surface.
     if (removedColumns > lastColumn)
         return;
+    lastSeamVertical = true;
     if (weights) {
         RemoveWeightedColumnSeam();
         return;
@@ -308,6 +310,7 @@ void TSeamCarver::RemoveRowSeam()
 {
     if (removedRows > lastRow)
         return;
+    lastSeamVertical = false;
     if (weights) {
         RemoveWeightedRowSeam();
         return;
@@ -321,6 +324,76 @@ void TSeamCarver::RemoveRowSeam()
     RemoveTracedRowSeam(Grid(), *scratch, removedRows, seamRow);
     ++removedRows;
     minRowCost = NoCost;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What callers ask
+
+TCarverState TSeamCarver::State() const
+{
+    std::lock_guard hold(carverLock);
+    TCarverState state;
+    const int32_t current = mode.load();
+    state.resetPending = current == Reset;
+    state.idle = current == Idle;
+    if (!state.resetPending) {
+        state.removedColumns = removedColumns;
+        state.removedRows = removedRows;
+    }
+    state.columns = width - state.removedColumns;
+    state.rows = height - state.removedRows;
+    return state;
+}
+
+TPictureRect TSeamCarver::PictureInUse() const
+{
+    // The removed columns are at the left and the removed rows at the bottom, so the picture in
+    // use is the top rows from the first column in use on.
+    const TCarverState state = State();
+    return {state.removedColumns, 0, state.columns, state.rows};
+}
+
+TIEBitmap TSeamCarver::CopyPictureInUse() const
+{
+    // Under the lock, between two seams: while a request is carved, the picture as far as it
+    // has been carved at this moment.
+    std::lock_guard hold(carverLock);
+    const TPictureRect inUse = PictureInUse();
+    TIEBitmap picture(inUse.width, inUse.height, ie24RGB);
+    for (int32_t row = 0; row < inUse.height; ++row)   // GetScanLine counts from the top
+        std::memcpy(picture.GetScanLine(row), workSurface->bgrRows[lastRow - row] + 3 * size_t(inUse.left),
+                    3 * size_t(inUse.width));
+    return picture;
+}
+
+TMark TSeamCarver::MarkAt(int32_t pictureRow, int32_t column) const
+{
+    assert(pictureRow >= 0 && pictureRow <= lastRow && column >= 0 && column <= lastColumn &&
+           "point outside the surface");
+    if (!weights)
+        return Unmarked;
+    const int32_t weight = (*weights)[lastRow - pictureRow][column];   // surface row 0 is the bottom
+    return weight > 0 ? Protected : weight < 0 ? Removed : Unmarked;
+}
+
+TPixelMask TSeamCarver::MaskInUse(TMark mark) const
+{
+    std::lock_guard hold(carverLock);
+    if (!weights)
+        return {};
+    const TPictureRect inUse = PictureInUse();
+    TPixelMask mask{inUse.width, inUse.height,
+                    std::vector<uint8_t>(size_t(inUse.width) * size_t(inUse.height))};
+    for (int32_t row = 0; row < inUse.height; ++row)
+        for (int32_t column = 0; column < inUse.width; ++column)
+            mask.marks[size_t(row) * size_t(inUse.width) + size_t(column)] =
+                MarkAt(row, inUse.left + column) == mark;
+    return mask;
+}
+
+std::span<const int32_t> TSeamCarver::LastSeam() const
+{
+    return {scratch->seamPath, size_t(lastSeamVertical ? height : width)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "carver/carverConstants.h"
+#include "carver/pixelMasks.h"
 #include "platform/Thread.h"
 
 class TIEBitmap;
@@ -30,42 +32,12 @@ class TVarnoSurfaceIen;
 class TCarverScratch;
 struct TCarverGrid;
 
-// Marks over the picture as it was loaded, one byte a pixel, the top row first: a pixel is
-// marked where its byte is not 0. An empty mask (no marks at all) marks nothing.
-struct TPixelMask {
-    int32_t width = 0;
-    int32_t height = 0;
-    std::vector<uint8_t> marks;
-};
-
 // What a seam's cost counts. Gradient: the energy of every pixel the seam takes out (the
 // squared colour differences of its neighbours across and along). Forward: the new edges its
 // removal makes, where pixels that were apart become neighbours (Rubinstein, Shamir and Avidan,
 // "Improved seam carving for video retargeting", 2008), so that straight lines across the seam
 // are broken less often.
 enum class TEnergyKind : int32_t { Gradient, Forward };
-
-// Where the pixels marked for removal lie in the picture in use: how many are left and how many
-// columns and rows their bounding box spans (all 0 when none is left).
-struct TMarkedExtent {
-    int32_t pixels = 0;
-    int32_t columns = 0;
-    int32_t rows = 0;
-};
-
-// Builds a TMarkedExtent from marked pixels given one at a time, in any order.
-class TExtentBuilder {
-public:
-    void Add(int32_t row, int32_t column);
-    TMarkedExtent Extent() const;
-
-private:
-    int32_t pixels = 0;
-    int32_t firstRow = INT32_MAX;
-    int32_t lastRow = INT32_MIN;
-    int32_t firstColumn = INT32_MAX;
-    int32_t lastColumn = INT32_MIN;
-};
 
 // height rows of width int32 entries, zeroed, each starting on a 64-byte line;
 // table[row][column] reads as it should. A small table allocates each row by itself; a large
@@ -88,6 +60,27 @@ private:
     std::unique_ptr<std::unique_ptr<int32_t[]>[]> ownedRows;
     std::unique_ptr<int32_t, TFreeBlock> block;
     std::unique_ptr<int32_t*[]> rows;
+};
+
+// The carver's counters as callers see them (TSeamCarver::State).
+struct TCarverState {
+    int32_t removedColumns = 0;
+    int32_t removedRows = 0;
+    int32_t columns = 0;   // the picture in use: its width
+    int32_t rows = 0;      // and its height
+    // A Reset has been posted and the worker has not yet served it: the counters above are
+    // already those after it.
+    bool resetPending = false;
+    // The worker has nothing left to do: no Reset pass and no request waits.
+    bool idle = false;
+};
+
+// A rectangle of the picture, rows counted from the top.
+struct TPictureRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
 };
 
 class TSeamCarver : public TThread {
@@ -168,6 +161,29 @@ public:
     // while the worker runs).
     TMarkedExtent MarkedExtent() const;
 
+    // What callers outside the carver ask of it, instead of reading its fields. State,
+    // PictureInUse, CopyPictureInUse and MaskInUse take carverLock for themselves, so that on
+    // the GUI thread they see the carver between two seams; MarkAt, asked pixel by pixel, and
+    // LastSeam want it held by the caller while the worker runs. A Reset that has been posted
+    // counts as done: whoever posted it has put the loaded picture back already, and only the
+    // worker's counters wait for its Reset pass.
+    TCarverState State() const;
+    // The picture in use within the surface, in picture coordinates: the removed columns lie at
+    // the left, the removed rows at the bottom.
+    TPictureRect PictureInUse() const;
+    // A copy of the picture in use, as far as it has been carved.
+    TIEBitmap CopyPictureInUse() const;
+    // The mark that steers the seams at a pixel of the surface (rows from the top): what its
+    // weight, which moves with the pixel, says. Unmarked while no mask is set.
+    TMark MarkAt(int32_t pictureRow, int32_t column) const;
+    // Every pixel of the picture in use with that mark, top row first; an empty mask while no
+    // mask is set.
+    TPixelMask MaskInUse(TMark mark) const;
+    // The seam removed last, as its removal traced it: a vertical seam's column in each surface
+    // row (row 0 the bottom), or a horizontal seam's row in each column. Good until the next
+    // seam is removed.
+    std::span<const int32_t> LastSeam() const;
+
     // The fields are the carver's working state; the operations above and the tests read them
     // directly, under carverLock whenever the worker runs.
     TControl* const view;
@@ -207,7 +223,8 @@ public:
     int32_t rowRequestNext = 0;
     std::atomic<int32_t> mode{Reset};
 
-    std::recursive_mutex carverLock;
+    // Mutable so that the questions above, which change nothing, can hold it too.
+    mutable std::recursive_mutex carverLock;
 
 protected:
     void Execute() override;
@@ -251,7 +268,8 @@ private:
     int32_t weightCap = protectWeight;   // softProtectWeight while a blocked seam is removed
     TEnergyKind requestedEnergy = TEnergyKind::Gradient;   // as SetEnergy left it
     TEnergyKind energyKind = TEnergyKind::Gradient;        // the tables' own: set by ResetPass
-    std::vector<int32_t> seamTrace;      // a traced seam: its column in each row, or row in each column
+    // The direction of the seam removed last, whose trace the scratch holds.
+    bool lastSeamVertical = true;
 
     // The idle worker sleeps on this until SetMode or Terminate wakes it.
     std::mutex wakeMutex;

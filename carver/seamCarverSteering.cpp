@@ -38,7 +38,6 @@ void TSeamCarver::SetMasks(const TPixelMask& protect, const TPixelMask& remove)
     }
     if (!weights)
         weights = std::make_unique<TCarverTable>(width, height);
-    seamTrace.resize(size_t(std::max(width, height)));
     protectMask = Empty(protect) ? TPixelMask{} : protect;
     removeMask = Empty(remove) ? TPixelMask{} : remove;
 }
@@ -58,22 +57,6 @@ void TSeamCarver::FillWeights()
                                 : protect && protect[column] ? protectWeight
                                                              : 0;
     }
-}
-
-void TExtentBuilder::Add(int32_t row, int32_t column)
-{
-    ++pixels;
-    firstRow = std::min(firstRow, row);
-    lastRow = std::max(lastRow, row);
-    firstColumn = std::min(firstColumn, column);
-    lastColumn = std::max(lastColumn, column);
-}
-
-TMarkedExtent TExtentBuilder::Extent() const
-{
-    if (pixels == 0)
-        return {};
-    return {pixels, lastColumn - firstColumn + 1, lastRow - firstRow + 1};
 }
 
 TMarkedExtent TSeamCarver::MarkedExtent() const
@@ -119,26 +102,19 @@ void TSeamCarver::RemoveWeightedColumnSeam()
         Rebias(protectWeight, softProtectWeight);
         FindColumnSeam();
     }
-    // The seam as the removal will trace it.
-    int32_t column = seamColumn;
-    int32_t low = NoCost, high = 0;
-    for (int32_t row = lastRow; row >= 0; --row) {
-        seamTrace[size_t(row)] = column;
-        low = std::min(low, column);
-        high = std::max(high, column);
-        if (row > 0)
-            column += columnSteps[row][column];
-    }
     // Pixels and energies go as without weights, the band's energies computed from the pixels
-    // alone; then the weights follow, the freed pixels lose theirs, and the band gets its
-    // weights added.
+    // alone; then the weights follow the seam as the removal traced it, the freed pixels lose
+    // theirs, and the band gets its weights added.
     TCarverGrid bare = Grid();
     bare.weights = nullptr;
-    RemoveTracedColumnSeam(bare, *scratch, removedColumns, seamColumn);
+    const TSeamSpan span = RemoveTracedColumnSeam(bare, *scratch, removedColumns, seamColumn);
+    const int32_t* const seamTrace = scratch->seamPath;
+    const int32_t low = span.low;
+    const int32_t high = span.high;
     const int32_t cleared = removedColumns;
     for (int32_t row = 0; row <= lastRow; ++row) {
         int32_t* const weightRow = (*weights)[row];
-        const int32_t seam = seamTrace[size_t(row)];
+        const int32_t seam = seamTrace[row];
         if (seam > cleared)
             std::memmove(weightRow + cleared + 1, weightRow + cleared,
                          sizeof(int32_t) * size_t(seam - cleared));
@@ -165,25 +141,19 @@ void TSeamCarver::RemoveWeightedRowSeam()
         Rebias(protectWeight, softProtectWeight);
         FindRowSeam();
     }
-    int32_t row = seamRow;
-    int32_t low = NoCost, high = 0;
-    for (int32_t column = lastColumn; column >= 0; --column) {
-        seamTrace[size_t(column)] = row;
-        low = std::min(low, row);
-        high = std::max(high, row);
-        if (column > 0)
-            row += rowSteps[row][column];
-    }
     TCarverGrid bare = Grid();
     bare.weights = nullptr;
-    RemoveTracedRowSeam(bare, *scratch, removedRows, seamRow);
+    const TSeamSpan span = RemoveTracedRowSeam(bare, *scratch, removedRows, seamRow);
+    const int32_t* const seamTrace = scratch->seamPath;
+    const int32_t low = span.low;
+    const int32_t high = span.high;
     const int32_t cleared = removedRows;
     // Row by row from the top, so that each row is read before it is written.
     for (int32_t target = high; target > cleared; --target) {
         int32_t* const to = (*weights)[target];
         const int32_t* const from = (*weights)[target - 1];
         for (int32_t column = 0; column <= lastColumn; ++column)
-            if (seamTrace[size_t(column)] >= target)
+            if (seamTrace[column] >= target)
                 to[column] = from[column];
     }
     int32_t* const clearedWeights = (*weights)[cleared];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,17 +48,10 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
         std::vector<std::vector<int32_t>> original(height, std::vector<int32_t>(width));
         for (std::vector<int32_t>& row : original)
             std::iota(row.begin(), row.end(), 0);
-        std::vector<int32_t> path(static_cast<size_t>(height));
         for (int32_t seam = 0; seam < seams; ++seam) {
             const int32_t first = carver.removedColumns;
             carver.RemoveColumnSeam();
-            // The trace that the removal followed.
-            int32_t column = carver.seamColumn;
-            for (int32_t row = carver.lastRow; row >= 0; --row) {
-                path[size_t(row)] = column;
-                if (row > 0)
-                    column += carver.columnSteps[row][column];
-            }
+            const std::span<const int32_t> path = carver.LastSeam();
             for (int32_t row = 0; row < height; ++row) {
                 // A trace into the removed band takes the first pixel in use of its row.
                 std::vector<int32_t>& columns = original[size_t(row)];
@@ -112,16 +106,10 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
         std::vector<std::vector<int32_t>> original(width, std::vector<int32_t>(height));
         for (std::vector<int32_t>& column : original)
             std::iota(column.begin(), column.end(), 0);
-        std::vector<int32_t> path(static_cast<size_t>(width));
         for (int32_t seam = 0; seam < seams; ++seam) {
             const int32_t first = carver.removedRows;
             carver.RemoveRowSeam();
-            int32_t row = carver.seamRow;
-            for (int32_t column = carver.lastColumn; column >= 0; --column) {
-                path[size_t(column)] = row;
-                if (column > 0)
-                    row += carver.rowSteps[row][column];
-            }
+            const std::span<const int32_t> path = carver.LastSeam();
             for (int32_t column = 0; column < width; ++column) {
                 std::vector<int32_t>& rows = original[size_t(column)];
                 const auto at = rows.begin() + (std::max(path[size_t(column)], first) - first);

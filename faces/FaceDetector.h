@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "carver/seamCarver.h"
+#include "carver/pixelMasks.h"
 
 class TIEBitmap;
 

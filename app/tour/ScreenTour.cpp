@@ -52,13 +52,13 @@ void Shoot(const QString& name)
 
 struct Counters {
     int32_t columns, rows;
-    int32_t mode;
+    bool idle;
 };
 
 Counters Read(TSeamCarver& carver)
 {
-    TLockHold hold(carver);
-    return {carver.removedColumns, carver.removedRows, carver.mode.load()};
+    const TCarverState state = carver.State();
+    return {state.removedColumns, state.removedRows, state.idle};
 }
 
 // Drags the slider's handle by (dx, dy) pixels in steps of a few pixels every 16 ms, the pace
@@ -84,7 +84,7 @@ void Drag(TForm1& form, TTrackBar& slider, QPoint delta, int steps, const QStrin
     const double dragSeconds = double(clock.nsecsElapsed()) / 1e9;
     const Counters atRelease = Read(*form.carver);
     const int64_t updatesAtRelease = form.PaintView->UpdateCount();
-    Must(QTest::qWaitFor([&] { return Read(*form.carver).mode == TSeamCarver::Idle; }, 600000),
+    Must(QTest::qWaitFor([&] { return Read(*form.carver).idle; }, 600000),
          "the worker to catch up");
     const double totalSeconds = double(clock.nsecsElapsed()) / 1e9;
     const Counters atEnd = Read(*form.carver);
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the photograph was not loaded\n");
         return 1;
     }
-    Must(QTest::qWaitFor([&] { return Read(*form.carver).mode == TSeamCarver::Idle; }, 60000),
+    Must(QTest::qWaitFor([&] { return Read(*form.carver).idle; }, 60000),
          "the worker");
     std::printf("loaded %d x %d, energy map ready %.2f s after Load was clicked\n",
                 form.pristineCopy->GetWidth(), form.pristineCopy->GetHeight(),
@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     Drag(form, *form.trackX, QPoint(-150, 0), 40, "");
     Shoot("7-dragged-back");
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    Must(QTest::qWaitFor([&] { return Read(*form.carver).mode == TSeamCarver::Idle; }, 60000),
+    Must(QTest::qWaitFor([&] { return Read(*form.carver).idle; }, 60000),
          "the worker");
     Shoot("8-reset");
     std::printf("after Reset: trackX %d, trackY %d, %d columns and %d rows carved\n",

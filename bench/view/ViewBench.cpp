@@ -92,11 +92,8 @@ double DragMs(const TIEBitmap& pristine, QSize viewSize, int requests)
     carver.SetMode(TSeamCarver::Reset);
     carver.Start();
     for (;;) {
-        {
-            TLockHold hold(carver);
-            if (carver.mode.load() == TSeamCarver::Idle)
-                break;
-        }
+        if (carver.State().idle)
+            break;
         QEventLoop wait;
         QTimer::singleShot(5, &wait, &QEventLoop::quit);
         wait.exec();

@@ -127,11 +127,8 @@ bool AwaitIdle(TSeamCarver& carver)
 {
     const TClock::time_point deadline = TClock::now() + std::chrono::seconds(60);
     for (;;) {
-        {
-            TLockHold hold(carver);
-            if (carver.mode.load() == TSeamCarver::Idle)
-                return true;
-        }
+        if (carver.State().idle)
+            return true;
         if (TClock::now() > deadline)
             return false;
         QEventLoop loop;

@@ -359,15 +359,16 @@ void RemoveObject(TSeamCarver& carver, const TOptions& options)
     const std::string object = "The object that \"" + options.removeMask + "\" marks";
     if (extent.pixels == 0)
         throw Exception(object + " is empty: every pixel of the mask is black.");
-    const bool columns = extent.columns <= extent.rows;
+    const bool columns = ObjectRemovalDirection(extent) == TSeamDirection::Columns;
     const std::string cannot = object + " cannot be removed without removing the whole picture.";
-    if (int64_t(extent.pixels) == int64_t(carver.width) * carver.height)
+    const TCarverState loaded = carver.State();
+    if (int64_t(extent.pixels) == int64_t(loaded.columns) * loaded.rows)
         throw Exception(cannot);
     TProgress progress(columns ? extent.columns : extent.rows);
     int64_t done = 0;
     while (extent.pixels > 0) {
-        if (columns ? carver.removedColumns == carver.lastColumn
-                    : carver.removedRows == carver.lastRow)
+        const TCarverState state = carver.State();
+        if (columns ? state.columns == 1 : state.rows == 1)
             throw Exception(cannot);
         if (columns)
             carver.RemoveColumnSeam();
@@ -378,28 +379,11 @@ void RemoveObject(TSeamCarver& carver, const TOptions& options)
     }
 }
 
-// The part of a carved picture still in use (columns from removedColumns on, rows from the top
-// down to removedRows from the bottom), and the protection that moved with its pixels.
-TIEBitmap PartInUse(const TIEBitmap& picture, const TSeamCarver& carver, TPixelMask& protect)
+// The part of a carved picture still in use, and the protection that moved with its pixels.
+TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
 {
-    const int32_t width = carver.width - carver.removedColumns;
-    const int32_t height = carver.height - carver.removedRows;
-    TIEBitmap part(width, height, ie24RGB);
-    for (int32_t row = 0; row < height; ++row)
-        std::copy_n(picture.GetScanLine(row) + 3 * carver.removedColumns, 3 * width,
-                    part.GetScanLine(row));
-    if (!carver.weights) {
-        protect = {};
-        return part;
-    }
-    protect = {width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
-    for (int32_t row = 0; row < height; ++row) {
-        const int32_t* const weights = (*carver.weights)[carver.lastRow - row];
-        for (int32_t column = 0; column < width; ++column)
-            protect.marks[size_t(row) * size_t(width) + size_t(column)] =
-                weights[carver.removedColumns + column] > 0;
-    }
-    return part;
+    protect = carver.MaskInUse(Protected);
+    return carver.CopyPictureInUse();
 }
 
 // What carving made: the seams taken out of the picture in place, and a new, larger picture
@@ -446,12 +430,13 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
     if (!options.removeMask.empty()) {
         RemoveObject(carver, options);
         // A size asked for as well is reached from what is left.
+        const TCarverState left = carver.State();
         if (options.width || options.columns)
             columns = (options.width ? width - *options.width : *options.columns) -
-                      carver.removedColumns;
+                      left.removedColumns;
         if (options.height || options.rows)
             rows = (options.height ? height - *options.height : *options.rows) -
-                   carver.removedRows;
+                   left.removedRows;
     }
     if ((columns < 0 || rows < 0) && options.keepSize)
         throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
@@ -474,11 +459,12 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
         removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
         removeSeams(rows, &TSeamCarver::RemoveRowSeam);
     }
-    TCarved carved{carver.removedColumns, carver.removedRows, std::nullopt};
+    const TCarverState carvedState = carver.State();
+    TCarved carved{carvedState.removedColumns, carvedState.removedRows, std::nullopt};
     if (columns >= 0 && rows >= 0)
         return carved;
     TPixelMask protectLeft;
-    const TIEBitmap part = PartInUse(picture, carver, protectLeft);
+    const TIEBitmap part = PartInUse(carver, protectLeft);
     try {
         carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
                                       std::max(-rows, 0), options.rowsFirst,

@@ -1,30 +1,24 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a normal build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and the carver's tests
-# with only the portable kernels. Each suite is one preset of CMakePresets.json (release, asan,
-# tsan, portable), which also sets the sanitizers' options.
+# with only the portable kernels. Each suite is one preset of CMakePresets.json, which also sets
+# the sanitizers' options, and for portable builds carver_tests alone and runs only the tests
+# labelled carver: the kernels processors without the x86 sets run, not a further full suite.
+# The presets run in this order and the first failure stops the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
+presets=(release asan tsan portable)
 
 mkdir -p build
-for preset in release asan tsan; do
+for preset in "${presets[@]}"; do
   echo "=== $preset build"
   log=build/$preset.cmake.log
-  cmake --preset "$preset" > "$log" 2>&1 || { cat "$log"; exit 1; }
+  cmake --preset "$preset" > "$log" 2>&1 || { cat "$log"; exit 1; }   # the log only on failure
   rm -f "$log"
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
-# The carver's tests once more in a build with only the portable kernels, the ones processors
-# without the x86 sets run: the carver and its tests alone, not a further full suite.
-echo "=== portable kernels build (carver tests only)"
-log=build/portable.cmake.log
-cmake --preset portable > "$log" 2>&1 || { cat "$log"; exit 1; }
-rm -f "$log"
-cmake --build --preset portable -j "$jobs"
-echo "=== portable kernels tests"
-ctest --preset portable -j "$jobs"
 echo "=== all test suites passed"

@@ -181,6 +181,10 @@ void UseCarverBlockColumns(int32_t columns);
 // For tests and benchmarks, and for a caller that already keeps every core busy with carvers
 // of its own.
 void UseCarverSearchLanes(int32_t lanes);
+// What UseCarverBlockColumns and UseCarverSearchLanes last set, 0 where carvers choose for
+// themselves: each TCarverScratch asks as it is made.
+int32_t ChosenBlockColumns();
+int32_t ChosenSearchLanes();
 
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through
 // columnSteps, each row moves its pixels and energies from firstColumn up to the seam one

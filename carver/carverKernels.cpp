@@ -1,3 +1,5 @@
+// The carver's work beside the vector kernels: the scratch area with its helper thread and the
+// two threads' hand-over, and the removal of traced seams.
 #include "carverKernels.h"
 
 #include <algorithm>
@@ -7,21 +9,6 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
-
-// The x86 sets exist only in x86 builds that want them (CARVER_X86_KERNELS, set by the build);
-// the portable set is in every build.
-namespace carverKernelsPortable { const TCarverKernels& Kernels(); }
-#if defined(CARVER_X86_KERNELS)
-namespace carverKernelsSse2 { const TCarverKernels& Kernels(); }
-namespace carverKernelsAvx2 { const TCarverKernels& Kernels(); }
-namespace carverKernelsAvx512 { const TCarverKernels& Kernels(); }
-#endif
-
-namespace {
-std::atomic<const TCarverKernels*> chosenKernels{nullptr};
-std::atomic<int32_t> chosenBlockColumns{0};
-std::atomic<int32_t> chosenLanes{0};
-}  // namespace
 
 // The carver's second thread: it sleeps until a search or a removal hands it a task, runs it
 // and says so. It lives as long as the scratch, so a seam pays a hand-over, not a thread.
@@ -86,10 +73,10 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
 {
     const bool large = TableBytes(width, height) >= largeTableBytes;
     blockColumns = large ? WideBlockColumns : NarrowBlockColumns;
-    if (const int32_t chosen = chosenBlockColumns.load(std::memory_order_relaxed))
+    if (const int32_t chosen = ChosenBlockColumns())
         blockColumns = chosen;
     lanes = large && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-    if (const int32_t chosen = chosenLanes.load(std::memory_order_relaxed))
+    if (const int32_t chosen = ChosenSearchLanes())
         lanes = chosen;
     // Rows in use plus one above and one below, rounded up to a whole cache line.
     stride = (height + 2 + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
@@ -160,45 +147,6 @@ void PublishProgress(TSearchRoom& room, int32_t ticket)
 {
     room.progress.store(ticket, std::memory_order_release);
     room.progress.notify_one();
-}
-
-std::vector<const TCarverKernels*> AvailableCarverKernels()
-{
-    // The plainest first: the last is the one the program runs.
-    std::vector<const TCarverKernels*> kernels{&carverKernelsPortable::Kernels()};
-#if defined(CARVER_X86_KERNELS)
-    kernels.push_back(&carverKernelsSse2::Kernels());
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        kernels.push_back(&carverKernelsAvx2::Kernels());
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl"))
-        kernels.push_back(&carverKernelsAvx512::Kernels());
-#endif
-    return kernels;
-}
-
-const TCarverKernels& CarverKernels()
-{
-    if (const TCarverKernels* chosen = chosenKernels.load(std::memory_order_acquire))
-        return *chosen;
-    static const TCarverKernels* const widest = AvailableCarverKernels().back();
-    return *widest;
-}
-
-void UseCarverKernels(const TCarverKernels& kernels)
-{
-    chosenKernels.store(&kernels, std::memory_order_release);
-}
-
-void UseCarverBlockColumns(int32_t columns)
-{
-    chosenBlockColumns.store(columns, std::memory_order_relaxed);
-}
-
-void UseCarverSearchLanes(int32_t lanes)
-{
-    chosenLanes.store(lanes, std::memory_order_relaxed);
 }
 
 namespace {

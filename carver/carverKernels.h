@@ -181,6 +181,10 @@ void UseCarverBlockColumns(int32_t columns);
 // For tests and benchmarks, and for a caller that already keeps every core busy with carvers
 // of its own.
 void UseCarverSearchLanes(int32_t lanes);
+// What UseCarverBlockColumns and UseCarverSearchLanes last set, 0 where carvers choose for
+// themselves: each TCarverScratch asks as it is made.
+int32_t ChosenBlockColumns();
+int32_t ChosenSearchLanes();
 
 // The columns (rows) a traced vertical (horizontal) seam passes through, lowest and highest.
 struct TSeamSpan {

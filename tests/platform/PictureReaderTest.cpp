@@ -29,7 +29,9 @@
 
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PictureFormats.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ std::string StringField(const vips::VImage& image, const char* name);
 // ThreadSanitizer cannot see how libvips hands work between its threads (GLib's futex-based
 // locks), so the codecs' own objects, made on a libvips thread and finished on ours while an
 // encoder runs, look raced to it. While this program's thread is inside such a library call,
-// its accesses are not recorded; everything this file does itself is still checked.
+// its accesses are not recorded; everything the picture files do themselves is still checked.
 #if defined(__SANITIZE_THREAD__)
 extern "C" void AnnotateIgnoreReadsBegin(const char* file, int line);
 extern "C" void AnnotateIgnoreReadsEnd(const char* file, int line);

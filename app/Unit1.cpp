@@ -31,6 +31,7 @@
 #include "platform/Panel.h"
 #include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "platform/SaveImageEnDialog.h"
 #include "platform/TrackBar.h"
 

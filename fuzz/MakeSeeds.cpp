@@ -16,7 +16,7 @@
 #include "PictureFuzz.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
-#include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "support/PictureFiles.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "platform/PictureReader.h"
+#include "platform/PictureFormats.h"
 
 class QFileDialog;
 

@@ -1,4 +1,4 @@
-#include "PictureLengthChecks.h"
+#include "PictureLengthChecks_p.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PictureSignatures_p.h"
+
+namespace pictures {
 namespace {
 
 // Reads a file front to back in blocks, for the checks that need to see every byte once.
@@ -75,9 +78,10 @@ private:
 // promises a huge picture over a few bytes of data is refused before anything is decoded.
 bool JpegIsComplete(QIODevice& device)
 {
-    TByteStream stream(device);
-    if (stream.Next() != 0xFF || stream.Next() != 0xD8)
+    if (!StartsAs(device.peek(2), TSigned::Jpeg))
         return true;   // not a JPEG stream: leave the verdict to the decoder
+    TByteStream stream(device);
+    stream.Skip(2);
     int64_t leastCodedBits = 0;
     qint64 codedStart = 0;
     for (;;) {
@@ -156,7 +160,7 @@ uint32_t LittleEndian(const QByteArray& bytes, qsizetype offset, int length)
 bool BmpIsComplete(QIODevice& device)
 {
     const QByteArray header = device.read(54);
-    if (header.size() < 30 || !header.startsWith("BM"))
+    if (header.size() < 30 || !StartsAs(header, TSigned::Bmp))
         return true;
     const uint32_t dataOffset = LittleEndian(header, 10, 4);
     const uint32_t infoSize = LittleEndian(header, 14, 4);
@@ -312,7 +316,7 @@ uint32_t BigEndian(const QByteArray& bytes, qsizetype offset)
 // declares a huge text chunk), so every chunk must fit in what is left of the file.
 bool PngIsComplete(QIODevice& device)
 {
-    if (device.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+    if (!StartsAs(device.read(8), TSigned::Png))
         return true;
     for (;;) {
         const QByteArray header = device.read(8);
@@ -356,12 +360,14 @@ bool IsComplete(const std::string& path, const std::string& loader, const std::s
     if (loader != "magickload")
         return true;
     const QByteArray start = file.peek(16);
-    if (start.startsWith("BM"))
+    if (StartsAs(start, TSigned::Bmp))
         return BmpIsComplete(file);
-    if (start.startsWith("#define"))
+    if (StartsAs(start, TSigned::Xbm))
         return XbmIsComplete(file);
     // TGA has no signature; ImageMagick takes a file for one by its name or its header.
     if (extension == "tga" || extension == "icb" || extension == "vda" || extension == "vst")
         return TgaIsComplete(file);
     return true;
 }
+
+}   // namespace pictures

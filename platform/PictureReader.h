@@ -1,7 +1,7 @@
 #pragma once
-// Reading and writing picture files through libvips, at the edge where the library's errors
-// become one Exception whose message names the file and the reason. libvips stays inside
-// PictureReader.cpp: callers see only the bitmap, these functions and the format lists.
+// Reading picture files through libvips, at the edge where the library's errors become one
+// Exception whose message names the file and the reason. libvips stays inside the picture files
+// of platform_io: callers see only the bitmap and these functions.
 //
 // Every picture the reader takes becomes a 24-bit ie24RGB bitmap in sRGB, upright (its EXIF or
 // TIFF orientation applied): grey, palette, 1-bit, 16-bit-per-channel and CMYK pictures are
@@ -9,7 +9,6 @@
 // transparency is flattened onto white, so that what is carved is what is shown.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/IEBitmap.h"
 
@@ -42,36 +41,3 @@ struct TPictureFacts {
 // When facts is given, it receives what the file says besides the pixels.
 TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels = PictureLimit(),
                       TPictureFacts* facts = nullptr);
-
-// How WritePicture encodes.
-struct TWriteOptions {
-    // For the lossy formats (JPEG, WebP, HEIF, AVIF, JPEG XL): 1..100. Lossless ones ignore it.
-    int quality = 92;
-    // An EXIF block to store with the picture (from TPictureFacts); its orientation is set to
-    // 1, since the pixels are already upright. Formats without EXIF leave it out.
-    std::string exif;
-};
-
-// Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
-// in the format its extension names, as 8-bit sRGB. Goes through a temporary file beside the
-// target that is flushed to disk and then renamed over it, so a failure never leaves a
-// half-written file and writing over the input is safe. A format that cannot hold the picture
-// at its size is refused, never scaled.
-void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn = 0,
-                  int32_t firstRow = 0, int32_t columns = -1, int32_t rows = -1,
-                  const TWriteOptions& options = {});
-
-// Throws the Exception that WritePicture would throw for a path that is a folder or whose
-// extension names no writable format, so that a caller can refuse it before doing any work.
-void CheckWritablePath(const std::string& path);
-
-// One entry for each format: its name and its file extensions (without dots), by name.
-struct TPictureFormat {
-    std::string name;
-    std::vector<std::string> extensions;
-};
-std::vector<TPictureFormat> ReadableFormats();
-std::vector<TPictureFormat> WritableFormats();
-
-// The version of the picture library in use, e.g. "libvips 8.14.1".
-std::string PictureLibraryVersion();

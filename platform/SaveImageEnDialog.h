@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "platform/PictureReader.h"
+#include "platform/PictureFormats.h"
 
 class QWidget;
 

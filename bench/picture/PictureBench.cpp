@@ -35,6 +35,7 @@
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "carver/seamCarver.h"
 #include "platform/Application.h"
 #include "platform/IEBitmap.h"
-#include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 
 namespace {
 TIEBitmap Photograph(int32_t width, int32_t height)

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/PictureReader.h"
+#include "platform/PictureFormats.h"
 
 namespace {
 const char mimeDatabase[] = "/usr/share/mime/packages/freedesktop.org.xml";

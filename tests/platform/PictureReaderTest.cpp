@@ -1,24 +1,23 @@
-// Reading and writing picture files: every format this machine's Qt can write (and GIF, TGA
-// and CMYK TIFF built by hand) comes back as an upright 24-bit bitmap with the right pixels;
-// damaged, empty, oversized and non-picture files are refused with a message that names the
-// file and the reason; a failed write leaves no file behind.
+// Reading picture files: every format this machine's Qt can write (and GIF, TGA and CMYK TIFF
+// built by hand) comes back as an upright 24-bit bitmap with the right pixels; damaged, empty,
+// oversized and non-picture files are refused with a message that names the file and the reason.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QColorSpace>
 #include <QColorTransform>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QStringList>
+#include <QSize>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -29,36 +28,12 @@
 
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PictureFormats.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
+#include "PictureTestFiles.h"
 
 namespace {
-
-std::string PathIn(const QTemporaryDir& folder, const char* name)
-{
-    return QDir(folder.path()).filePath(QString::fromLatin1(name)).toStdString();
-}
-
-std::string WriteBytes(const QTemporaryDir& folder, const char* name, const QByteArray& bytes)
-{
-    const std::string path = PathIn(folder, name);
-    QFile file(QString::fromStdString(path));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path;
-    EXPECT_EQ(file.write(bytes), bytes.size()) << path;
-    return path;
-}
-
-QByteArray Encoded(const QImage& picture, const char* format, int quality = -1,
-                   QImageIOHandler::Transformations transformation = {})
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.setTransformation(transformation);
-    EXPECT_TRUE(writer.write(picture)) << format << ": " << writer.errorString().toStdString();
-    return bytes;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Pictures to write
@@ -674,137 +649,6 @@ TEST(PictureReader, RefusesWhatThisMachineCannotCarveAndSaysWhy)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Writing
-
-TIEBitmap NumberedBitmap(int32_t width, int32_t height)
-{
-    TIEBitmap bitmap(width, height, ie24RGB);
-    for (int32_t row = 0; row < height; ++row)
-        for (int32_t column = 0; column < width; ++column) {
-            uint8_t* pixel = bitmap.GetScanLine(row) + 3 * column;
-            pixel[0] = uint8_t(column * 20 + 1);
-            pixel[1] = uint8_t(row * 30 + 2);
-            pixel[2] = uint8_t(column * row + 3);
-        }
-    return bitmap;
-}
-
-QStringList FilesIn(const QTemporaryDir& folder)
-{
-    return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-}
-
-TEST(PictureWriter, WritesTheChosenPartInEachLosslessFormat)
-{
-    const TIEBitmap bitmap = NumberedBitmap(9, 7);
-    const QTemporaryDir folder;
-    for (const char* name : {"part.png", "part.bmp", "part.ppm", "part.tiff", "part.TIF"}) {
-        SCOPED_TRACE(name);
-        const std::string path = PathIn(folder, name);
-        WritePicture(bitmap, path, 2, 1, 5, 4);
-        const TIEBitmap part = ReadPicture(path);
-        ASSERT_EQ(part.GetWidth(), 5);
-        ASSERT_EQ(part.GetHeight(), 4);
-        for (int32_t row = 0; row < 4; ++row)
-            EXPECT_EQ(std::memcmp(part.GetScanLine(row), bitmap.GetScanLine(row + 1) + 3 * 2, 15),
-                      0)
-                << "row " << row;
-    }
-}
-
-// BMP is written by the program itself, not by a library: Qt's reader, which shares no code
-// with the one ReadPicture uses, must read the same pixels, padded rows and all.
-TEST(PictureWriter, WritesBmpThatAnotherReaderReads)
-{
-    const TIEBitmap bitmap = NumberedBitmap(9, 7);
-    const QTemporaryDir folder;
-    const std::string path = PathIn(folder, "other.bmp");
-    WritePicture(bitmap, path, 2, 1, 5, 4);
-    QImageReader reader(QString::fromStdString(path));
-    EXPECT_EQ(reader.format(), QByteArray("bmp"));
-    const QImage image = reader.read();
-    ASSERT_EQ(image.size(), QSize(5, 4)) << reader.errorString().toStdString();
-    for (int32_t row = 0; row < 4; ++row)
-        for (int32_t column = 0; column < 5; ++column) {
-            const uint8_t* pixel = bitmap.GetScanLine(row + 1) + 3 * (column + 2);
-            EXPECT_EQ(image.pixel(column, row), qRgb(pixel[2], pixel[1], pixel[0]))
-                << "row " << row << ", column " << column;
-        }
-    EXPECT_EQ(QFileInfo(QString::fromStdString(path)).size(), 54 + 4 * 16)
-        << "a header and four rows of 15 bytes, each padded to 16";
-}
-
-TEST(PictureWriter, WritesTheWholePictureByDefaultAndReplacesAnOldFile)
-{
-    const TIEBitmap bitmap = NumberedBitmap(4, 3);
-    const QTemporaryDir folder;
-    const std::string path = WriteBytes(folder, "old.png", "old content");
-    WritePicture(bitmap, path);
-    const TIEBitmap back = ReadPicture(path);
-    ASSERT_EQ(back.GetWidth(), 4);
-    ASSERT_EQ(back.GetHeight(), 3);
-    EXPECT_EQ(std::memcmp(back.GetScanLine(2), bitmap.GetScanLine(2), 12), 0);
-    EXPECT_EQ(FilesIn(folder), QStringList{"old.png"});
-}
-
-struct WriteFailure {
-    const char* name;
-    const char* fileName;
-    const char* reason;
-};
-
-void PrintTo(const WriteFailure& c, std::ostream* out) { *out << c.name; }
-
-const WriteFailure writeFailures[] = {
-    {"UnknownExtension", "out.xyz", "\".xyz\" is not a picture format this program can write"},
-    {"NoExtension", "out", "the name has no extension"},
-    {"MissingFolder", "missing/out.png", "there is no folder"},
-    {"Folder", "sub.png", "it is a folder"},
-    // JPEG allows at most 65500 pixels a side.
-    {"FormatTooSmall", "wide.jpg", "a JPEG picture can be at most 65500 pixels wide and high"},
-};
-
-class FailedWrite : public testing::TestWithParam<WriteFailure> {};
-
-TEST_P(FailedWrite, ThrowsAndLeavesNoFileBehind)
-{
-    const WriteFailure& c = GetParam();
-    const QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkdir("sub.png"));
-    const QStringList before = FilesIn(folder);
-    const std::string path = PathIn(folder, c.fileName);
-    try {
-        WritePicture(NumberedBitmap(70000, 1), path);
-        ADD_FAILURE() << "written without an error";
-    } catch (const Exception& error) {
-        const std::string message = error.what();
-        EXPECT_EQ(message.rfind("Cannot write \"" + path + "\": ", 0), 0u) << message;
-        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-    }
-    EXPECT_EQ(FilesIn(folder), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Paths, FailedWrite, testing::ValuesIn(writeFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PictureWriter, AFailedWriteKeepsTheOldFile)
-{
-    const QTemporaryDir folder;
-    const std::string path = WriteBytes(folder, "wide.jpg", "the old picture");
-    EXPECT_THROW(WritePicture(NumberedBitmap(70000, 1), path), Exception);
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("the old picture"));
-    EXPECT_EQ(FilesIn(folder), QStringList{"wide.jpg"});
-}
-
-TEST(PictureWriter, CheckWritablePathRefusesWhatWritePictureWould)
-{
-    EXPECT_NO_THROW(CheckWritablePath("/nowhere/out.JPG"));
-    EXPECT_THROW(CheckWritablePath("out.doc"), Exception);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Pictures as phones, cameras and other programs make them
 
 // A PNG chunk: length, type, data and the CRC of type and data.
@@ -982,84 +826,6 @@ TEST(PictureReader, ReadsCmykAsThePrintedColours)
     }
 }
 
-// An EXIF block as a camera writes it: the maker and the orientation (6: stored lying on its
-// side, to be turned a quarter clockwise).
-QByteArray CameraExif(uint16_t orientation)
-{
-    QByteArray tiff("MM\0\x2A\0\0\0\x08\0\x02", 10);
-    tiff.append(QByteArray("\x01\x0F\0\x02\0\0\0\x08\0\0\0\x26", 12));   // Make, at offset 38
-    tiff.append(QByteArray("\x01\x12\0\x03\0\0\0\x01", 8));               // Orientation
-    tiff.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append(QByteArray(2, '\0'));
-    tiff.append(QByteArray(4, '\0'));   // no further directory
-    tiff.append(QByteArray("TestCam\0", 8));
-    return QByteArray("Exif\0\0", 6) + tiff;
-}
-
-QByteArray WithExif(const QByteArray& jpeg, const QByteArray& exif)
-{
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF));
-    return jpeg.left(2) + segment + exif + jpeg.mid(2);
-}
-
-// The orientation an EXIF block states (0 when it states none).
-int ExifOrientation(const std::string& exif)
-{
-    const size_t start = exif.rfind("Exif\0\0", 0) == 0 ? 6 : 0;
-    if (exif.size() < start + 8)
-        return 0;
-    const bool big = exif[start] == 'M';
-    const auto number = [&](size_t at, int length) {
-        uint32_t value = 0;
-        for (int index = 0; index < length; ++index) {
-            const uint8_t byte = uint8_t(exif.at(start + at + (big ? index : length - 1 - index)));
-            value = value << 8 | byte;
-        }
-        return value;
-    };
-    const uint32_t directory = number(4, 4);
-    const uint32_t entries = number(directory, 2);
-    for (uint32_t entry = 0; entry < entries; ++entry) {
-        const size_t at = directory + 2 + 12 * entry;
-        if (number(at, 2) == 0x0112)
-            return int(number(at + 8, 2));
-    }
-    return 0;
-}
-
-// A phone photo keeps its EXIF data through a carve, with the orientation set to 1: the pixels
-// are written upright, so a viewer must not turn them again.
-TEST(PictureWriter, KeepsTheExifDataWithTheOrientationReset)
-{
-    QImage lying(32, 16, QImage::Format_RGB32);
-    lying.fill(qRgb(200, 60, 60));
-    const QTemporaryDir folder;
-    const std::string path =
-        WriteBytes(folder, "phone.jpg", WithExif(Encoded(lying, "jpeg", 95), CameraExif(6)));
-    TPictureFacts facts;
-    const TIEBitmap upright = ReadPicture(path, PictureLimit(), &facts);
-    ASSERT_EQ(upright.GetWidth(), 16);
-    ASSERT_NE(facts.exif.find("TestCam"), std::string::npos);
-    EXPECT_EQ(ExifOrientation(facts.exif), 6);
-    for (const char* name : {"carved.jpg", "carved.png", "carved.webp"}) {
-        SCOPED_TRACE(name);
-        const std::string written = PathIn(folder, name);
-        WritePicture(upright, written, 0, 0, -1, -1, {92, facts.exif});
-        TPictureFacts writtenFacts;
-        const TIEBitmap back = ReadPicture(written, PictureLimit(), &writtenFacts);
-        EXPECT_EQ(back.GetWidth(), 16);
-        EXPECT_EQ(back.GetHeight(), 32);
-        EXPECT_NE(writtenFacts.exif.find("TestCam"), std::string::npos);
-        EXPECT_EQ(ExifOrientation(writtenFacts.exif), 1);
-    }
-    // Without EXIF data to keep, none is written.
-    const std::string plain = PathIn(folder, "plain.jpg");
-    WritePicture(upright, plain);
-    TPictureFacts plainFacts;
-    ReadPicture(plain, PictureLimit(), &plainFacts);
-    EXPECT_EQ(plainFacts.exif.find("TestCam"), std::string::npos);
-}
-
 // Small files that lie about a chunk's length are refused from the file's length, before libpng
 // is given them: libpng believes a length and allocates it first (a gigabyte for the first).
 TEST(PictureReader, RefusesPngChunksLongerThanTheFileBeforeDecoding)
@@ -1133,66 +899,6 @@ TEST(PictureReader, RefusesADamagedPngChunkButNotAWrongAdlerChecksum)
     const TIEBitmap good = ReadPicture(WriteBytes(folder, "good.png", RampPng(false, false)));
     for (int32_t row = 0; row < 8; ++row)
         EXPECT_EQ(std::memcmp(adler.GetScanLine(row), good.GetScanLine(row), 24), 0);
-}
-
-// A picture written in each format this program writes comes back at its size, and exactly in
-// those that keep every pixel.
-TEST(PictureWriter, WritesEveryListedFormatAndReadsItBack)
-{
-    const TIEBitmap bitmap = NumberedBitmap(9, 7);
-    const QTemporaryDir folder;
-    const std::vector<std::string> exact = {"png", "tif", "tiff", "ppm", "pnm", "bmp"};
-    int written = 0;
-    for (const TPictureFormat& format : WritableFormats())
-        for (const std::string& extension : format.extensions) {
-            SCOPED_TRACE(extension);
-            const std::string path = PathIn(folder, ("every." + extension).c_str());
-            WritePicture(bitmap, path);
-            ++written;
-            const TIEBitmap back = ReadPicture(path);
-            ASSERT_EQ(back.GetWidth(), 9);
-            ASSERT_EQ(back.GetHeight(), 7);
-            if (std::find(exact.begin(), exact.end(), extension) == exact.end())
-                continue;
-            for (int32_t row = 0; row < 7; ++row)
-                EXPECT_EQ(std::memcmp(back.GetScanLine(row), bitmap.GetScanLine(row), 27), 0)
-                    << "row " << row;
-        }
-    EXPECT_GE(written, 15);
-    EXPECT_EQ(FilesIn(folder).size(), size_t(written)) << "a temporary file was left behind";
-}
-
-// ---------------------------------------------------------------------------------------------
-// Formats
-
-const TPictureFormat* Find(const std::vector<TPictureFormat>& formats, const std::string& name)
-{
-    for (const TPictureFormat& format : formats)
-        if (format.name == name)
-            return &format;
-    return nullptr;
-}
-
-TEST(PictureFormats, ListTheCommonFormatsWithAllTheirExtensions)
-{
-    const std::vector<TPictureFormat> readable = ReadableFormats();
-    for (const char* name :
-         {"PNG", "JPEG", "BMP", "GIF", "PPM", "PGM", "PBM", "TIFF", "WEBP", "TGA"}) {
-        EXPECT_NE(Find(readable, name), nullptr) << name;
-    }
-    const TPictureFormat* jpeg = Find(readable, "JPEG");
-    ASSERT_NE(jpeg, nullptr);
-    EXPECT_EQ(jpeg->extensions, (std::vector<std::string>{"jpe", "jpeg", "jpg"}));
-    const TPictureFormat* tiff = Find(readable, "TIFF");
-    ASSERT_NE(tiff, nullptr);
-    EXPECT_EQ(tiff->extensions, (std::vector<std::string>{"tif", "tiff"}));
-    // Formats with no encoder here are read only; the list is sorted by name.
-    const std::vector<TPictureFormat> writable = WritableFormats();
-    EXPECT_NE(Find(writable, "PNG"), nullptr);
-    EXPECT_NE(Find(writable, "GIF"), nullptr);
-    EXPECT_EQ(Find(writable, "TGA"), nullptr);
-    EXPECT_TRUE(std::is_sorted(readable.begin(), readable.end(),
-                               [](const auto& a, const auto& b) { return a.name < b.name; }));
 }
 
 }   // namespace

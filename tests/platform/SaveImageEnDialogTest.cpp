@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/PictureWriter.h"
 #include "platform/SaveImageEnDialog.h"
 #include "support/WidgetHarness.h"
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/IEBitmap.h"
-#include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 
 struct TSeamcarveRun {
     int exitCode = -1;

@@ -13,6 +13,7 @@
 
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
 

@@ -12,6 +12,7 @@
 #include "carver/seamInsertion.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
 

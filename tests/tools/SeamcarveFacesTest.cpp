@@ -15,6 +15,7 @@
 #include "faces/FaceDetector.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "support/FacePicture.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"

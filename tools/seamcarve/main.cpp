@@ -29,7 +29,9 @@
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PictureLibrary.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "tools/seamcarve/batch.h"
 
 namespace {

@@ -1,11 +1,16 @@
 #pragma once
-// Cheap checks of a picture file's length against what its header promises, made before a decoder
-// is let near a file that lies about its size: a few bytes that declare a huge picture must not
-// make a decoder allocate or work for long before it finds out. Only the file's first bytes and
-// its length are read (for JPEG, GIF and XBM one pass over the bytes), never any pixel decoded.
+// For the picture files of platform_io only: cheap checks of a picture file's length against
+// what its header promises, made before a decoder is let near a file that lies about its size: a
+// few bytes that declare a huge picture must not make a decoder allocate or work for long before
+// it finds out. Only the file's first bytes and its length are read (for JPEG, GIF and XBM one
+// pass over the bytes), never any pixel decoded.
 #include <cstdint>
 #include <string>
 #include <utility>
+
+#include "PicturePrivate_p.h"
+
+namespace pictures {
 
 // The width and height that a PNG's header chunk declares; 0 x 0 when it has none.
 std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path);
@@ -14,3 +19,5 @@ std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path);
 // that claimed it ("jpegload", "pngload", "gifload", or "magickload" for BMP, XBM and, by the
 // extension, TGA); true where that cannot be told cheaply, leaving the verdict to the decoder.
 bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension);
+
+}   // namespace pictures

@@ -1,0 +1,68 @@
+#pragma once
+// For the picture files of platform_io only: a picture libvips has opened made into the
+// program's bitmap, upright, in 8-bit sRGB, decoded from the top a strip at a time so that peak
+// memory is the bitmap and a few rows.
+#include <cstdint>
+
+#include <vips/vips8>
+
+#include "platform/IEBitmap.h"
+#include "PicturePrivate_p.h"
+
+namespace pictures {
+
+// Where the pixel at (column, row) of the stored picture goes in the upright one. The EXIF and
+// TIFF orientations 1..8 are a mirror image and a flip (first), then a quarter turn clockwise.
+struct TPlacement {
+    bool mirror = false;
+    bool flip = false;
+    bool turn = false;
+    int32_t storedWidth = 0;
+    int32_t storedHeight = 0;
+
+    TPlacement(int orientation, int32_t width, int32_t height)
+        : storedWidth(width), storedHeight(height)
+    {
+        switch (orientation) {
+        case 2: mirror = true; break;
+        case 3: mirror = flip = true; break;
+        case 4: flip = true; break;
+        case 5: flip = turn = true; break;
+        case 6: turn = true; break;
+        case 7: mirror = turn = true; break;
+        case 8: mirror = flip = turn = true; break;
+        default: break;   // 1, and values no camera writes: as stored
+        }
+    }
+
+    bool Upright() const { return !mirror && !flip && !turn; }
+    int32_t UprightWidth() const { return turn ? storedHeight : storedWidth; }
+    int32_t UprightHeight() const { return turn ? storedWidth : storedHeight; }
+
+    void Place(int32_t column, int32_t row, int32_t& uprightColumn, int32_t& uprightRow) const
+    {
+        const int32_t mirroredColumn = mirror ? storedWidth - 1 - column : column;
+        const int32_t flippedRow = flip ? storedHeight - 1 - row : row;
+        if (turn) {
+            uprightColumn = storedHeight - 1 - flippedRow;
+            uprightRow = mirroredColumn;
+        } else {
+            uprightColumn = mirroredColumn;
+            uprightRow = flippedRow;
+        }
+    }
+};
+
+// The EXIF or TIFF orientation (1..8) the picture's header gives; 1 when it gives none.
+int OrientationOf(const vips::VImage& image);
+
+// The picture as 8-bit sRGB in three bands. Transparency goes first, onto white, while the
+// values still have their full depth (the other order clips 16-bit alpha); then the colours,
+// by the file's ICC profile where it has one that works; then the depth, by rounding.
+vips::VImage ToSrgb8(vips::VImage image);
+
+// Decodes the picture strip by strip from the top, each strip straight into its place in a new
+// 24-bit bitmap, upright.
+TIEBitmap ToBitmap(const vips::VImage& picture, const TPlacement& placement);
+
+}   // namespace pictures

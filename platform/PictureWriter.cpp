@@ -1,0 +1,241 @@
+#include "PictureWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <vips/vips8>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "BmpWriter_p.h"
+#include "PictureFormats_p.h"
+#include "PictureLibrary_p.h"
+#include "PictureRefusals_p.h"
+
+using namespace pictures;
+
+namespace {
+
+// The format that path's extension names for writing; refuses a folder and a name that names
+// none.
+const TFormatEntry& WriteFormatFor(const std::string& path)
+{
+    if (QFileInfo(FromPath(path)).isDir())
+        RefuseToWrite(path, "it is a folder; give the name of the picture file to write");
+    const std::string extension = ExtensionOf(path);
+    if (extension.empty())
+        RefuseToWrite(path, "the name has no extension to tell the picture format (for example "
+                            ".png or .jpg)");
+    const TFormatEntry* format = FormatForExtension(extension, true);
+    if (!format || (format->name == std::string("PBM")))
+        RefuseToWrite(path, "\"." + extension +
+                                "\" is not a picture format this program can write (for example "
+                                ".png, .jpg, .webp or .tiff)");
+    return *format;
+}
+
+// The largest width and height some formats can hold; the others hold far more than the
+// largest picture this program reads.
+int32_t LargestSide(const TFormatEntry& format)
+{
+    const std::string name = format.name;
+    if (name == "JPEG")
+        return 65500;   // libjpeg's limit
+    if (name == "WEBP")
+        return 16383;
+    if (name == "GIF")
+        return 65535;
+    return std::numeric_limits<int32_t>::max();
+}
+
+// The encoder's options. Chosen on a 24-megapixel photograph (bench/picture): Huffman
+// optimisation made JPEG three times slower and held every coefficient in memory for 6 % less;
+// colour at half resolution is what cameras and phones write; of PNG's filters "up" made the
+// smallest files, and faster than trying all five on every row.
+vips::VOption* SaveOptions(const TFormatEntry& format, const TWriteOptions& options)
+{
+    vips::VOption* saving = vips::VImage::option();
+    const std::string saver = format.saver;
+    if (saver == "jpegsave")
+        saving->set("Q", options.quality)->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON);
+    else if (saver == "webpsave" || saver == "heifsave" || saver == "jxlsave" ||
+             saver == "jp2ksave")
+        saving->set("Q", options.quality);
+    else if (saver == "pngsave")
+        saving->set("compression", 4)->set("filter", VIPS_FOREIGN_PNG_FILTER_UP);
+    else if (saver == "tiffsave")
+        saving->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE)
+            ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL);
+    return saving;
+}
+
+// The part of the bitmap to write as a libvips picture that reads the bitmap's own memory, so
+// that the encoder takes the rows straight from it, without a copy of the picture. The block is
+// seen as bytes, the lowest row first: turned over it runs from the top; the part is cut out of
+// it, every three bytes folded into a pixel, and blue, green, red put in libvips' order.
+vips::VImage OverBitmap(const TIEBitmap& bitmap, int32_t firstColumn, int32_t firstRow,
+                        int32_t columns, int32_t rows)
+{
+    using vips::VImage;
+    const int32_t height = bitmap.GetHeight();
+    const VImage bytes = VImage::new_from_memory(
+        const_cast<uint8_t*>(bitmap.GetScanLine(height - 1)), bitmap.GetByteCount(),
+        bitmap.GetRowLen(), height, 1, VIPS_FORMAT_UCHAR);
+    const VImage bgr = bytes.flip(VIPS_DIRECTION_VERTICAL)
+                           .extract_area(3 * firstColumn, firstRow, 3 * columns, rows)
+                           .bandfold(VImage::option()->set("factor", 3));
+    return VImage::bandjoin({bgr.extract_band(2), bgr.extract_band(1), bgr.extract_band(0)})
+        .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+}
+
+// A file beside path whose name keeps path's extension (the encoder is chosen by it), created
+// empty and only for us.
+std::string TemporaryBeside(const std::string& path, const std::string& extension)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX." + extension;
+    const int descriptor = mkstemps(pattern.data(), int(extension.size() + 1));
+    if (descriptor < 0)
+        RefuseToWrite(path, std::string("the file cannot be created (") + std::strerror(errno) +
+                                ")");
+    // The file gets the permissions a newly made file gets, not mkstemps' private ones.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    close(descriptor);
+    return pattern;
+}
+
+// Flushes a written file, or the entry of a renamed one in its folder, to the disk.
+bool SyncToDisk(const std::string& path, bool folder)
+{
+    const int descriptor = open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+}
+
+// Writes the part of the bitmap into temporary through libvips' saver for format; refuses
+// (naming path) and removes temporary when it fails.
+void WriteThroughLibrary(const TIEBitmap& bitmap, const std::string& path,
+                         const std::string& temporary, const TFormatEntry& format,
+                         int32_t firstColumn, int32_t firstRow, int32_t columns, int32_t rows,
+                         const TWriteOptions& options)
+{
+    TWarningCapture capture;
+    vips_error_clear();
+    try {
+        vips::VImage picture = OverBitmap(bitmap, firstColumn, firstRow, columns, rows);
+        // Tagged as sRGB, which is what the reader made of the file's colours.
+        VipsBlob* profile = nullptr;
+        if (vips_profile_load("srgb", &profile, nullptr) == 0) {
+            size_t length = 0;
+            const void* data = vips_blob_get(profile, &length);
+            // Copied: the profile's own memory goes with its last reference, just below.
+            vips_image_set_blob_copy(picture.get_image(), VIPS_META_ICC_NAME, data, length);
+            vips_area_unref(reinterpret_cast<VipsArea*>(profile));
+        }
+        if (!options.exif.empty()) {
+            // The encoder writes the EXIF block back with this orientation in it.
+            vips_image_set_blob_copy(picture.get_image(), VIPS_META_EXIF_NAME,
+                                     options.exif.data(), options.exif.size());
+            picture.set(VIPS_META_ORIENTATION, 1);
+        }
+        {
+            [[maybe_unused]] const TInsideLibrary encoding;   // empty outside ThreadSanitizer
+            picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
+        }
+        // Some encoders fit a picture into the largest size their format holds instead of
+        // failing; what they wrote is checked against what was asked.
+        const vips::VImage written = vips::VImage::new_from_file(temporary.c_str());
+        if (written.width() != columns || written.height() != rows)
+            throw std::length_error(std::string("a ") + format.name + " picture cannot hold " +
+                                    SizeText(columns, rows) + " (the encoder made it " +
+                                    SizeText(written.width(), written.height()) + ")");
+    } catch (const vips::VError& error) {
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
+                                LibraryDetail(error.what(), capture.warning) + ")");
+    } catch (const std::length_error& error) {
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, error.what());
+    }
+}
+
+}   // namespace
+
+void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn,
+                  int32_t firstRow, int32_t columns, int32_t rows, const TWriteOptions& options)
+{
+    StartLibrary();
+    const TFormatEntry& format = WriteFormatFor(path);
+    if (bitmap.GetPixelFormat() != ie24RGB)
+        RefuseToWrite(path, "only 24-bit colour pictures can be written");
+    if (columns < 0)
+        columns = bitmap.GetWidth() - firstColumn;
+    if (rows < 0)
+        rows = bitmap.GetHeight() - firstRow;
+    if (firstColumn < 0 || firstRow < 0 || columns < 1 || rows < 1 ||
+        int64_t(firstColumn) + columns > bitmap.GetWidth() ||
+        int64_t(firstRow) + rows > bitmap.GetHeight())
+        RefuseToWrite(path, "the part to write (" + SizeText(columns, rows) + " from column " +
+                                std::to_string(firstColumn) + ", row " +
+                                std::to_string(firstRow) + ") does not lie inside the " +
+                                SizeText(bitmap.GetWidth(), bitmap.GetHeight()) + " picture");
+    const int32_t largest = LargestSide(format);
+    if (columns > largest || rows > largest)
+        RefuseToWrite(path, std::string("a ") + format.name + " picture can be at most " +
+                                std::to_string(largest) + " pixels wide and high, and this one is " +
+                                SizeText(columns, rows) + "; choose a format without that limit, "
+                                "such as PNG or TIFF");
+    if (options.quality < 1 || options.quality > 100)
+        RefuseToWrite(path, "the quality must lie between 1 and 100, not " +
+                                std::to_string(options.quality));
+    const QFileInfo folder(QFileInfo(FromPath(path)).absolutePath());
+    if (!folder.isDir())
+        RefuseToWrite(path, "there is no folder \"" +
+                                QFile::encodeName(folder.filePath()).toStdString() + "\"");
+
+    const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
+    if (format.saver == ownBmpWriter) {
+        if (!WriteBmp(bitmap, temporary, firstColumn, firstRow, columns, rows)) {
+            const std::string why = std::strerror(errno);
+            std::remove(temporary.c_str());
+            RefuseToWrite(path, "the BMP picture could not be written (" + why + ")");
+        }
+    } else {
+        WriteThroughLibrary(bitmap, path, temporary, format, firstColumn, firstRow, columns, rows,
+                            options);
+    }
+    // On the disk before it takes the old file's place, so that a crash leaves the old picture
+    // or the new one, never an empty file.
+    if (!SyncToDisk(temporary, false) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const std::string why = std::strerror(errno);
+        std::remove(temporary.c_str());
+        RefuseToWrite(path, "the written picture could not be put in place (" + why + ")");
+    }
+    SyncToDisk(folder.absoluteFilePath().toStdString(), true);
+}
+
+void CheckWritablePath(const std::string& path)
+{
+    StartLibrary();
+    WriteFormatFor(path);
+}

@@ -79,6 +79,11 @@ vips::VOption* SaveOptions(const TFormatEntry& format, const TWriteOptions& opti
     else if (saver == "tiffsave")
         saving->set("compression", VIPS_FOREIGN_TIFF_COMPRESSION_DEFLATE)
             ->set("predictor", VIPS_FOREIGN_TIFF_PREDICTOR_HORIZONTAL);
+    else if (saver == "ppmsave")
+        // Without it the header carries a comment with the time of writing, so that the same
+        // picture carved twice would give two different files. The format has no room for
+        // anything else that stripping would drop.
+        saving->set("strip", true);
     return saving;
 }
 

@@ -1,7 +1,7 @@
 // Writing picture files: the chosen part of a bitmap comes back from every format this program
 // writes, exactly from those that keep every pixel; BMP, written by the program itself, reads in
 // another reader too; EXIF data is kept with its orientation reset; a failed write names the file
-// and the reason and leaves no file behind.
+// and the reason and leaves no file behind; the same picture always makes the same bytes.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -261,6 +261,28 @@ TEST(PictureWriter, WritesEveryListedFormatAndReadsItBack)
         }
     EXPECT_GE(written, 15);
     EXPECT_EQ(FilesIn(folder).size(), size_t(written)) << "a temporary file was left behind";
+}
+
+// The same picture gives the same file, byte for byte, in every format this program writes: a
+// writer that stamps the time of writing into the file (the PPM writer's header comment did)
+// makes two carves of one picture look different to a backup, a build or a comparison.
+TEST(PictureWriter, WritesTheSameBytesForTheSamePicture)
+{
+    const TIEBitmap bitmap = NumberedBitmap(9, 7);
+    const QTemporaryDir folder;
+    const auto bytes = [&](const std::string& name) {
+        QFile file(QString::fromStdString(PathIn(folder, name.c_str())));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const TPictureFormat& format : WritableFormats())
+        for (const std::string& extension : format.extensions) {
+            SCOPED_TRACE(extension);
+            WritePicture(bitmap, PathIn(folder, ("first." + extension).c_str()));
+            WritePicture(bitmap, PathIn(folder, ("second." + extension).c_str()));
+            const QByteArray first = bytes("first." + extension);
+            ASSERT_FALSE(first.isEmpty());
+            EXPECT_TRUE(first == bytes("second." + extension)) << "two writes differ";
+        }
 }
 
 }   // namespace

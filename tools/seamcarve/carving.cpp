@@ -9,14 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "carver/seamCarver.h"
 #include "carver/seamInsertion.h"
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "tools/seamcarve/progress.h"
 
 namespace {
 
@@ -41,36 +40,6 @@ int32_t SeamsToRemove(const TOptions& options, const std::optional<int32_t>& sea
                         std::to_string(count) + ".");
     return count;
 }
-
-// A bar on stderr that is redrawn only when it changes, shown only to a person at a terminal.
-class TProgress {
-public:
-    explicit TProgress(int64_t total) : total(total), shown(total > 0 && isatty(STDERR_FILENO)) {}
-
-    void Update(int64_t done)
-    {
-        if (!shown)
-            return;
-        const int percent = int(done * 100 / total);
-        if (percent == lastPercent)
-            return;
-        lastPercent = percent;
-        constexpr int barWidth = 40;
-        const int filled = int(done * barWidth / total);
-        std::fprintf(stderr, "\rcarving [%s%s] %3d%% %lld/%lld seams",
-                     std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(barWidth - filled), ' ').c_str(), percent,
-                     static_cast<long long>(done), static_cast<long long>(total));
-        if (done == total)
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-
-private:
-    const int64_t total;
-    const bool shown;
-    int lastPercent = -1;
-};
 
 // A mask file: every pixel that is not black marks. It must be INPUT's size, as read (upright).
 TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
@@ -105,7 +74,7 @@ void RemoveObject(TSeamCarver& carver, const TOptions& options)
     const TCarverState loaded = carver.State();
     if (int64_t(extent.pixels) == int64_t(loaded.columns) * loaded.rows)
         throw Exception(cannot);
-    TProgress progress(columns ? extent.columns : extent.rows);
+    TSeamProgress progress(columns ? extent.columns : extent.rows);
     int64_t done = 0;
     while (extent.pixels > 0) {
         const TCarverState state = carver.State();
@@ -183,7 +152,7 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
         throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
                         options.input + "\" is.");
     const int64_t total = int64_t(std::max(columns, 0)) + std::max(rows, 0);
-    TProgress progress(batchProgress ? 0 : total);   // a batch draws a bar of its own
+    TSeamProgress progress(batchProgress ? 0 : total);   // a batch draws a bar of its own
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {

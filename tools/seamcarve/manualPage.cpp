@@ -80,10 +80,7 @@ std::string Synopsis()
         } else if (option.choices.empty()) {
             page += ".RB [ " + Name(option) + "\n.IR " + option.argument + " ]\n";
         } else {   // the choices are typed as they stand: bold, between roman bars
-            page += ".RB [ \"" + Name(option) + " " + option.choices.front().first + "\"";
-            for (size_t index = 1; index < option.choices.size(); ++index)
-                page += std::string(" | ") + option.choices[index].first;
-            page += " ]\n";
+            page += ".RB [ \"" + Name(option) + " " + ChoiceWords(option, "\" | \"") + "\" ]\n";
         }
     }
     page += ".br\n";

@@ -99,7 +99,7 @@ const std::vector<TOptionGroup> optionGroups = {
      ""},
     {"Many pictures at once",
      {
-         // The first option of a batch is what makes it one; it stands unbracketed in the usage.
+         // The first option of a batch is what makes it one, so the usage shows it unbracketed.
          {.names = {"--out-dir"}, .argument = "DIR", .field = &TOptions::outDir,
           .help = "carve every INPUT with the same options into the folder DIR (made\n"
                   "if missing), under the INPUT's file name",
@@ -134,23 +134,27 @@ std::string UsageLines(const std::string& lead, const std::vector<std::string>& 
     return text + "\n";
 }
 
+// An option as the usage lines show it: "--columns N", "--energy gradient|forward".
+std::string UsageWord(const TOption& option)
+{
+    const std::string name = option.names.front();
+    if (!option.choices.empty())
+        return name + " " + ChoiceWords(option, "|");
+    return option.argument ? name + " " + option.argument : name;
+}
+
 std::string Synopsis()
 {
-    const TOptionGroup& single = optionGroups.front();
     std::vector<std::string> words = {"INPUT OUTPUT"};
-    for (const TOption& option : single.options)
+    for (const TOption& option : optionGroups.front().options)
         if (option.inSynopsis)
-            words.push_back("[" + std::string(option.names.front()) +
-                            (option.argument ? " " + SynopsisArgument(option) : "") + "]");
-    std::string text = UsageLines("Usage: seamcarve ", words);
-    const TOptionGroup& batch = optionGroups.back();
+            words.push_back("[" + UsageWord(option) + "]");
     std::vector<std::string> batchWords;
-    for (const TOption& option : batch.options) {
-        const std::string shown = std::string(option.names.front()) + " " + option.argument;
-        batchWords.push_back(batchWords.empty() ? shown : "[" + shown + "]");
-    }
+    for (const TOption& option : optionGroups.back().options)
+        batchWords.push_back(batchWords.empty() ? UsageWord(option)
+                                                : "[" + UsageWord(option) + "]");
     batchWords.insert(batchWords.end(), {"[options]", "INPUT..."});
-    return text + UsageLines("       seamcarve ", batchWords);
+    return UsageLines("Usage: seamcarve ", words) + UsageLines("       seamcarve ", batchWords);
 }
 
 std::string OptionLines(const TOptionGroup& group)
@@ -171,15 +175,6 @@ std::string OptionLines(const TOptionGroup& group)
         }
     }
     return text;
-}
-
-// The choices as a refusal names them: "gradient or forward".
-std::string ChoiceWords(const TOption& option)
-{
-    std::string words;
-    for (const auto& [word, kind] : option.choices)
-        words += (words.empty() ? "" : " or ") + std::string(word);
-    return words;
 }
 
 int32_t ParseCount(std::string_view option, std::string_view text, int32_t least, int32_t most)
@@ -214,13 +209,11 @@ const std::vector<TOptionGroup>& OptionGroups()
     return optionGroups;
 }
 
-std::string SynopsisArgument(const TOption& option)
+std::string ChoiceWords(const TOption& option, const char* separator)
 {
-    if (option.choices.empty())
-        return option.argument ? option.argument : "";
     std::string words;
     for (const auto& [word, kind] : option.choices)
-        words += (words.empty() ? "" : "|") + std::string(word);
+        words += (words.empty() ? "" : separator) + std::string(word);
     return words;
 }
 
@@ -257,7 +250,8 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
         const TOption* const option = FindOption(name);
         if (!option)
             throw TUsageError{"unknown option \"" + argument + "\""};
-        const std::string missing = option->choices.empty() ? option->missing : ChoiceWords(*option);
+        const std::string missing =
+            option->choices.empty() ? option->missing : ChoiceWords(*option, " or ");
         const auto value = [&]() -> std::string {
             if (attached)
                 return *attached;

@@ -66,8 +66,8 @@ struct TOptionGroup {
 // The groups in the order --help shows them: a single picture's options, then a batch's.
 const std::vector<TOptionGroup>& OptionGroups();
 
-// The words after "[--energy " in the usage lines: the choices, or the argument's name.
-std::string SynopsisArgument(const TOption& option);
+// An option's choices joined by separator: "gradient or forward", "gradient|forward".
+std::string ChoiceWords(const TOption& option, const char* separator);
 
 // The --help text.
 std::string UsageText();

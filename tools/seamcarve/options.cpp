@@ -114,7 +114,8 @@ const std::vector<TOptionGroup> optionGroups = {
      "A picture that fails is reported with its reason and the others are still carved."},
 };
 
-// "[--columns N]" words laid out after lead, wrapped below usageWidth under its end.
+// Words such as "[--columns N]" laid out after lead, each line shorter than usageWidth, the
+// further lines indented as far as lead reaches.
 std::string UsageLines(const std::string& lead, const std::vector<std::string>& words)
 {
     const std::string indent(lead.size(), ' ');

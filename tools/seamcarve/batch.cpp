@@ -6,58 +6,12 @@
 #include <exception>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include <unistd.h>
-
 #include "carver/carverKernels.h"
-
-namespace {
-// The whole batch's progress: each picture's share done, summed, drawn as one bar that is
-// redrawn only when it changes, and only for a person at a terminal.
-class TBatchProgress {
-public:
-    explicit TBatchProgress(size_t pictures)
-        : shares(pictures, 0.0), shown(pictures > 0 && isatty(STDERR_FILENO))
-    {
-    }
-
-    void Update(size_t picture, double share, bool finished = false)
-    {
-        if (!shown)
-            return;
-        std::lock_guard hold(lock);
-        shares[picture] = share;
-        finishedCount += finished;
-        double sum = 0;
-        for (const double each : shares)
-            sum += each;
-        const int percent = int(sum * 100 / double(shares.size()));
-        if (percent == lastPercent && !finished)
-            return;
-        lastPercent = percent;
-        constexpr int barWidth = 40;
-        const int filled = percent * barWidth / 100;
-        std::fprintf(stderr, "\rcarving [%s%s] %3d%% %zu/%zu pictures",
-                     std::string(size_t(filled), '#').c_str(),
-                     std::string(size_t(barWidth - filled), ' ').c_str(), percent, finishedCount,
-                     shares.size());
-        if (finishedCount == shares.size())
-            std::fputc('\n', stderr);
-        std::fflush(stderr);
-    }
-
-private:
-    std::mutex lock;
-    std::vector<double> shares;
-    const bool shown;
-    size_t finishedCount = 0;
-    int lastPercent = -1;
-};
-}  // namespace
+#include "tools/seamcarve/progress.h"
 
 std::string BatchOutput(const TBatch& batch, const std::string& input)
 {

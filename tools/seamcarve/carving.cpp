@@ -1,0 +1,218 @@
+#include "carving.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "carver/seamCarver.h"
+#include "carver/seamInsertion.h"
+#include "faces/FaceDetector.h"
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+#include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
+#include "tools/seamcarve/progress.h"
+
+namespace {
+
+std::string Pixels(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+// How many seams of one direction to remove (below 0: to insert); throws Exception when the
+// picture cannot give them.
+int32_t SeamsToRemove(const TOptions& options, const std::optional<int32_t>& seams,
+                      const std::optional<int32_t>& target, int32_t size, const char* extent,
+                      const char* direction)
+{
+    const std::string picture = "\"" + options.input + "\" is " + Pixels(size) + " " + extent;
+    if (target)
+        return size - *target;
+    const int32_t count = seams.value_or(0);
+    if (count > size - 1)
+        throw Exception(picture + ": at most " + std::to_string(size - 1) + " " + direction +
+                        " seams can be removed, since one pixel must be left, not " +
+                        std::to_string(count) + ".");
+    return count;
+}
+
+// A mask file: every pixel that is not black marks. It must be INPUT's size, as read (upright).
+TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
+                    int32_t width, int32_t height)
+{
+    const TIEBitmap bitmap = ReadPicture(path);
+    if (bitmap.GetWidth() != width || bitmap.GetHeight() != height)
+        throw Exception("The " + std::string(kind) + " mask \"" + path + "\" is " +
+                        std::to_string(bitmap.GetWidth()) + " x " +
+                        std::to_string(bitmap.GetHeight()) + " pixels, but \"" + options.input +
+                        "\" is " + std::to_string(width) + " x " + std::to_string(height) + ".");
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* const line = bitmap.GetScanLine(row);
+        uint8_t* const marks = &mask.marks[size_t(row) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column)
+            marks[column] = line[3 * column] | line[3 * column + 1] | line[3 * column + 2];
+    }
+    return mask;
+}
+
+// Takes the marked object out: seams in the direction that needs fewer of them (the object's
+// width or height), until no marked pixel is left.
+void RemoveObject(TSeamCarver& carver, const TOptions& options)
+{
+    TMarkedExtent extent = carver.MarkedExtent();
+    const std::string object = "The object that \"" + *options.removeMask + "\" marks";
+    if (extent.pixels == 0)
+        throw Exception(object + " is empty: every pixel of the mask is black.");
+    const bool columns = ObjectRemovalDirection(extent) == TSeamDirection::Columns;
+    const std::string cannot = object + " cannot be removed without removing the whole picture.";
+    const TCarverState loaded = carver.State();
+    if (int64_t(extent.pixels) == int64_t(loaded.columns) * loaded.rows)
+        throw Exception(cannot);
+    TSeamProgress progress(columns ? extent.columns : extent.rows);
+    int64_t done = 0;
+    while (extent.pixels > 0) {
+        const TCarverState state = carver.State();
+        if (columns ? state.columns == 1 : state.rows == 1)
+            throw Exception(cannot);
+        if (columns)
+            carver.RemoveColumnSeam();
+        else
+            carver.RemoveRowSeam();
+        progress.Update(std::min<int64_t>(++done, columns ? extent.columns : extent.rows));
+        extent = carver.MarkedExtent();
+    }
+}
+
+// The part of a carved picture still in use, and the protection that moved with its pixels.
+TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
+{
+    protect = carver.MaskInUse(Protected);
+    return carver.CopyPictureInUse();
+}
+
+// What carving made: the seams taken out of the picture in place, and a new, larger picture
+// when the size asked for needed seams inserted.
+struct TCarved {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::optional<TIEBitmap> enlarged;
+};
+
+// Carves picture: seams are removed in place, and where the size asked for is larger than
+// what is left, the part in use is enlarged by seam insertion into a new picture.
+TCarved Carve(TIEBitmap& picture, const TOptions& options,
+              const std::function<void(double)>& batchProgress)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TPixelMask protect = options.protectMask
+                             ? ReadMask(*options.protectMask, "protect", options, width, height)
+                             : TPixelMask{};
+    const TPixelMask remove = options.removeMask
+                                  ? ReadMask(*options.removeMask, "remove", options, width, height)
+                                  : TPixelMask{};
+    if (options.protectFaces) {
+        const std::vector<TFaceBox> faces = FindFaces(picture);
+        MarkFaces(protect, width, height, faces);
+        std::printf("%zu %s found and protected.\n", faces.size(),
+                    faces.size() == 1 ? "face" : "faces");
+    }
+    int32_t columns = 0;
+    int32_t rows = 0;
+    if (!options.removeMask) {
+        columns = SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
+        rows = SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
+    }
+    // The carver reads only the size of the pristine copy, and nothing here needs the picture
+    // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
+    TSeamCarver carver(true, picture, picture, nullptr);
+    carver.SetMasks(protect, remove);
+    carver.SetEnergy(options.energy.value_or(TEnergyKind::Gradient));
+    // The worker is never started, so nothing else touches the carver and no lock is needed
+    // around the seams; ResetPass takes its own.
+    carver.ResetPass();
+    if (options.removeMask) {
+        RemoveObject(carver, options);
+        // A size asked for as well is reached from what is left.
+        const TCarverState left = carver.State();
+        if (options.width || options.columns)
+            columns = (options.width ? width - *options.width : *options.columns) -
+                      left.removedColumns;
+        if (options.height || options.rows)
+            rows = (options.height ? height - *options.height : *options.rows) -
+                   left.removedRows;
+    }
+    if ((columns < 0 || rows < 0) && options.keepSize)
+        throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
+                        options.input + "\" is.");
+    const int64_t total = int64_t(std::max(columns, 0)) + std::max(rows, 0);
+    TSeamProgress progress(batchProgress ? 0 : total);   // a batch draws a bar of its own
+    int64_t done = 0;
+    const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
+        for (int32_t seam = 0; seam < count; ++seam) {
+            (carver.*removeSeam)();
+            progress.Update(++done);
+            if (batchProgress)
+                batchProgress(double(done) / double(total));
+        }
+    };
+    if (options.rowsFirst) {
+        removeSeams(rows, &TSeamCarver::RemoveRowSeam);
+        removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
+    } else {
+        removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
+        removeSeams(rows, &TSeamCarver::RemoveRowSeam);
+    }
+    const TCarverState carvedState = carver.State();
+    TCarved carved{carvedState.removedColumns, carvedState.removedRows, std::nullopt};
+    if (columns >= 0 && rows >= 0)
+        return carved;
+    TPixelMask protectLeft;
+    const TIEBitmap part = PartInUse(carver, protectLeft);
+    try {
+        carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
+                                      std::max(-rows, 0), options.rowsFirst,
+                                      options.energy.value_or(TEnergyKind::Gradient));
+    } catch (const Exception& error) {
+        throw Exception("\"" + options.input + "\": " + error.what());
+    }
+    return carved;
+}
+
+}   // namespace
+
+int Run(const TOptions& options, const std::function<void(double)>& batchProgress)
+{
+    TPictureFacts facts;
+    TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts);
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TCarved carved;
+    try {
+        carved = Carve(picture, options, batchProgress);
+    } catch (const std::bad_alloc&) {
+        throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
+                        std::to_string(width) + " x " + std::to_string(height) + " pixels).");
+    }
+    // The removed columns gather at the left; the removed rows at the bottom of the picture,
+    // which is where the carver's row 0 lies.
+    TWriteOptions writing;
+    writing.quality = options.quality.value_or(writing.quality);
+    writing.exif = std::move(facts.exif);
+    if (carved.enlarged)
+        WritePicture(*carved.enlarged, options.output, 0, 0, -1, -1, writing);
+    else if (options.keepSize)
+        WritePicture(picture, options.output, 0, 0, -1, -1, writing);
+    else
+        WritePicture(picture, options.output, carved.columns, 0, width - carved.columns,
+                     height - carved.rows, writing);
+    return 0;
+}
+

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,12 +14,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
@@ -108,12 +105,12 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
             [this] { Guarded([this] { RemoveObjectButtonClick(); }); });
     connect(ProtectFacesButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { ProtectFacesButtonClick(); }); });
+    brush = std::make_unique<TMarkBrush>(*PaintView, marks, *ProtectButton, *RemoveButton,
+                                         BrushHooks());
     // The view asks for the marks whenever it takes a snapshot, under the carver's lock.
     PaintView->SetOverlaySource([this](QSize shown, QSize picture, QImage& overlay) {
-        DrawOverlay(shown, picture, overlay);
+        brush->DrawOverlay(shown, picture, overlay, carver.get(), lastX != 0 || lastY != 0);
     });
-    PaintView->installEventFilter(this);
-    PaintView->setMouseTracking(true);   // the brush's outline follows the pointer
     // After each of the worker's refreshes "Remove object" looks whether it is done.
     connect(PaintView, &TImageEnVect::Updated, this,
             [this] { Guarded([this] { ContinueRemoval(); }); });
@@ -141,7 +138,7 @@ void TForm1::ReleasePicture()
     pristineCopy.reset();
     marks.Reset(0, 0);
     marksChanged = false;
-    painting = false;
+    brush->DropStroke();
     removingObject = false;
     shownName.clear();
     setWindowTitle(ProgramTitle);
@@ -584,29 +581,14 @@ TIEBitmap TForm1::PictureInUse()
     return picture;
 }
 
-TMark TForm1::ActiveBrush() const
-{
-    return ProtectButton->isChecked() ? Protected
-           : RemoveButton->isChecked() ? Removed
-                                       : Unmarked;
-}
-
 void TForm1::ProtectButtonClick()
 {
-    if (ProtectButton->isChecked())
-        RemoveButton->setChecked(false);   // one brush at a time
-    if (ActiveBrush() == Unmarked)
-        PaintView->SetBrushOutline({});
-    PaintView->setCursor(ActiveBrush() == Unmarked ? Qt::ArrowCursor : Qt::CrossCursor);
+    brush->Chosen(*ProtectButton);
 }
 
 void TForm1::RemoveButtonClick()
 {
-    if (RemoveButton->isChecked())
-        ProtectButton->setChecked(false);
-    if (ActiveBrush() == Unmarked)
-        PaintView->SetBrushOutline({});
-    PaintView->setCursor(ActiveBrush() == Unmarked ? Qt::ArrowCursor : Qt::CrossCursor);
+    brush->Chosen(*RemoveButton);
 }
 
 void TForm1::ClearMarksButtonClick()
@@ -618,115 +600,21 @@ void TForm1::ClearMarksButtonClick()
     RestorePicture();   // the carver forgets them from the loaded picture on
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+TMarkBrushHooks TForm1::BrushHooks()
 {
-    if (watched != PaintView)
-        return QWidget::eventFilter(watched, event);
-    const bool brush = ActiveBrush() != Unmarked;
-    bool handled = false;
-    Guarded([&] {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {   // the second press of a quick double click
-            const auto* const mouse = static_cast<QMouseEvent*>(event);
-            if (!brush || !carver || painting ||
-                (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton))
-                return;
-            handled = true;
-            // Marks belong to the loaded picture's pixels: a carved picture is put back first.
-            if (lastX != 0 || lastY != 0)
-                RestorePicture();
-            painting = true;
-            erasing = mouse->button() == Qt::RightButton;
-            lastPaintPoint = mouse->position();
-            PaintAt(mouse->position(), erasing);
-            return;
-        }
-        case QEvent::MouseMove: {
-            const auto* const mouse = static_cast<QMouseEvent*>(event);
-            if (brush)
-                ShowBrushOutline(mouse->position());
-            if (painting) {
-                PaintAt(mouse->position(), erasing);
-                handled = true;
-            }
-            return;
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* const mouse = static_cast<QMouseEvent*>(event);
-            if (!painting || mouse->button() != (erasing ? Qt::RightButton : Qt::LeftButton))
-                return;
-            handled = true;
-            painting = false;
-            if (marksChanged && carver)
-                RestorePicture();   // hands the marks to the carver, which begins again
-            return;
-        }
-        case QEvent::Wheel: {
-            if (!brush)
-                return;
-            handled = true;
-            const auto* const wheel = static_cast<QWheelEvent*>(event);
-            // One notch (120) changes the size by a quarter.
-            brushDiameter = std::clamp(brushDiameter * std::pow(1.25, wheel->angleDelta().y() / 120.0),
-                                       minBrushDiameter, maxBrushDiameter);
-            ShowBrushOutline(wheel->position());
-            return;
-        }
-        case QEvent::Leave: PaintView->SetBrushOutline({}); return;
-        default: return;
-        }
-    });
-    return handled;
-}
-
-void TForm1::ShowBrushOutline(QPointF viewPoint)
-{
-    const double radius = brushDiameter / 2;
-    PaintView->SetBrushOutline(
-        QRectF(viewPoint.x() - radius, viewPoint.y() - radius, brushDiameter, brushDiameter));
-}
-
-void TForm1::PaintAt(QPointF viewPoint, bool erase)
-{
-    if (PaintView->PictureRect().isEmpty())
-        return;
-    const TMark mark = erase ? Unmarked : ActiveBrush();
-    // At least the pixel under the pointer, however far the view shrinks the picture.
-    const double radius = std::max(brushDiameter / 2 * PaintView->PictureScale(), 0.75);
-    const QPointF to = PaintView->PicturePoint(viewPoint);
-    const QPointF from = PaintView->PicturePoint(lastPaintPoint);
-    // Discs along the way from the last point, so that a quick stroke leaves no gaps.
-    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-    const int32_t steps = std::max(int32_t(std::ceil(length / (radius / 2))), 1);
-    bool changed = false;
-    for (int32_t step = 1; step <= steps; ++step)
-        changed = marks.PaintDisc(from + (to - from) * (double(step) / steps), radius, mark) || changed;
-    lastPaintPoint = viewPoint;
-    if (!changed)
-        return;
-    marksChanged = true;
-    PaintView->RefreshOverlay();
-}
-
-void TForm1::DrawOverlay(QSize shown, QSize picture, QImage& overlay)
-{
-    if (!carver || picture != QSize(marks.Width(), marks.Height())) {
-        overlay = QImage();
-        return;
-    }
-    // Carved means: seams asked for since the last Reset, and the worker's Reset pass (which
-    // puts the weights in place) behind it. Otherwise the pixels stand where they were loaded.
-    const bool carved = (lastX != 0 || lastY != 0) && !carver->State().resetPending;
-    if (!carved) {
-        DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
-            return marks.At(row, column);
-        });
-        return;
-    }
-    DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
-        return carver->MarkAt(row, column);
-    });
+    TMarkBrushHooks hooks;
+    hooks.canPaint = [this] { return carver != nullptr; };
+    // Marks belong to the loaded picture's pixels: a carved picture is put back first.
+    hooks.strokeStarts = [this] {
+        if (lastX != 0 || lastY != 0)
+            RestorePicture();
+    };
+    hooks.marksPainted = [this] { marksChanged = true; };
+    hooks.strokeEnds = [this] {
+        if (marksChanged && carver)
+            RestorePicture();   // hands the marks to the carver, which begins again
+    };
+    return hooks;
 }
 
 void TForm1::RemoveObjectButtonClick()

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/MarkBrush.h"
 #include "app/PictureMarks.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
@@ -90,10 +91,8 @@ public:
 
     // The marks over the loaded picture, its size (0 x 0 before the first Load).
     TPictureMarks marks;
-    // The brush's diameter in the view's pixels; the mouse wheel changes it.
-    double brushDiameter = 24;
-    static constexpr double minBrushDiameter = 2;
-    static constexpr double maxBrushDiameter = 400;
+    // Paints them over PaintView while ProtectButton or RemoveButton is down; goes before them.
+    std::unique_ptr<TMarkBrush> brush;
     // True from "Remove object" until the marked object is gone (or cannot go further).
     bool removingObject = false;
 
@@ -108,9 +107,6 @@ public:
     void ClearMarksButtonClick();     // every mark goes
     void RemoveObjectButtonClick();   // carves until no pixel marked for removal is left
     void ProtectFacesButtonClick();   // marks the faces the detector finds as protected
-
-    // The mark the active brush paints, or Unmarked with no brush active.
-    TMark ActiveBrush() const;
 
     // Load without the dialog and without a thread: the file is read, then handed over. A file
     // that cannot be read throws Exception naming it, and the window stays exactly as it was.
@@ -153,8 +149,6 @@ protected:
     // Enter (either key) clicks the focused button, as on the desktop the window was designed
     // for; Qt's buttons outside dialogs take only the space bar.
     void keyPressEvent(QKeyEvent* event) override;
-    // The brushes: mouse and wheel over the view, while a brush is active.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // A picture file dragged onto the window is loaded as by BeginLoad.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -182,13 +176,8 @@ private:
     // Puts the loaded picture back with the sliders at 0, hands the marks to the carver if they
     // changed, and has the worker begin again from there: Reset, and what painting needs.
     void RestorePicture();
-    // Paints (or with erase, clears) a disc of the brush's size at a point of the view.
-    void PaintAt(QPointF viewPoint, bool erase);
-    void ShowBrushOutline(QPointF viewPoint);
-    // The overlay of the marks as the view shows them: the marks themselves while the picture
-    // is uncarved, else what the carver's weights, which move with the pixels, hold. Runs
-    // under the carver's lock.
-    void DrawOverlay(QSize shown, QSize picture, QImage& overlay);
+    // The brush's side of a stroke: what a stroke may do to the picture and the carver.
+    TMarkBrushHooks BrushHooks();
     // One step of "Remove object", after each of the worker's refreshes: once the worker has
     // carved what was asked, either the object is gone or the slider moves on by its extent.
     void ContinueRemoval();
@@ -211,9 +200,6 @@ private:
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;
     bool marksChanged = false;   // since they were last handed to the carver
-    bool painting = false;       // a stroke is under way
-    bool erasing = false;
-    QPointF lastPaintPoint;   // in the view, where the stroke last painted
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

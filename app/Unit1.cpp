@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "app/ToolPanel.h"
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -227,7 +228,13 @@ void TForm1::BuildControls()
     SetAnchors(*trackY, akLeft | akTop | akBottom);
     setMinimumSize(MinimumClientSize());
 
-    BuildMarkTools();
+    const TMarkTools tools = BuildMarkTools(*Panel1);
+    MarkPanel = tools.panel;
+    ProtectButton = tools.protectButton;
+    RemoveButton = tools.removeButton;
+    ClearMarksButton = tools.clearMarksButton;
+    RemoveObjectButton = tools.removeObjectButton;
+    ProtectFacesButton = tools.protectFacesButton;
 
     // The design's tab order runs trackY, Button1, Button2, trackX and round again, with Save
     // after Reset; creation order already makes that cycle, beginning at trackX. The window
@@ -274,49 +281,6 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
-}
-
-void TForm1::BuildMarkTools()
-{
-    // The tools fill the band under trackY (which ends 88 pixels above the panel's bottom at
-    // the designed size), in a panel docked at Panel1's bottom, so that they stay at the
-    // bottom when the window grows. They take no focus: they are mouse tools, and the
-    // keyboard's round keeps the design's controls.
-    MarkPanel = new TPanel(Panel1);
-    MarkPanel->setObjectName("MarkPanel");
-    MarkPanel->resize(91, 88);
-    SetAlign(*MarkPanel, alBottom);
-
-    // A pixel smaller than the window's font, so that the two brushes fit side by side.
-    QFont toolFont = font();
-    toolFont.setPixelSize(10);
-    MarkPanel->setFont(toolFont);
-    const auto tool = [this](const char* caption, const char* name, int32_t left, int32_t top,
-                             int32_t width) {
-        auto* const button = new QPushButton(caption, MarkPanel);
-        button->setObjectName(name);
-        button->setFocusPolicy(Qt::NoFocus);
-        SetBounds(*button, left, top, width, 19);
-        return button;
-    };
-    ProtectButton = tool("Protect", "ProtectButton", 1, 3, 43);
-    RemoveButton = tool("Remove", "RemoveButton", 45, 3, 45);
-    ClearMarksButton = tool("Clear marks", "ClearMarksButton", 1, 24, 89);
-    RemoveObjectButton = tool("Remove object", "RemoveObjectButton", 1, 45, 89);
-    ProtectFacesButton = tool("Protect faces", "ProtectFacesButton", 1, 66, 89);
-    for (const auto& [button, colour] :
-         {std::pair{ProtectButton, QColor(0, 128, 0)}, std::pair{RemoveButton, QColor(192, 0, 0)}}) {
-        button->setCheckable(true);
-        QPalette colours = button->palette();
-        colours.setColor(QPalette::ButtonText, colour);
-        button->setPalette(colours);
-    }
-    ProtectButton->setToolTip("Paint what the seams must keep (left button), erase (right "
-                              "button); the wheel sizes the brush");
-    RemoveButton->setToolTip("Paint what the seams should take away (left button), erase "
-                             "(right button); the wheel sizes the brush");
-    RemoveObjectButton->setToolTip("Carve until nothing marked for removal is left");
-    ProtectFacesButton->setToolTip("Mark the faces found in the picture as protected");
 }
 
 void TForm1::AttachSliderHandlers()

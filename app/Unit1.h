@@ -74,7 +74,7 @@ public:
     QPushButton* Button2;
     // Added to the design: "Save", under "Reset".
     QPushButton* Button3;
-    // The mark tools, in a panel of their own docked at the bottom of Panel1.
+    // The mark tools, in a panel of their own docked at the bottom of Panel1 (ToolPanel.h).
     TPanel* MarkPanel;
     QPushButton* ProtectButton;   // checkable: the brush that protects
     QPushButton* RemoveButton;    // checkable: the brush that marks for removal
@@ -155,7 +155,6 @@ protected:
 
 private:
     void BuildControls();
-    void BuildMarkTools();
     void BuildShortcuts();
     // A copy of the picture in use, taken under the carver's lock: between two seams, and with
     // the view refreshed from the same pixels, so that what is written is what is shown.

@@ -62,16 +62,6 @@ void Guarded(THandler&& handler)
     Application->Guard(std::forward<THandler>(handler));
 }
 
-
-// Often enough that a long request visibly moves on; the GUI thread only tries the carver's
-// lock, so a tick never waits for a seam under way.
-constexpr int statusInterval = 200;   // milliseconds
-
-QString NameOf(const std::string& fileName)
-{
-    return QFileInfo(QString::fromStdString(fileName)).fileName();
-}
-
 // The first local file among what is dragged, or an empty string.
 QString DraggedFile(const QMimeData* data)
 {
@@ -81,11 +71,6 @@ QString DraggedFile(const QMimeData* data)
         if (url.isLocalFile())
             return url.toLocalFile();
     return {};
-}
-
-QString Plural(int32_t count, const char* one, const char* many)
-{
-    return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 }  // namespace
 
@@ -115,11 +100,12 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // After each of the worker's refreshes "Remove object" looks whether it is done.
     connect(PaintView, &TImageEnVect::Updated, this,
             [this] { Guarded([this] { ContinueRemoval(); }); });
+    status = std::make_unique<TStatusLine>(*this, *statusLine, ProgramTitle, [this] {
+        return TCarvingShown{carver.get(), lastX, lastY};
+    });
     // The view's refreshes (one per request served, one per load or reset) bring the status
-    // line up to date as well; between them, during a long request, the timer does.
-    connect(PaintView, &TImageEnVect::Updated, this, [this] { RefreshStatus(); });
-    statusTimer.setInterval(statusInterval);
-    connect(&statusTimer, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    // line up to date as well; between them, during a long request, its timer does.
+    connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
@@ -133,7 +119,7 @@ TForm1::~TForm1()
 void TForm1::ReleasePicture()
 {
     DetachSliderHandlers();
-    statusTimer.stop();
+    status->Closed();
     carver.reset();
     PaintView->SetPaintLock(nullptr);
     pristineCopy.reset();
@@ -141,8 +127,6 @@ void TForm1::ReleasePicture()
     marksChanged = false;
     brush->DropStroke();
     removingObject = false;
-    shownName.clear();
-    setWindowTitle(ProgramTitle);
 }
 
 void TForm1::BuildControls()
@@ -361,10 +345,10 @@ void TForm1::ShowBusy(bool busy)
 {
     if (busy) {
         setCursor(Qt::BusyCursor);   // busy, but still answering: not the wait cursor
-        statusLine->setText(QString("Loading %1\u2026").arg(NameOf(loading->fileName)));
+        status->LoadingStarted(loading->fileName);
     } else {
         unsetCursor();
-        RefreshStatus();
+        status->LoadingEnded();
     }
 }
 
@@ -391,10 +375,7 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     carver->SetMode(TSeamCarver::Reset);
     // Before the worker starts, which holds the lock for its whole Reset pass: the status
     // line would otherwise keep the old picture's text until the pass is over.
-    shownName = NameOf(fileName);
-    setWindowTitle(QString("%1 - %2").arg(shownName, ProgramTitle));
-    RefreshStatus();
-    statusTimer.start();
+    status->Opened(fileName);
     carver->Start();
 }
 
@@ -419,42 +400,6 @@ void TForm1::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     Guarded([&] { BeginLoad(file.toStdString()); });
-}
-
-QString TForm1::StatusText()
-{
-    if (!carver || !pristineCopy)
-        return {};
-    // Only tried: the worker holds the lock for a whole seam (a Reset pass on a photograph takes
-    // longer), and the status line is not worth a pause of the window.
-    std::unique_lock hold(carver->carverLock, std::try_to_lock);
-    if (!hold.owns_lock())
-        return statusLine->text();
-    const TCarverState state = carver->State();
-    const int32_t columns = state.removedColumns;
-    const int32_t rows = state.removedRows;
-    QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")
-                       .arg(shownName)
-                       .arg(state.columns)
-                       .arg(state.rows)
-                       .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
-    // A request under way: how many of the seams asked for since the last Load or Reset are
-    // done, in each direction that still has some to do.
-    QStringList progress;
-    if (!state.resetPending && columns < lastX)
-        progress << QString("%1 of %2 columns").arg(columns).arg(lastX);
-    if (!state.resetPending && rows < lastY)
-        progress << QString("%1 of %2 rows").arg(rows).arg(lastY);
-    if (!progress.isEmpty())
-        text += "    carving: " + progress.join(", ");
-    return text;
-}
-
-void TForm1::RefreshStatus()
-{
-    if (loading)
-        return;   // the status line says what is being loaded
-    statusLine->setText(StatusText());
 }
 
 void TForm1::Button2Click()
@@ -482,7 +427,7 @@ void TForm1::RestorePicture()
         if (newMasks)
             carver->SetMasks(protect, remove);
         carver->SetMode(TSeamCarver::Reset);   // also drops the requests still queued
-        RefreshStatus();   // while the lock is ours: the worker's Reset pass takes it next
+        status->Refresh();   // while the lock is ours: the worker's Reset pass takes it next
     }
     marksChanged = false;
     PaintView->Update();

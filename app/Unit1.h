@@ -29,11 +29,11 @@
 
 #include <QMetaObject>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 #include "app/MarkBrush.h"
 #include "app/PictureMarks.h"
+#include "app/StatusLine.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
@@ -93,6 +93,8 @@ public:
     TPictureMarks marks;
     // Paints them over PaintView while ProtectButton or RemoveButton is down; goes before them.
     std::unique_ptr<TMarkBrush> brush;
+    // Writes statusLine and the title from the carver's counters; goes before the carver.
+    std::unique_ptr<TStatusLine> status;
     // True from "Remove object" until the marked object is gone (or cannot go further).
     bool removingObject = false;
 
@@ -136,10 +138,6 @@ public:
     // The program's arguments, as QCoreApplication::arguments gives them (the program first): a
     // picture named there is loaded as by BeginLoad.
     void OpenCommandLine(const QStringList& arguments);
-
-    // The status line's text, the window's title and the status line's refresh.
-    QString StatusText();
-    void RefreshStatus();
 
 signals:
     // A BeginLoad has ended: its picture is in use, or its failure has been shown.
@@ -188,13 +186,9 @@ private:
     void LoadRead(TPictureLoad* load);
     void ShowBusy(bool busy);
 
-    // The file in use, as shown in the title and the status line; empty before the first Load.
-    QString shownName;
     // The read under way, or null. Reads are children of the window: one replaced by a later
     // BeginLoad stays until its reader ends, and then goes, so that replacing it never waits.
     TPictureLoad* loading = nullptr;
-    // Reads the carver's counters for the status line while a carver exists.
-    QTimer statusTimer;
 
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;

@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "app/SaveCommand.h"
 #include "app/ToolPanel.h"
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
@@ -473,21 +474,7 @@ void TForm1::SaveFile(const std::string& fileName)
 {
     if (!pristineCopy || !carver)
         return;
-    // A name that cannot be written is refused before the picture is copied.
-    CheckWritablePath(fileName);
-    const TIEBitmap picture = PictureInUse();
-    // Encoded outside the lock, so the worker goes on carving meanwhile.
-    TWriteOptions options;
-    options.exif = PaintView->GetImageEnIO()->Facts().exif;
-    WritePicture(picture, fileName, 0, 0, -1, -1, options);
-}
-
-TIEBitmap TForm1::PictureInUse()
-{
-    TIEBitmap picture = carver->CopyPictureInUse();
-    // What is saved is what is shown from now on, also in the middle of a request.
-    PaintView->Update();
-    return picture;
+    SavePictureInUse(*carver, *PaintView, fileName);
 }
 
 void TForm1::ProtectButtonClick()

@@ -154,9 +154,6 @@ protected:
 private:
     void BuildControls();
     void BuildShortcuts();
-    // A copy of the picture in use, taken under the carver's lock: between two seams, and with
-    // the view refreshed from the same pixels, so that what is written is what is shown.
-    TIEBitmap PictureInUse();
     void AttachSliderHandlers();
     void DetachSliderHandlers();
     // What both slider handlers do, for one slider, the position handed over from it, and the
@@ -173,7 +170,8 @@ private:
     // Puts the loaded picture back with the sliders at 0, hands the marks to the carver if they
     // changed, and has the worker begin again from there: Reset, and what painting needs.
     void RestorePicture();
-    // The brush's side of a stroke: what a stroke may do to the picture and the carver.
+    // What a stroke of the brush asks of the window: a carved picture put back before it,
+    // changed marks handed to the carver after it.
     TMarkBrushHooks BrushHooks();
     // One step of "Remove object", after each of the worker's refreshes: once the worker has
     // carved what was asked, either the object is gone or the slider moves on by its extent.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -15,13 +14,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
-#include <QWheelEvent>
 
+#include "app/SaveCommand.h"
+#include "app/ToolPanel.h"
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -65,16 +64,6 @@ void Guarded(THandler&& handler)
     Application->Guard(std::forward<THandler>(handler));
 }
 
-
-// Often enough that a long request visibly moves on; the GUI thread only tries the carver's
-// lock, so a tick never waits for a seam under way.
-constexpr int statusInterval = 200;   // milliseconds
-
-QString NameOf(const std::string& fileName)
-{
-    return QFileInfo(QString::fromStdString(fileName)).fileName();
-}
-
 // The first local file among what is dragged, or an empty string.
 QString DraggedFile(const QMimeData* data)
 {
@@ -84,11 +73,6 @@ QString DraggedFile(const QMimeData* data)
         if (url.isLocalFile())
             return url.toLocalFile();
     return {};
-}
-
-QString Plural(int32_t count, const char* one, const char* many)
-{
-    return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 }  // namespace
 
@@ -109,20 +93,21 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
             [this] { Guarded([this] { RemoveObjectButtonClick(); }); });
     connect(ProtectFacesButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { ProtectFacesButtonClick(); }); });
+    brush = std::make_unique<TMarkBrush>(*PaintView, marks, *ProtectButton, *RemoveButton,
+                                         BrushHooks());
     // The view asks for the marks whenever it takes a snapshot, under the carver's lock.
     PaintView->SetOverlaySource([this](QSize shown, QSize picture, QImage& overlay) {
-        DrawOverlay(shown, picture, overlay);
+        brush->DrawOverlay(shown, picture, overlay, carver.get(), lastX != 0 || lastY != 0);
     });
-    PaintView->installEventFilter(this);
-    PaintView->setMouseTracking(true);   // the brush's outline follows the pointer
     // After each of the worker's refreshes "Remove object" looks whether it is done.
     connect(PaintView, &TImageEnVect::Updated, this,
             [this] { Guarded([this] { ContinueRemoval(); }); });
+    status = std::make_unique<TStatusLine>(*this, *statusLine, ProgramTitle, [this] {
+        return TCarvingShown{carver.get(), lastX, lastY};
+    });
     // The view's refreshes (one per request served, one per load or reset) bring the status
-    // line up to date as well; between them, during a long request, the timer does.
-    connect(PaintView, &TImageEnVect::Updated, this, [this] { RefreshStatus(); });
-    statusTimer.setInterval(statusInterval);
-    connect(&statusTimer, &QTimer::timeout, this, [this] { RefreshStatus(); });
+    // line up to date as well; between them, during a long request, its timer does.
+    connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
@@ -136,16 +121,14 @@ TForm1::~TForm1()
 void TForm1::ReleasePicture()
 {
     DetachSliderHandlers();
-    statusTimer.stop();
+    status->Closed();
     carver.reset();
     PaintView->SetPaintLock(nullptr);
     pristineCopy.reset();
     marks.Reset(0, 0);
     marksChanged = false;
-    painting = false;
+    brush->DropStroke();
     removingObject = false;
-    shownName.clear();
-    setWindowTitle(ProgramTitle);
 }
 
 void TForm1::BuildControls()
@@ -231,7 +214,13 @@ void TForm1::BuildControls()
     SetAnchors(*trackY, akLeft | akTop | akBottom);
     setMinimumSize(MinimumClientSize());
 
-    BuildMarkTools();
+    const TMarkTools tools = BuildMarkTools(*Panel1);
+    MarkPanel = tools.panel;
+    ProtectButton = tools.protectButton;
+    RemoveButton = tools.removeButton;
+    ClearMarksButton = tools.clearMarksButton;
+    RemoveObjectButton = tools.removeObjectButton;
+    ProtectFacesButton = tools.protectFacesButton;
 
     // The design's tab order runs trackY, Button1, Button2, trackX and round again, with Save
     // after Reset; creation order already makes that cycle, beginning at trackX. The window
@@ -278,49 +267,6 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         }
     }
     QWidget::keyPressEvent(event);
-}
-
-void TForm1::BuildMarkTools()
-{
-    // The tools fill the band under trackY (which ends 88 pixels above the panel's bottom at
-    // the designed size), in a panel docked at Panel1's bottom, so that they stay at the
-    // bottom when the window grows. They take no focus: they are mouse tools, and the
-    // keyboard's round keeps the design's controls.
-    MarkPanel = new TPanel(Panel1);
-    MarkPanel->setObjectName("MarkPanel");
-    MarkPanel->resize(91, 88);
-    SetAlign(*MarkPanel, alBottom);
-
-    // A pixel smaller than the window's font, so that the two brushes fit side by side.
-    QFont toolFont = font();
-    toolFont.setPixelSize(10);
-    MarkPanel->setFont(toolFont);
-    const auto tool = [this](const char* caption, const char* name, int32_t left, int32_t top,
-                             int32_t width) {
-        auto* const button = new QPushButton(caption, MarkPanel);
-        button->setObjectName(name);
-        button->setFocusPolicy(Qt::NoFocus);
-        SetBounds(*button, left, top, width, 19);
-        return button;
-    };
-    ProtectButton = tool("Protect", "ProtectButton", 1, 3, 43);
-    RemoveButton = tool("Remove", "RemoveButton", 45, 3, 45);
-    ClearMarksButton = tool("Clear marks", "ClearMarksButton", 1, 24, 89);
-    RemoveObjectButton = tool("Remove object", "RemoveObjectButton", 1, 45, 89);
-    ProtectFacesButton = tool("Protect faces", "ProtectFacesButton", 1, 66, 89);
-    for (const auto& [button, colour] :
-         {std::pair{ProtectButton, QColor(0, 128, 0)}, std::pair{RemoveButton, QColor(192, 0, 0)}}) {
-        button->setCheckable(true);
-        QPalette colours = button->palette();
-        colours.setColor(QPalette::ButtonText, colour);
-        button->setPalette(colours);
-    }
-    ProtectButton->setToolTip("Paint what the seams must keep (left button), erase (right "
-                              "button); the wheel sizes the brush");
-    RemoveButton->setToolTip("Paint what the seams should take away (left button), erase "
-                             "(right button); the wheel sizes the brush");
-    RemoveObjectButton->setToolTip("Carve until nothing marked for removal is left");
-    ProtectFacesButton->setToolTip("Mark the faces found in the picture as protected");
 }
 
 void TForm1::AttachSliderHandlers()
@@ -401,10 +347,10 @@ void TForm1::ShowBusy(bool busy)
 {
     if (busy) {
         setCursor(Qt::BusyCursor);   // busy, but still answering: not the wait cursor
-        statusLine->setText(QString("Loading %1\u2026").arg(NameOf(loading->fileName)));
+        status->LoadingStarted(loading->fileName);
     } else {
         unsetCursor();
-        RefreshStatus();
+        status->LoadingEnded();
     }
 }
 
@@ -431,10 +377,7 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     carver->SetMode(TSeamCarver::Reset);
     // Before the worker starts, which holds the lock for its whole Reset pass: the status
     // line would otherwise keep the old picture's text until the pass is over.
-    shownName = NameOf(fileName);
-    setWindowTitle(QString("%1 - %2").arg(shownName, ProgramTitle));
-    RefreshStatus();
-    statusTimer.start();
+    status->Opened(fileName);
     carver->Start();
 }
 
@@ -459,42 +402,6 @@ void TForm1::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     Guarded([&] { BeginLoad(file.toStdString()); });
-}
-
-QString TForm1::StatusText()
-{
-    if (!carver || !pristineCopy)
-        return {};
-    // Only tried: the worker holds the lock for a whole seam (a Reset pass on a photograph takes
-    // longer), and the status line is not worth a pause of the window.
-    std::unique_lock hold(carver->carverLock, std::try_to_lock);
-    if (!hold.owns_lock())
-        return statusLine->text();
-    const TCarverState state = carver->State();
-    const int32_t columns = state.removedColumns;
-    const int32_t rows = state.removedRows;
-    QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")
-                       .arg(shownName)
-                       .arg(state.columns)
-                       .arg(state.rows)
-                       .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
-    // A request under way: how many of the seams asked for since the last Load or Reset are
-    // done, in each direction that still has some to do.
-    QStringList progress;
-    if (!state.resetPending && columns < lastX)
-        progress << QString("%1 of %2 columns").arg(columns).arg(lastX);
-    if (!state.resetPending && rows < lastY)
-        progress << QString("%1 of %2 rows").arg(rows).arg(lastY);
-    if (!progress.isEmpty())
-        text += "    carving: " + progress.join(", ");
-    return text;
-}
-
-void TForm1::RefreshStatus()
-{
-    if (loading)
-        return;   // the status line says what is being loaded
-    statusLine->setText(StatusText());
 }
 
 void TForm1::Button2Click()
@@ -522,7 +429,7 @@ void TForm1::RestorePicture()
         if (newMasks)
             carver->SetMasks(protect, remove);
         carver->SetMode(TSeamCarver::Reset);   // also drops the requests still queued
-        RefreshStatus();   // while the lock is ours: the worker's Reset pass takes it next
+        status->Refresh();   // while the lock is ours: the worker's Reset pass takes it next
     }
     marksChanged = false;
     PaintView->Update();
@@ -568,46 +475,17 @@ void TForm1::SaveFile(const std::string& fileName)
 {
     if (!pristineCopy || !carver)
         return;
-    // A name that cannot be written is refused before the picture is copied.
-    CheckWritablePath(fileName);
-    const TIEBitmap picture = PictureInUse();
-    // Encoded outside the lock, so the worker goes on carving meanwhile.
-    TWriteOptions options;
-    options.exif = PaintView->GetImageEnIO()->Facts().exif;
-    WritePicture(picture, fileName, 0, 0, -1, -1, options);
-}
-
-TIEBitmap TForm1::PictureInUse()
-{
-    TIEBitmap picture = carver->CopyPictureInUse();
-    // What is saved is what is shown from now on, also in the middle of a request.
-    PaintView->Update();
-    return picture;
-}
-
-TMark TForm1::ActiveBrush() const
-{
-    return ProtectButton->isChecked() ? Protected
-           : RemoveButton->isChecked() ? Removed
-                                       : Unmarked;
+    SavePictureInUse(*carver, *PaintView, fileName);
 }
 
 void TForm1::ProtectButtonClick()
 {
-    if (ProtectButton->isChecked())
-        RemoveButton->setChecked(false);   // one brush at a time
-    if (ActiveBrush() == Unmarked)
-        PaintView->SetBrushOutline({});
-    PaintView->setCursor(ActiveBrush() == Unmarked ? Qt::ArrowCursor : Qt::CrossCursor);
+    brush->Chosen(*ProtectButton);
 }
 
 void TForm1::RemoveButtonClick()
 {
-    if (RemoveButton->isChecked())
-        ProtectButton->setChecked(false);
-    if (ActiveBrush() == Unmarked)
-        PaintView->SetBrushOutline({});
-    PaintView->setCursor(ActiveBrush() == Unmarked ? Qt::ArrowCursor : Qt::CrossCursor);
+    brush->Chosen(*RemoveButton);
 }
 
 void TForm1::ClearMarksButtonClick()
@@ -619,115 +497,21 @@ void TForm1::ClearMarksButtonClick()
     RestorePicture();   // the carver forgets them from the loaded picture on
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+TMarkBrushHooks TForm1::BrushHooks()
 {
-    if (watched != PaintView)
-        return QWidget::eventFilter(watched, event);
-    const bool brush = ActiveBrush() != Unmarked;
-    bool handled = false;
-    Guarded([&] {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {   // the second press of a quick double click
-            const auto* const mouse = static_cast<QMouseEvent*>(event);
-            if (!brush || !carver || painting ||
-                (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton))
-                return;
-            handled = true;
-            // Marks belong to the loaded picture's pixels: a carved picture is put back first.
-            if (lastX != 0 || lastY != 0)
-                RestorePicture();
-            painting = true;
-            erasing = mouse->button() == Qt::RightButton;
-            lastPaintPoint = mouse->position();
-            PaintAt(mouse->position(), erasing);
-            return;
-        }
-        case QEvent::MouseMove: {
-            const auto* const mouse = static_cast<QMouseEvent*>(event);
-            if (brush)
-                ShowBrushOutline(mouse->position());
-            if (painting) {
-                PaintAt(mouse->position(), erasing);
-                handled = true;
-            }
-            return;
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* const mouse = static_cast<QMouseEvent*>(event);
-            if (!painting || mouse->button() != (erasing ? Qt::RightButton : Qt::LeftButton))
-                return;
-            handled = true;
-            painting = false;
-            if (marksChanged && carver)
-                RestorePicture();   // hands the marks to the carver, which begins again
-            return;
-        }
-        case QEvent::Wheel: {
-            if (!brush)
-                return;
-            handled = true;
-            const auto* const wheel = static_cast<QWheelEvent*>(event);
-            // One notch (120) changes the size by a quarter.
-            brushDiameter = std::clamp(brushDiameter * std::pow(1.25, wheel->angleDelta().y() / 120.0),
-                                       minBrushDiameter, maxBrushDiameter);
-            ShowBrushOutline(wheel->position());
-            return;
-        }
-        case QEvent::Leave: PaintView->SetBrushOutline({}); return;
-        default: return;
-        }
-    });
-    return handled;
-}
-
-void TForm1::ShowBrushOutline(QPointF viewPoint)
-{
-    const double radius = brushDiameter / 2;
-    PaintView->SetBrushOutline(
-        QRectF(viewPoint.x() - radius, viewPoint.y() - radius, brushDiameter, brushDiameter));
-}
-
-void TForm1::PaintAt(QPointF viewPoint, bool erase)
-{
-    if (PaintView->PictureRect().isEmpty())
-        return;
-    const TMark mark = erase ? Unmarked : ActiveBrush();
-    // At least the pixel under the pointer, however far the view shrinks the picture.
-    const double radius = std::max(brushDiameter / 2 * PaintView->PictureScale(), 0.75);
-    const QPointF to = PaintView->PicturePoint(viewPoint);
-    const QPointF from = PaintView->PicturePoint(lastPaintPoint);
-    // Discs along the way from the last point, so that a quick stroke leaves no gaps.
-    const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
-    const int32_t steps = std::max(int32_t(std::ceil(length / (radius / 2))), 1);
-    bool changed = false;
-    for (int32_t step = 1; step <= steps; ++step)
-        changed = marks.PaintDisc(from + (to - from) * (double(step) / steps), radius, mark) || changed;
-    lastPaintPoint = viewPoint;
-    if (!changed)
-        return;
-    marksChanged = true;
-    PaintView->RefreshOverlay();
-}
-
-void TForm1::DrawOverlay(QSize shown, QSize picture, QImage& overlay)
-{
-    if (!carver || picture != QSize(marks.Width(), marks.Height())) {
-        overlay = QImage();
-        return;
-    }
-    // Carved means: seams asked for since the last Reset, and the worker's Reset pass (which
-    // puts the weights in place) behind it. Otherwise the pixels stand where they were loaded.
-    const bool carved = (lastX != 0 || lastY != 0) && !carver->State().resetPending;
-    if (!carved) {
-        DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
-            return marks.At(row, column);
-        });
-        return;
-    }
-    DrawMarks(shown, picture, overlay, [this](int32_t row, int32_t column) {
-        return carver->MarkAt(row, column);
-    });
+    TMarkBrushHooks hooks;
+    hooks.canPaint = [this] { return carver != nullptr; };
+    // Marks belong to the loaded picture's pixels: a carved picture is put back first.
+    hooks.strokeStarts = [this] {
+        if (lastX != 0 || lastY != 0)
+            RestorePicture();
+    };
+    hooks.marksPainted = [this] { marksChanged = true; };
+    hooks.strokeEnds = [this] {
+        if (marksChanged && carver)
+            RestorePicture();   // hands the marks to the carver, which begins again
+    };
+    return hooks;
 }
 
 void TForm1::RemoveObjectButtonClick()

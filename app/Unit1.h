@@ -29,10 +29,11 @@
 
 #include <QMetaObject>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
+#include "app/MarkBrush.h"
 #include "app/PictureMarks.h"
+#include "app/StatusLine.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
@@ -73,7 +74,7 @@ public:
     QPushButton* Button2;
     // Added to the design: "Save", under "Reset".
     QPushButton* Button3;
-    // The mark tools, in a panel of their own docked at the bottom of Panel1.
+    // The mark tools, in a panel of their own docked at the bottom of Panel1 (ToolPanel.h).
     TPanel* MarkPanel;
     QPushButton* ProtectButton;   // checkable: the brush that protects
     QPushButton* RemoveButton;    // checkable: the brush that marks for removal
@@ -90,10 +91,10 @@ public:
 
     // The marks over the loaded picture, its size (0 x 0 before the first Load).
     TPictureMarks marks;
-    // The brush's diameter in the view's pixels; the mouse wheel changes it.
-    double brushDiameter = 24;
-    static constexpr double minBrushDiameter = 2;
-    static constexpr double maxBrushDiameter = 400;
+    // Paints them over PaintView while ProtectButton or RemoveButton is down; goes before them.
+    std::unique_ptr<TMarkBrush> brush;
+    // Writes statusLine and the title from the carver's counters; goes before the carver.
+    std::unique_ptr<TStatusLine> status;
     // True from "Remove object" until the marked object is gone (or cannot go further).
     bool removingObject = false;
 
@@ -108,9 +109,6 @@ public:
     void ClearMarksButtonClick();     // every mark goes
     void RemoveObjectButtonClick();   // carves until no pixel marked for removal is left
     void ProtectFacesButtonClick();   // marks the faces the detector finds as protected
-
-    // The mark the active brush paints, or Unmarked with no brush active.
-    TMark ActiveBrush() const;
 
     // Load without the dialog and without a thread: the file is read, then handed over. A file
     // that cannot be read throws Exception naming it, and the window stays exactly as it was.
@@ -141,10 +139,6 @@ public:
     // picture named there is loaded as by BeginLoad.
     void OpenCommandLine(const QStringList& arguments);
 
-    // The status line's text, the window's title and the status line's refresh.
-    QString StatusText();
-    void RefreshStatus();
-
 signals:
     // A BeginLoad has ended: its picture is in use, or its failure has been shown.
     void LoadEnded();
@@ -153,19 +147,13 @@ protected:
     // Enter (either key) clicks the focused button, as on the desktop the window was designed
     // for; Qt's buttons outside dialogs take only the space bar.
     void keyPressEvent(QKeyEvent* event) override;
-    // The brushes: mouse and wheel over the view, while a brush is active.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // A picture file dragged onto the window is loaded as by BeginLoad.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
-    void BuildMarkTools();
     void BuildShortcuts();
-    // A copy of the picture in use, taken under the carver's lock: between two seams, and with
-    // the view refreshed from the same pixels, so that what is written is what is shown.
-    TIEBitmap PictureInUse();
     void AttachSliderHandlers();
     void DetachSliderHandlers();
     // What both slider handlers do, for one slider, the position handed over from it, and the
@@ -182,13 +170,9 @@ private:
     // Puts the loaded picture back with the sliders at 0, hands the marks to the carver if they
     // changed, and has the worker begin again from there: Reset, and what painting needs.
     void RestorePicture();
-    // Paints (or with erase, clears) a disc of the brush's size at a point of the view.
-    void PaintAt(QPointF viewPoint, bool erase);
-    void ShowBrushOutline(QPointF viewPoint);
-    // The overlay of the marks as the view shows them: the marks themselves while the picture
-    // is uncarved, else what the carver's weights, which move with the pixels, hold. Runs
-    // under the carver's lock.
-    void DrawOverlay(QSize shown, QSize picture, QImage& overlay);
+    // What a stroke of the brush asks of the window: a carved picture put back before it,
+    // changed marks handed to the carver after it.
+    TMarkBrushHooks BrushHooks();
     // One step of "Remove object", after each of the worker's refreshes: once the worker has
     // carved what was asked, either the object is gone or the slider moves on by its extent.
     void ContinueRemoval();
@@ -200,20 +184,13 @@ private:
     void LoadRead(TPictureLoad* load);
     void ShowBusy(bool busy);
 
-    // The file in use, as shown in the title and the status line; empty before the first Load.
-    QString shownName;
     // The read under way, or null. Reads are children of the window: one replaced by a later
     // BeginLoad stays until its reader ends, and then goes, so that replacing it never waits.
     TPictureLoad* loading = nullptr;
-    // Reads the carver's counters for the status line while a carver exists.
-    QTimer statusTimer;
 
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;
     bool marksChanged = false;   // since they were last handed to the carver
-    bool painting = false;       // a stroke is under way
-    bool erasing = false;
-    QPointF lastPaintPoint;   // in the view, where the stroke last painted
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

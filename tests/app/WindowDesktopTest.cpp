@@ -269,8 +269,8 @@ TEST_F(WindowDesktop, StatusLineAndTitleFollowLoadCarvingAndReset)
         TLockHold hold(*form->carver);
         form->trackX->SetPosition(25);
         form->trackY->SetPosition(4);
-        EXPECT_EQ(form->StatusText(), size.arg(55).arg(39).arg("5 columns", "1 row") +
-                                          "    carving: 5 of 25 columns, 1 of 4 rows");
+        EXPECT_EQ(form->status->Text(), size.arg(55).arg(39).arg("5 columns", "1 row") +
+                                            "    carving: 5 of 25 columns, 1 of 4 rows");
     }
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_EQ(form->statusLine->text(), size.arg(35).arg(36).arg("25 columns", "4 rows"));
@@ -278,7 +278,7 @@ TEST_F(WindowDesktop, StatusLineAndTitleFollowLoadCarvingAndReset)
     form->Button2->click();
     EXPECT_EQ(form->statusLine->text(), size.arg(60).arg(40).arg("0 columns", "0 rows"));
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->StatusText(), size.arg(60).arg(40).arg("0 columns", "0 rows"));
+    EXPECT_EQ(form->status->Text(), size.arg(60).arg(40).arg("0 columns", "0 rows"));
 }
 
 TEST_F(WindowDesktop, StatusLineLiesUnderTheSliderInsideItsPanel)

@@ -62,7 +62,7 @@ protected:
     // pixels across: the block is covered, and a pixel or two around it.
     void PaintBlock(Qt::MouseButton button, const QRect& block)
     {
-        form->brushDiameter = 4 * Zoom();
+        form->brush->diameter = 4 * Zoom();
         std::vector<QPointF> points;
         for (int32_t row = block.top(); row <= block.bottom(); row += 2) {
             const bool forward = (row - block.top()) % 4 == 0;
@@ -138,30 +138,30 @@ TEST_F(WindowMarks, BrushesAreOneAtATimeAndWithoutOneTheViewOnlyShows)
     Stroke(Qt::LeftButton, {{10, 10}, {30, 10}});
     EXPECT_FALSE(form->marks.Any(Protected));
     EXPECT_FALSE(form->marks.Any(Removed));
-    const double diameter = form->brushDiameter;
+    const double diameter = form->brush->diameter;
     Wheel(ViewPoint(20, 20), 1);
-    EXPECT_EQ(form->brushDiameter, diameter);
+    EXPECT_EQ(form->brush->diameter, diameter);
     EXPECT_TRUE(form->PaintView->BrushOutline().isEmpty());
 
     form->ProtectButton->click();
-    EXPECT_EQ(form->ActiveBrush(), Protected);
+    EXPECT_EQ(form->brush->ActiveMark(), Protected);
     form->RemoveButton->click();
-    EXPECT_EQ(form->ActiveBrush(), Removed);
+    EXPECT_EQ(form->brush->ActiveMark(), Removed);
     EXPECT_FALSE(form->ProtectButton->isChecked());
     form->RemoveButton->click();
-    EXPECT_EQ(form->ActiveBrush(), Unmarked);
+    EXPECT_EQ(form->brush->ActiveMark(), Unmarked);
 
     // The wheel sizes an active brush, and the outline under the pointer shows that size.
     form->ProtectButton->click();
     QTest::mouseMove(form->PaintView, ViewPoint(20, 20));
     Wheel(ViewPoint(20, 20), 1);
-    EXPECT_DOUBLE_EQ(form->brushDiameter, diameter * 1.25);
+    EXPECT_DOUBLE_EQ(form->brush->diameter, diameter * 1.25);
     const QRectF outline = form->PaintView->BrushOutline();
-    EXPECT_DOUBLE_EQ(outline.width(), form->brushDiameter);
+    EXPECT_DOUBLE_EQ(outline.width(), form->brush->diameter);
     EXPECT_EQ(outline.center().toPoint(), ViewPoint(20, 20));
     for (int32_t notch = 0; notch < 40; ++notch)
         Wheel(ViewPoint(20, 20), -1);
-    EXPECT_EQ(form->brushDiameter, TForm1::minBrushDiameter);
+    EXPECT_EQ(form->brush->diameter, TMarkBrush::minDiameter);
     EXPECT_TRUE(app.boxes.empty());
 }
 
@@ -187,7 +187,7 @@ TEST_P(WindowMarksErase, LeftButtonMarksRightButtonErases)
     EXPECT_FALSE(form->PaintView->Overlay().isNull());
 
     // A wide erasing stroke across the middle rows: they lose their marks, the rest keeps them.
-    form->brushDiameter = 6 * Zoom();
+    form->brush->diameter = 6 * Zoom();
     Stroke(Qt::RightButton, {{5, 18}, {45, 18}});
     for (int32_t column = block.left(); column <= block.right(); ++column) {
         SCOPED_TRACE(column);
@@ -400,7 +400,7 @@ TEST_F(WindowMarks, OverlayAndBrushMapToPicturePixelsAtAZoom)
     Load(SolidPicture(1952, 1440, 128, 128, 128), "large.png");
     ASSERT_EQ(form->PaintView->PictureRect(), QRect(0, 0, 976, 720));
     form->RemoveButton->click();
-    form->brushDiameter = 20;   // 10 view pixels of radius: 20 picture pixels
+    form->brush->diameter = 20;   // 10 view pixels of radius: 20 picture pixels
     const QPoint at(300, 200);
     QTest::mousePress(form->PaintView, Qt::LeftButton, {}, at);
     QTest::mouseRelease(form->PaintView, Qt::LeftButton, {}, at);
@@ -446,7 +446,7 @@ TEST_F(WindowMarks, ProtectFacesMarksEachFaceFound)
 
     // The marks can be edited as painted ones: erased with the right button.
     form->ProtectButton->click();
-    form->brushDiameter = 30;
+    form->brush->diameter = 30;
     Stroke(Qt::RightButton, {{160, 170}});
     EXPECT_EQ(form->marks.At(170, 160), Unmarked);
     EXPECT_EQ(form->marks.At(170, 480), Protected);

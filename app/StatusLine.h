@@ -1,0 +1,56 @@
+#pragma once
+// The status line under trackX and the window's title. While a picture is in use the title
+// names its file, and the line says the file, the picture's current size, the seams removed and,
+// during a long request, how far the worker has got; the view's refreshes bring it up to date,
+// and between them, during a long request, a timer does. While a file is read the line says so
+// instead.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QLabel;
+class QWidget;
+class TSeamCarver;
+
+// What the status line reports on: the carver in use (null without a picture) and the seams
+// handed to it since the last Load or Reset, in each direction.
+struct TCarvingShown {
+    TSeamCarver* carver;
+    int32_t columnsAsked;
+    int32_t rowsAsked;
+};
+
+class TStatusLine : public QObject {
+public:
+    // Writes into line and window's title, which is programTitle alone without a picture; both
+    // must outlive the status line. carving is asked on each refresh.
+    TStatusLine(QWidget& window, QLabel& line, const char* programTitle,
+                std::function<TCarvingShown()> carving);
+
+    // A picture read from fileName is in use: the title and the line name it, and the timer
+    // reads the carver from now on.
+    void Opened(const std::string& fileName);
+    // The picture goes: the timer stops and the title is the program's alone.
+    void Closed();
+    // A file is being read: the line says so, until LoadingEnded.
+    void LoadingStarted(const std::string& fileName);
+    void LoadingEnded();
+
+    // The line's text for the picture in use; empty without one.
+    QString Text();
+    void Refresh();
+
+private:
+    QWidget& window;
+    QLabel& line;
+    const char* const programTitle;
+    const std::function<TCarvingShown()> carving;
+    // The file in use, as shown in the title and the line; empty before the first Load.
+    QString shownName;
+    bool loading = false;
+    QTimer timer;
+};

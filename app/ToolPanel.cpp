@@ -1,0 +1,57 @@
+#include "ToolPanel.h"
+
+#include <cstdint>
+#include <utility>
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QPushButton>
+
+#include "platform/Panel.h"
+
+TMarkTools BuildMarkTools(TPanel& rightPanel)
+{
+    // The tools fill the band under trackY (which ends 88 pixels above the panel's bottom at
+    // the designed size), in a panel docked at the bottom, so that they stay at the bottom when
+    // the window grows.
+    auto* const panel = new TPanel(&rightPanel);
+    panel->setObjectName("MarkPanel");
+    panel->resize(91, 88);
+    SetAlign(*panel, alBottom);
+
+    // A pixel smaller than the window's font, so that the two brushes fit side by side.
+    QFont toolFont = rightPanel.font();
+    toolFont.setPixelSize(10);
+    panel->setFont(toolFont);
+    const auto tool = [panel](const char* caption, const char* name, int32_t left, int32_t top,
+                              int32_t width) {
+        auto* const button = new QPushButton(caption, panel);
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::NoFocus);
+        SetBounds(*button, left, top, width, 19);
+        return button;
+    };
+    const TMarkTools tools{
+        panel,
+        tool("Protect", "ProtectButton", 1, 3, 43),
+        tool("Remove", "RemoveButton", 45, 3, 45),
+        tool("Clear marks", "ClearMarksButton", 1, 24, 89),
+        tool("Remove object", "RemoveObjectButton", 1, 45, 89),
+        tool("Protect faces", "ProtectFacesButton", 1, 66, 89),
+    };
+    for (const auto& [button, colour] : {std::pair{tools.protectButton, QColor(0, 128, 0)},
+                                         std::pair{tools.removeButton, QColor(192, 0, 0)}}) {
+        button->setCheckable(true);
+        QPalette colours = button->palette();
+        colours.setColor(QPalette::ButtonText, colour);
+        button->setPalette(colours);
+    }
+    tools.protectButton->setToolTip("Paint what the seams must keep (left button), erase (right "
+                                    "button); the wheel sizes the brush");
+    tools.removeButton->setToolTip("Paint what the seams should take away (left button), erase "
+                                   "(right button); the wheel sizes the brush");
+    tools.removeObjectButton->setToolTip("Carve until nothing marked for removal is left");
+    tools.protectFacesButton->setToolTip("Mark the faces found in the picture as protected");
+    return tools;
+}

@@ -3,7 +3,7 @@
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "platform/ImageEnVect.h"
-#include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 
 void SavePictureInUse(TSeamCarver& carver, TImageEnVect& view, const std::string& fileName)
 {

@@ -30,7 +30,6 @@
 #include "platform/Panel.h"
 #include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
-#include "platform/PictureWriter.h"
 #include "platform/SaveImageEnDialog.h"
 #include "platform/TrackBar.h"
 

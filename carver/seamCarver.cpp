@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <string>
 
-#include <sys/mman.h>
-
 #include "carver/carverKernels.h"
-#include "platform/Control.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "surface/Varnosurfaceien.h"
@@ -31,40 +26,6 @@ int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
     return sum;
 }
 }  // namespace
-
-TCarverTable::TCarverTable(int32_t width, int32_t height)
-    : block(nullptr, TFreeBlock{0}), rows(new int32_t*[size_t(height)])
-{
-    // Each row starts on a cache line (a few entries more are allocated to allow for it), so
-    // that the kernels' vector stores never straddle two lines.
-    const size_t rowEntries = TableRowEntries(width);
-    const size_t tableBytes = TableBytes(width, height);
-    if (tableBytes >= largeTableBytes) {
-        // Mapped memory reads as zeros; the kernel backs it with huge pages where it can.
-        void* const mapped = mmap(nullptr, tableBytes, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        block = std::unique_ptr<int32_t, TFreeBlock>(static_cast<int32_t*>(mapped),
-                                                      TFreeBlock{tableBytes});
-        madvise(mapped, tableBytes, MADV_HUGEPAGE);
-        for (int32_t row = 0; row < height; ++row)
-            rows[row] = block.get() + rowEntries * size_t(row);
-        return;
-    }
-    ownedRows.reset(new std::unique_ptr<int32_t[]>[size_t(height)]);
-    for (int32_t row = 0; row < height; ++row) {
-        ownedRows[row].reset(new int32_t[size_t(width) + cacheLineEntries - 1]());
-        const size_t intoLine = reinterpret_cast<uintptr_t>(ownedRows[row].get()) % cacheLineBytes;
-        rows[row] = ownedRows[row].get() +
-                    (intoLine ? (cacheLineBytes - intoLine) / sizeof(int32_t) : 0);
-    }
-}
-
-void TCarverTable::TFreeBlock::operator()(int32_t* block) const
-{
-    munmap(block, bytes);
-}
 
 std::unique_ptr<TVarnoSurfaceIen> TSeamCarver::MakeWorkSurface(const TIEBitmap& pristine,
                                                                 TIEBitmap& viewBitmap)
@@ -397,94 +358,7 @@ std::span<const int32_t> TSeamCarver::LastSeam() const
 }
 
 // ---------------------------------------------------------------------------------------------
-// Requests and the worker
-
-void TSeamCarver::Enqueue(TQueue queue, int32_t count)
-{
-    if (queue.count == RequestCapacity && queue.next >= RequestCapacity - 1) {
-        // The last entry has already been taken up by the worker (it reads an entry once, at
-        // the start of the request), so seams folded into it would be lost. Drop the entries
-        // served so far instead: the one at next, under way or not, moves to the front with
-        // next, and the worker's step past it lands on the new request.
-        std::copy(queue.requests + queue.next, queue.requests + queue.count, queue.requests);
-        queue.count -= queue.next;
-        queue.next = 0;
-    }
-    if (queue.count < RequestCapacity) {
-        queue.requests[queue.count++] = count;
-        return;
-    }
-    // A full queue whose last entry is still waiting takes the request into that entry: the
-    // seams are still served, in order, with one refresh fewer. A count below 0 removes
-    // nothing and must not cancel the seams already there.
-    int32_t& last = queue.requests[RequestCapacity - 1];
-    const int64_t merged = int64_t(std::max(last, 0)) + std::max(count, 0);
-    last = int32_t(std::min<int64_t>(merged, std::numeric_limits<int32_t>::max()));
-}
-
-void TSeamCarver::QueueColumns(int32_t count)
-{
-    std::lock_guard hold(carverLock);
-    Enqueue(ColumnQueue(), count);
-}
-
-void TSeamCarver::QueueRows(int32_t count)
-{
-    std::lock_guard hold(carverLock);
-    Enqueue(RowQueue(), count);
-}
-
-void TSeamCarver::SetMode(int32_t newMode)
-{
-    {
-        std::lock_guard hold(carverLock);
-        if (newMode == Reset) {
-            columnRequestCount = columnRequestNext = 0;
-            rowRequestCount = rowRequestNext = 0;
-        } else if (mode.load() == Reset && (newMode == CarveColumns || newMode == CarveRows)) {
-            return;   // the Reset pass runs first and then picks up what is queued
-        }
-        mode.store(newMode);
-    }
-    WakeWorker();
-}
-
-void TSeamCarver::WakeWorker()
-{
-    // Taking wakeMutex after the change means a worker that has just found nothing to do is
-    // either already asleep (and is woken) or has not looked yet (and sees the change).
-    { std::lock_guard hold(wakeMutex); }
-    wakeUp.notify_all();
-}
-
-void TSeamCarver::TerminatedSet()
-{
-    WakeWorker();
-}
-
-void TSeamCarver::WaitForWork()
-{
-    std::unique_lock lock(wakeMutex);
-    wakeUp.wait(lock, [this] {
-        const int32_t current = mode.load();
-        return Terminated() || current == Reset || current == CarveColumns ||
-               current == CarveRows;
-    });
-}
-
-void TSeamCarver::Execute()
-{
-    // Termination is also noticed at every seam of a batch (Abandoned), so the worker ends
-    // after the seam under way.
-    while (!Terminated()) {
-        switch (mode.load()) {
-        case Reset: ResetPass(); break;
-        case CarveColumns: ColumnBatch(); break;
-        case CarveRows: RowBatch(); break;
-        default: WaitForWork(); break;
-        }
-    }
-}
+// The worker's Reset pass
 
 void TSeamCarver::ResetPass()
 {
@@ -503,62 +377,4 @@ void TSeamCarver::ResetPass()
         mode.store(CarveRows);
     else
         mode.store(Idle);
-}
-
-bool TSeamCarver::Abandoned() const
-{
-    return mode.load() == Reset || Terminated();
-}
-
-void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
-                             TCarverMode ownMode, TCarverMode otherMode)
-{
-    for (;;) {
-        int32_t seams = 0;
-        {
-            std::lock_guard hold(carverLock);
-            if (Abandoned())
-                return;
-            if (queue.next >= queue.count) {
-                // End of the batch, in the same hold as the look at the queue.
-                queue.count = 0;
-                queue.next = 0;
-                if (mode.load() == ownMode)
-                    mode.store(otherQueue.next < otherQueue.count ? otherMode : Idle);
-                return;
-            }
-            seams = queue.requests[queue.next];
-        }
-        // One seam per hold: posting a request or painting waits at most one seam.
-        for (int32_t seam = 0; seam < seams; ++seam) {
-            std::lock_guard hold(carverLock);
-            if (Abandoned())
-                return;
-            (this->*removeSeam)();
-        }
-        // No lock across the wait: the GUI thread needs it to paint and to reset.
-        Synchronize([this] { RefreshView(); });
-        {
-            std::lock_guard hold(carverLock);
-            if (Abandoned())
-                return;
-            ++queue.next;
-        }
-    }
-}
-
-void TSeamCarver::ColumnBatch()
-{
-    ServeBatch(ColumnQueue(), RowQueue(), &TSeamCarver::RemoveColumnSeam, CarveColumns, CarveRows);
-}
-
-void TSeamCarver::RowBatch()
-{
-    ServeBatch(RowQueue(), ColumnQueue(), &TSeamCarver::RemoveRowSeam, CarveRows, CarveColumns);
-}
-
-void TSeamCarver::RefreshView()
-{
-    if (view)
-        view->Update();
 }

@@ -53,9 +53,7 @@ TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBit
       lastColumn(width - 1), lastRow(height - 1),
       workSurface(MakeWorkSurface(pristine, viewBitmap)), energy(width, height),
       cumulative(width, height), rowSteps(width, height), columnSteps(width, height),
-      removeWeight(-((int32_t(1) << 28) / std::max(width, height))),
-      softProtectWeight(std::max<int32_t>((NoCost - 1) / std::max(width, height) - MaxEnergy, 0)),
-      scratch(std::make_unique<TCarverScratch>(width, height))
+      steering(width, height), scratch(std::make_unique<TCarverScratch>(width, height))
 {
     // The thread may only run once every member exists.
     if (!CreateSuspended)
@@ -102,10 +100,7 @@ TCarverGrid TSeamCarver::Grid() const
 {
     TCarverGrid grid{workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(),
                      rowSteps.Rows(), columnSteps.Rows(), lastColumn, lastRow};
-    if (weights) {
-        grid.weights = weights->Rows();
-        grid.weightCap = weightCap;
-    }
+    steering.SteerGrid(grid);
     if (energyKind == TEnergyKind::Forward) {
         grid.forward = true;
         grid.firstColumnInUse = removedColumns;
@@ -239,52 +234,74 @@ void TSeamCarver::RemovePixelInColumn(int32_t row, int32_t column)
     cleared[0] = cleared[1] = cleared[2] = 0;
 }
 
+// A step into the removed band takes the first pixel in use of that row at the band's leftover
+// cost, from a search before, which knows nothing of what taking that pixel out costs now: not
+// its weight, and with forward energy, where that is the whole cost, nothing at all. With either
+// the band is no candidate; left in, it draws the seams to the picture's first column.
+//
+// With weights, no seam below NoCost means that every one crosses protected pixels (a surface
+// one row high scans no end at all, and needs no second look): that one seam is looked for again
+// with the protection softened. Pixels and energies go as without weights, the band's energies
+// computed from the pixels alone; then the weights follow the seam as the removal traced it.
 void TSeamCarver::RemoveColumnSeam()
 {
     // With no column left in use the pixel to clear would lie outside the surface.
     if (removedColumns > lastColumn)
         return;
     lastSeamVertical = true;
-    if (weights) {
-        RemoveWeightedColumnSeam();
-        return;
-    }
-    // A step into the removed band takes the first pixel in use of that row at the band's
-    // leftover cost, from a search before, which knows nothing of what taking that pixel out
-    // costs now: with forward energy, where that is the whole cost, the band is no candidate,
-    // as with weights. Left in, it draws the seams to the picture's first column.
-    if (energyKind == TEnergyKind::Forward && removedColumns >= 1)
+    const bool steered = steering.Steers();
+    if ((steered || energyKind == TEnergyKind::Forward) && removedColumns >= 1)
         for (int32_t row = 0; row <= lastRow; ++row)
             cumulative[row][removedColumns - 1] = NoCost;
     FindColumnSeam();
+    const bool blocked = steered && lastRow >= 1 && minColumnCost == NoCost;
+    if (blocked) {
+        steering.Soften(energy, removedColumns, removedRows);
+        FindColumnSeam();
+    }
     // RemovePixelInRow along the trace, from the last row down to row 0, and
     // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
     // row's neighbours have moved. The refresh reads only pixels, so it makes no difference
     // that it runs before the counters change.
-    RemoveTracedColumnSeam(Grid(), *scratch, removedColumns, seamColumn);
+    TCarverGrid bare = Grid();
+    bare.weights = nullptr;
+    const TSeamSpan span = RemoveTracedColumnSeam(bare, *scratch, removedColumns, seamColumn);
+    if (steered)
+        steering.FollowColumnSeam(energy, scratch->seamPath, span, removedColumns);
     // Only now: every row of the seam was closed with the same removedColumns.
     ++removedColumns;
     minColumnCost = NoCost;
+    if (blocked)
+        steering.Harden(energy, removedColumns, removedRows);
 }
 
+// As RemoveColumnSeam, turned by a quarter.
 void TSeamCarver::RemoveRowSeam()
 {
     if (removedRows > lastRow)
         return;
     lastSeamVertical = false;
-    if (weights) {
-        RemoveWeightedRowSeam();
-        return;
-    }
-    if (energyKind == TEnergyKind::Forward && removedRows >= 1)   // as for columns
+    const bool steered = steering.Steers();
+    if ((steered || energyKind == TEnergyKind::Forward) && removedRows >= 1)
         std::fill_n(cumulative[removedRows - 1], width, NoCost);
     FindRowSeam();
+    const bool blocked = steered && lastColumn >= 1 && minRowCost == NoCost;
+    if (blocked) {
+        steering.Soften(energy, removedColumns, removedRows);
+        FindRowSeam();
+    }
     // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
     // done row by row: a column's cells lie one table row apart, so moving them column by
     // column would touch a new line for every cell.
-    RemoveTracedRowSeam(Grid(), *scratch, removedRows, seamRow);
+    TCarverGrid bare = Grid();
+    bare.weights = nullptr;
+    const TSeamSpan span = RemoveTracedRowSeam(bare, *scratch, removedRows, seamRow);
+    if (steered)
+        steering.FollowRowSeam(energy, scratch->seamPath, span, removedRows);
     ++removedRows;
     minRowCost = NoCost;
+    if (blocked)
+        steering.Harden(energy, removedColumns, removedRows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,10 +348,7 @@ TMark TSeamCarver::MarkAt(int32_t pictureRow, int32_t column) const
 {
     assert(pictureRow >= 0 && pictureRow <= lastRow && column >= 0 && column <= lastColumn &&
            "point outside the surface");
-    if (!weights)
-        return Unmarked;
-    const int32_t weight = (*weights)[lastRow - pictureRow][column];   // surface row 0 is the bottom
-    return weight > 0 ? Protected : weight < 0 ? Removed : Unmarked;
+    return steering.MarkAt(lastRow - pictureRow, column);   // surface row 0 is the bottom
 }
 
 TPixelMask TSeamCarver::MaskInUse(TMark mark) const
@@ -350,6 +364,17 @@ TPixelMask TSeamCarver::MaskInUse(TMark mark) const
             mask.marks[size_t(row) * size_t(inUse.width) + size_t(column)] =
                 MarkAt(row, inUse.left + column) == mark;
     return mask;
+}
+
+void TSeamCarver::SetMasks(const TPixelMask& protect, const TPixelMask& remove)
+{
+    std::lock_guard hold(carverLock);
+    steering.SetMasks(protect, remove);
+}
+
+TMarkedExtent TSeamCarver::MarkedExtent() const
+{
+    return steering.MarkedExtent(removedColumns, removedRows);
 }
 
 std::span<const int32_t> TSeamCarver::LastSeam() const
@@ -368,8 +393,7 @@ void TSeamCarver::ResetPass()
     minColumnCost = NoCost;
     minRowCost = NoCost;
     energyKind = requestedEnergy;
-    if (weights)
-        FillWeights();
+    steering.FillWeights();
     ComputeEnergy();
     if (columnRequestNext < columnRequestCount)
         mode.store(CarveColumns);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "carver/carverConstants.h"
+#include "carver/carverSteering.h"
 #include "carver/carverTable.h"
 #include "carver/pixelMasks.h"
 #include "platform/Thread.h"
@@ -63,7 +64,7 @@ struct TPictureRect {
 class TSeamCarver : public TThread {
 public:
     enum TCarverMode : int32_t { Reset = 0, CarveColumns = 1, CarveRows = 2, Idle = 3 };
-    static constexpr int32_t MaxEnergy = 390150;   // 2 x 3 x 255^2: black beside white both ways
+    static constexpr int32_t MaxEnergy = MaxPixelEnergy;
     static constexpr int32_t RequestCapacity = 1000;
 
     // The carver takes its size from pristine and carves viewBitmap, which must have the same
@@ -113,14 +114,7 @@ public:
     // can start a carver the way the worker does.
     void ResetPass();
 
-    // Steering by masks. A weight per pixel is added to its energy: protectWeight where the
-    // protect mask marks, removeWeight (negative) where the remove mask marks (removal wins
-    // where both do), 0 elsewhere. The weights move with their pixels as the energies do; a
-    // pixel that joins a removed band loses its weight. So a seam never crosses a protected
-    // pixel while a seam around every protected pixel exists, and runs through pixels marked
-    // for removal before any others. Where every seam must cross protected pixels, that one
-    // seam is looked for with the protection lowered to softProtectWeight, so that it crosses
-    // as few of them as it can.
+    // Steering by masks (carverSteering.h says what the weights do).
     // The masks are the picture's size, as loaded; they take effect at the next Reset pass,
     // which puts the weights back as the masks give them. Set them before Start, or holding
     // carverLock before SetMode(Reset). Two empty masks make the carver what it was without
@@ -180,17 +174,10 @@ public:
     int32_t removedColumns = 0;
     int32_t removedRows = 0;
 
+    // The masks' weights, which move with the pixels, and what is done with them.
+    TCarverSteering steering;
     // The steering weights, [row][column] as the other tables; null while no mask is set.
-    // protectWeight keeps a cost through a protected pixel at NoCost or more, which a search
-    // never takes. removeWeight is -(2^28 / the longer side): a seam (at most that many pixels)
-    // of marked pixels sums to no less than -2^28, so costs stay well inside int32 and a path
-    // through a protected pixel still costs more than NoCost - 2^28 (730 million).
-    std::unique_ptr<TCarverTable> weights;
-    static constexpr int32_t protectWeight = NoCost;
-    const int32_t removeWeight;
-    // Low enough that a seam through protected pixels only stays below NoCost (on surfaces up
-    // to 2562 pixels along a seam): the protection of a picture in which no seam avoids it.
-    const int32_t softProtectWeight;
+    const std::unique_ptr<TCarverTable>& weights = steering.weights;
 
     int32_t columnRequests[RequestCapacity] = {};
     int32_t columnRequestCount = 0;
@@ -235,14 +222,6 @@ private:
     // Working room of the horizontal search and removal, made with the tables.
     const std::unique_ptr<TCarverScratch> scratch;
 
-    // Steering: the removals with weights, and the weights as the masks give them.
-    void RemoveWeightedColumnSeam();
-    void RemoveWeightedRowSeam();
-    void FillWeights();
-    void Rebias(int32_t fromCap, int32_t toCap);
-    TPixelMask protectMask;
-    TPixelMask removeMask;
-    int32_t weightCap = protectWeight;   // softProtectWeight while a blocked seam is removed
     TEnergyKind requestedEnergy = TEnergyKind::Gradient;   // as SetEnergy left it
     TEnergyKind energyKind = TEnergyKind::Gradient;        // the tables' own: set by ResetPass
     // The direction of the seam removed last, whose trace the scratch holds.

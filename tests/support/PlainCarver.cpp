@@ -30,15 +30,15 @@ void TPlainCarver::Reset()
     if (cells->weights) {
         // Removal wins where both masks mark; mask rows run from the top, surface rows from the
         // bottom.
-        weightCap = TSeamCarver::protectWeight;
+        weightCap = TCarverSteering::protectWeight;
         for (int32_t row = 0; row <= lastRow; ++row)
             for (int32_t column = 0; column <= lastColumn; ++column) {
                 const size_t at = size_t(lastRow - row) * size_t(width) + size_t(column);
                 int32_t weight = 0;
                 if (!protectMask.marks.empty() && protectMask.marks[at])
-                    weight = TSeamCarver::protectWeight;
+                    weight = TCarverSteering::protectWeight;
                 if (!removeMask.marks.empty() && removeMask.marks[at])
-                    weight = cells->removeWeight;
+                    weight = cells->steering.removeWeight;
                 (*cells->weights)[row][column] = weight;
             }
     }
@@ -270,7 +270,7 @@ void TPlainCarver::RemoveColumnSeam()
         FindColumnSeam();
         blocked = lastRow >= 1 && minColumnCost == NoCost;
         if (blocked) {
-            SetCap(cells->softProtectWeight);
+            SetCap(cells->steering.softProtectWeight);
             FindColumnSeam();
         }
     } else {
@@ -294,7 +294,7 @@ void TPlainCarver::RemoveColumnSeam()
     minColumnCost = NoCost;
     RefreshEnergyColumns(low, high);
     if (blocked)
-        SetCap(TSeamCarver::protectWeight);
+        SetCap(TCarverSteering::protectWeight);
 }
 
 void TPlainCarver::RemoveRowSeam()
@@ -312,7 +312,7 @@ void TPlainCarver::RemoveRowSeam()
         FindRowSeam();
         blocked = lastColumn >= 1 && minRowCost == NoCost;
         if (blocked) {
-            SetCap(cells->softProtectWeight);
+            SetCap(cells->steering.softProtectWeight);
             FindRowSeam();
         }
     } else {
@@ -336,5 +336,5 @@ void TPlainCarver::RemoveRowSeam()
     minRowCost = NoCost;
     RefreshEnergyRows(low, high);
     if (blocked)
-        SetCap(TSeamCarver::protectWeight);
+        SetCap(TCarverSteering::protectWeight);
 }

@@ -66,7 +66,7 @@ public:
     int32_t& removedColumns;
     int32_t& removedRows;
 
-    int32_t weightCap = TSeamCarver::protectWeight;   // the protection's share while searching
+    int32_t weightCap = TCarverSteering::protectWeight;   // the protection's share while searching
     TEnergyKind energyKind = TEnergyKind::Gradient;
 
 private:

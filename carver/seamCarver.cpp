@@ -10,23 +10,6 @@
 #include "platform/IEBitmap.h"
 #include "surface/Varnosurfaceien.h"
 
-namespace {
-// Predecessors are weighed in this order; with strict comparisons the straight one wins a tie,
-// and the left one wins a tie against the right one.
-constexpr int32_t neighbourOffsets[3] = {0, -1, +1};
-const uint8_t blackPixel[3] = {0, 0, 0};
-
-int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
-{
-    int32_t sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        const int32_t d = int32_t(a[k]) - int32_t(b[k]);
-        sum += d * d;
-    }
-    return sum;
-}
-}  // namespace
-
 std::unique_ptr<TVarnoSurfaceIen> TSeamCarver::MakeWorkSurface(const TIEBitmap& pristine,
                                                                 TIEBitmap& viewBitmap)
 {
@@ -79,23 +62,6 @@ TSeamCarver::~TSeamCarver()
 // ---------------------------------------------------------------------------------------------
 // Energy map
 
-int32_t TSeamCarver::HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                                        int32_t column) const
-{
-    const uint8_t* line = surface.bgrRows[row];
-    const uint8_t* left = column >= 1 ? line + 3 * (column - 1) : blackPixel;
-    const uint8_t* right = column < lastColumn ? line + 3 * (column + 1) : blackPixel;
-    return SquaredDistance(left, right);
-}
-
-int32_t TSeamCarver::VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                                      int32_t column) const
-{
-    const uint8_t* up = row >= 1 ? surface.bgrRows[row - 1] + 3 * column : blackPixel;
-    const uint8_t* down = row < lastRow ? surface.bgrRows[row + 1] + 3 * column : blackPixel;
-    return SquaredDistance(up, down);
-}
-
 TCarverGrid TSeamCarver::Grid() const
 {
     TCarverGrid grid{workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(),
@@ -130,46 +96,10 @@ void TSeamCarver::RefreshEnergyRows(int32_t first, int32_t last)
 // ---------------------------------------------------------------------------------------------
 // Seam search
 
-int32_t TSeamCarver::PreviousRowCost(int32_t row, int32_t column)
-{
-    const int32_t* above = cumulative[row - 1];
-    int32_t best = NoCost;
-    int32_t step = 0;
-    for (const int32_t offset : neighbourOffsets) {
-        const int32_t neighbour = column + offset;
-        // Removed columns are candidates too: the bounds are the whole surface's.
-        if (neighbour < 0 || neighbour > lastColumn)
-            continue;
-        if (above[neighbour] < best) {   // first candidate wins a tie
-            best = above[neighbour];
-            step = offset;
-        }
-    }
-    columnSteps[row][column] = step;
-    return best;
-}
-
-int32_t TSeamCarver::PreviousColumnCost(int32_t row, int32_t column)
-{
-    int32_t best = NoCost;
-    int32_t step = 0;
-    for (const int32_t offset : neighbourOffsets) {
-        const int32_t neighbour = row + offset;
-        if (neighbour < 0 || neighbour > lastRow)
-            continue;
-        const int32_t value = cumulative[neighbour][column - 1];
-        if (value < best) {   // first candidate wins a tie
-            best = value;
-            step = offset;
-        }
-    }
-    rowSteps[row][column] = step;
-    return best;
-}
-
-// The searches below give exactly what PreviousRowCost and PreviousColumnCost give cell by
-// cell (same candidate order, strict comparisons, the whole surface's borders), with the cells
-// taken a vector at a time and, for horizontal seams, a block of columns at a time.
+// The searches below give exactly what PreviousRowCost and PreviousColumnCost
+// (reference/CellRules.h) give cell by cell (same candidate order, strict comparisons, the
+// whole surface's borders), with the cells taken a vector at a time and, for horizontal seams,
+// a block of columns at a time.
 // best <= NoCost and an energy <= 390150: every cost written fits int32.
 void TSeamCarver::FindColumnSeam()
 {
@@ -198,41 +128,6 @@ void TSeamCarver::SetEnergy(TEnergyKind kind)
 
 // ---------------------------------------------------------------------------------------------
 // Seam removal
-
-void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
-{
-    uint8_t* line = workSurface->bgrRows[row];
-    int32_t* energyRow = energy[row];
-    for (int32_t a = column; a > removedColumns; --a) {
-        uint8_t* to = line + 3 * a;
-        const uint8_t* from = line + 3 * (a - 1);
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        energyRow[a] = energyRow[a - 1];
-        if (weights)   // a steering weight goes with its pixel, as the energy does
-            (*weights)[row][a] = (*weights)[row][a - 1];
-    }
-    // The freed pixel joins the black band; its energy entry keeps its value.
-    uint8_t* cleared = line + 3 * removedColumns;
-    cleared[0] = cleared[1] = cleared[2] = 0;
-}
-
-void TSeamCarver::RemovePixelInColumn(int32_t row, int32_t column)
-{
-    for (int32_t a = row; a > removedRows; --a) {
-        uint8_t* to = workSurface->bgrRows[a] + 3 * column;
-        const uint8_t* from = workSurface->bgrRows[a - 1] + 3 * column;
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        energy[a][column] = energy[a - 1][column];
-        if (weights)
-            (*weights)[a][column] = (*weights)[a - 1][column];
-    }
-    uint8_t* cleared = workSurface->bgrRows[removedRows] + 3 * column;
-    cleared[0] = cleared[1] = cleared[2] = 0;
-}
 
 // A step into the removed band takes the first pixel in use of that row at the band's leftover
 // cost, from a search before, which knows nothing of what taking that pixel out costs now: not

@@ -28,7 +28,6 @@
 
 class TIEBitmap;
 class TControl;
-class TVarnoSurfaceBasic;
 class TVarnoSurfaceIen;
 class TCarverScratch;
 struct TCarverGrid;
@@ -83,17 +82,11 @@ public:
     void Lock() { carverLock.lock(); }
     void Unlock() { carverLock.unlock(); }
 
-    // The cell-by-cell rules, one cell a call: an energy's two gradients, a cell's cheapest
-    // predecessor (which also writes its step), and a pixel's removal from one row or column.
-    // They state plainly what the vector kernels (carverKernels.h) do many cells at a time; the
-    // carver's own operations below run the kernels, and the tests' plain reference carver runs
-    // these, so that the two are compared bit for bit.
+    // The operations run the vector kernels (carverKernels.h). The same rules taken one cell at
+    // a time are the plain reference's (reference/CellRules.h), and the two are compared bit for
+    // bit.
 
     // Energy map.
-    int32_t HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                               int32_t column) const;
-    int32_t VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                             int32_t column) const;
     void ComputeEnergy();
     void RefreshEnergyColumns(int32_t first, int32_t last);
     void RefreshEnergyRows(int32_t first, int32_t last);
@@ -101,14 +94,10 @@ public:
     // Seam search.
     void FindColumnSeam();
     void FindRowSeam();
-    int32_t PreviousRowCost(int32_t row, int32_t column);
-    int32_t PreviousColumnCost(int32_t row, int32_t column);
 
     // Seam removal. Asked for a seam with no column (row) left in use, they change nothing.
     void RemoveColumnSeam();
     void RemoveRowSeam();
-    void RemovePixelInRow(int32_t row, int32_t column);
-    void RemovePixelInColumn(int32_t row, int32_t column);
 
     // The worker's Reset pass, public so that a caller without a worker (the command-line tool)
     // can start a carver the way the worker does.

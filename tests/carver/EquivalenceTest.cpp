@@ -24,7 +24,7 @@
 #include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
-#include "support/PlainCarver.h"
+#include "reference/PlainCarver.h"
 
 namespace {
 using TRandom = std::mt19937;

@@ -1,8 +1,8 @@
 #pragma once
 // The carver's inner loops: the energy of a rectangle, the two seam searches and the removal of
 // a traced seam, written for vector units and for the order in which the tables lie in memory.
-// Every loop gives exactly the results of TSeamCarver's cell-by-cell rules (HorizontalGradient,
-// PreviousRowCost, RemovePixelInRow and the others, in seamCarver.cpp): the same
+// Every loop gives exactly the results of the carver's cell-by-cell rules (HorizontalGradient,
+// PreviousRowCost, RemovePixelInRow and the others, in reference/CellRules.h): the same
 // candidate order, the same strict comparisons, the same borders (the whole surface's, so that
 // removed columns and rows stay candidates at whatever the tables hold there). Only the order of
 // independent work and the width of each step differ.

@@ -3,68 +3,12 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
-#include <limits>
-#include <new>
 #include <string>
 
-#include <sys/mman.h>
-
 #include "carver/carverKernels.h"
-#include "platform/Control.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "surface/Varnosurfaceien.h"
-
-namespace {
-// Predecessors are weighed in this order; with strict comparisons the straight one wins a tie,
-// and the left one wins a tie against the right one.
-constexpr int32_t neighbourOffsets[3] = {0, -1, +1};
-const uint8_t blackPixel[3] = {0, 0, 0};
-
-int32_t SquaredDistance(const uint8_t* a, const uint8_t* b)
-{
-    int32_t sum = 0;
-    for (int k = 0; k < 3; ++k) {
-        const int32_t d = int32_t(a[k]) - int32_t(b[k]);
-        sum += d * d;
-    }
-    return sum;
-}
-}  // namespace
-
-TCarverTable::TCarverTable(int32_t width, int32_t height)
-    : block(nullptr, TFreeBlock{0}), rows(new int32_t*[size_t(height)])
-{
-    // Each row starts on a cache line (a few entries more are allocated to allow for it), so
-    // that the kernels' vector stores never straddle two lines.
-    const size_t rowEntries = TableRowEntries(width);
-    const size_t tableBytes = TableBytes(width, height);
-    if (tableBytes >= largeTableBytes) {
-        // Mapped memory reads as zeros; the kernel backs it with huge pages where it can.
-        void* const mapped = mmap(nullptr, tableBytes, PROT_READ | PROT_WRITE,
-                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
-        block = std::unique_ptr<int32_t, TFreeBlock>(static_cast<int32_t*>(mapped),
-                                                      TFreeBlock{tableBytes});
-        madvise(mapped, tableBytes, MADV_HUGEPAGE);
-        for (int32_t row = 0; row < height; ++row)
-            rows[row] = block.get() + rowEntries * size_t(row);
-        return;
-    }
-    ownedRows.reset(new std::unique_ptr<int32_t[]>[size_t(height)]);
-    for (int32_t row = 0; row < height; ++row) {
-        ownedRows[row].reset(new int32_t[size_t(width) + cacheLineEntries - 1]());
-        const size_t intoLine = reinterpret_cast<uintptr_t>(ownedRows[row].get()) % cacheLineBytes;
-        rows[row] = ownedRows[row].get() +
-                    (intoLine ? (cacheLineBytes - intoLine) / sizeof(int32_t) : 0);
-    }
-}
-
-void TCarverTable::TFreeBlock::operator()(int32_t* block) const
-{
-    munmap(block, bytes);
-}
 
 std::unique_ptr<TVarnoSurfaceIen> TSeamCarver::MakeWorkSurface(const TIEBitmap& pristine,
                                                                 TIEBitmap& viewBitmap)
@@ -92,9 +36,7 @@ TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBit
       lastColumn(width - 1), lastRow(height - 1),
       workSurface(MakeWorkSurface(pristine, viewBitmap)), energy(width, height),
       cumulative(width, height), rowSteps(width, height), columnSteps(width, height),
-      removeWeight(-((int32_t(1) << 28) / std::max(width, height))),
-      softProtectWeight(std::max<int32_t>((NoCost - 1) / std::max(width, height) - MaxEnergy, 0)),
-      scratch(std::make_unique<TCarverScratch>(width, height))
+      steering(width, height), scratch(std::make_unique<TCarverScratch>(width, height))
 {
     // The thread may only run once every member exists.
     if (!CreateSuspended)
@@ -120,31 +62,11 @@ TSeamCarver::~TSeamCarver()
 // ---------------------------------------------------------------------------------------------
 // Energy map
 
-int32_t TSeamCarver::HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                                        int32_t column) const
-{
-    const uint8_t* line = surface.bgrRows[row];
-    const uint8_t* left = column >= 1 ? line + 3 * (column - 1) : blackPixel;
-    const uint8_t* right = column < lastColumn ? line + 3 * (column + 1) : blackPixel;
-    return SquaredDistance(left, right);
-}
-
-int32_t TSeamCarver::VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                                      int32_t column) const
-{
-    const uint8_t* up = row >= 1 ? surface.bgrRows[row - 1] + 3 * column : blackPixel;
-    const uint8_t* down = row < lastRow ? surface.bgrRows[row + 1] + 3 * column : blackPixel;
-    return SquaredDistance(up, down);
-}
-
 TCarverGrid TSeamCarver::Grid() const
 {
     TCarverGrid grid{workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(),
                      rowSteps.Rows(), columnSteps.Rows(), lastColumn, lastRow};
-    if (weights) {
-        grid.weights = weights->Rows();
-        grid.weightCap = weightCap;
-    }
+    steering.SteerGrid(grid);
     if (energyKind == TEnergyKind::Forward) {
         grid.forward = true;
         grid.firstColumnInUse = removedColumns;
@@ -174,46 +96,10 @@ void TSeamCarver::RefreshEnergyRows(int32_t first, int32_t last)
 // ---------------------------------------------------------------------------------------------
 // Seam search
 
-int32_t TSeamCarver::PreviousRowCost(int32_t row, int32_t column)
-{
-    const int32_t* above = cumulative[row - 1];
-    int32_t best = NoCost;
-    int32_t step = 0;
-    for (const int32_t offset : neighbourOffsets) {
-        const int32_t neighbour = column + offset;
-        // Removed columns are candidates too: the bounds are the whole surface's.
-        if (neighbour < 0 || neighbour > lastColumn)
-            continue;
-        if (above[neighbour] < best) {   // first candidate wins a tie
-            best = above[neighbour];
-            step = offset;
-        }
-    }
-    columnSteps[row][column] = step;
-    return best;
-}
-
-int32_t TSeamCarver::PreviousColumnCost(int32_t row, int32_t column)
-{
-    int32_t best = NoCost;
-    int32_t step = 0;
-    for (const int32_t offset : neighbourOffsets) {
-        const int32_t neighbour = row + offset;
-        if (neighbour < 0 || neighbour > lastRow)
-            continue;
-        const int32_t value = cumulative[neighbour][column - 1];
-        if (value < best) {   // first candidate wins a tie
-            best = value;
-            step = offset;
-        }
-    }
-    rowSteps[row][column] = step;
-    return best;
-}
-
-// The searches below give exactly what PreviousRowCost and PreviousColumnCost give cell by
-// cell (same candidate order, strict comparisons, the whole surface's borders), with the cells
-// taken a vector at a time and, for horizontal seams, a block of columns at a time.
+// The searches below give exactly what PreviousRowCost and PreviousColumnCost
+// (reference/CellRules.h) give cell by cell (same candidate order, strict comparisons, the
+// whole surface's borders), with the cells taken a vector at a time and, for horizontal seams,
+// a block of columns at a time.
 // best <= NoCost and an energy <= 390150: every cost written fits int32.
 void TSeamCarver::FindColumnSeam()
 {
@@ -243,87 +129,74 @@ void TSeamCarver::SetEnergy(TEnergyKind kind)
 // ---------------------------------------------------------------------------------------------
 // Seam removal
 
-void TSeamCarver::RemovePixelInRow(int32_t row, int32_t column)
-{
-    uint8_t* line = workSurface->bgrRows[row];
-    int32_t* energyRow = energy[row];
-    for (int32_t a = column; a > removedColumns; --a) {
-        uint8_t* to = line + 3 * a;
-        const uint8_t* from = line + 3 * (a - 1);
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        energyRow[a] = energyRow[a - 1];
-        if (weights)   // a steering weight goes with its pixel, as the energy does
-            (*weights)[row][a] = (*weights)[row][a - 1];
-    }
-    // The freed pixel joins the black band; its energy entry keeps its value.
-    uint8_t* cleared = line + 3 * removedColumns;
-    cleared[0] = cleared[1] = cleared[2] = 0;
-}
-
-void TSeamCarver::RemovePixelInColumn(int32_t row, int32_t column)
-{
-    for (int32_t a = row; a > removedRows; --a) {
-        uint8_t* to = workSurface->bgrRows[a] + 3 * column;
-        const uint8_t* from = workSurface->bgrRows[a - 1] + 3 * column;
-        to[0] = from[0];
-        to[1] = from[1];
-        to[2] = from[2];
-        energy[a][column] = energy[a - 1][column];
-        if (weights)
-            (*weights)[a][column] = (*weights)[a - 1][column];
-    }
-    uint8_t* cleared = workSurface->bgrRows[removedRows] + 3 * column;
-    cleared[0] = cleared[1] = cleared[2] = 0;
-}
-
+// A step into the removed band takes the first pixel in use of that row at the band's leftover
+// cost, from a search before, which knows nothing of what taking that pixel out costs now: not
+// its weight, and with forward energy, where that is the whole cost, nothing at all. With either
+// the band is no candidate; left in, it draws the seams to the picture's first column.
+//
+// With weights, no seam below NoCost means that every one crosses protected pixels (a surface
+// one row high scans no end at all, and needs no second look): that one seam is looked for again
+// with the protection softened. Pixels and energies go as without weights, the band's energies
+// computed from the pixels alone; then the weights follow the seam as the removal traced it.
 void TSeamCarver::RemoveColumnSeam()
 {
     // With no column left in use the pixel to clear would lie outside the surface.
     if (removedColumns > lastColumn)
         return;
     lastSeamVertical = true;
-    if (weights) {
-        RemoveWeightedColumnSeam();
-        return;
-    }
-    // A step into the removed band takes the first pixel in use of that row at the band's
-    // leftover cost, from a search before, which knows nothing of what taking that pixel out
-    // costs now: with forward energy, where that is the whole cost, the band is no candidate,
-    // as with weights. Left in, it draws the seams to the picture's first column.
-    if (energyKind == TEnergyKind::Forward && removedColumns >= 1)
+    const bool steered = steering.Steers();
+    if ((steered || energyKind == TEnergyKind::Forward) && removedColumns >= 1)
         for (int32_t row = 0; row <= lastRow; ++row)
             cumulative[row][removedColumns - 1] = NoCost;
     FindColumnSeam();
+    const bool blocked = steered && lastRow >= 1 && minColumnCost == NoCost;
+    if (blocked) {
+        steering.Soften(energy, removedColumns, removedRows);
+        FindColumnSeam();
+    }
     // RemovePixelInRow along the trace, from the last row down to row 0, and
     // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
     // row's neighbours have moved. The refresh reads only pixels, so it makes no difference
     // that it runs before the counters change.
-    RemoveTracedColumnSeam(Grid(), *scratch, removedColumns, seamColumn);
+    TCarverGrid bare = Grid();
+    bare.weights = nullptr;
+    const TSeamSpan span = RemoveTracedColumnSeam(bare, *scratch, removedColumns, seamColumn);
+    if (steered)
+        steering.FollowColumnSeam(energy, scratch->seamPath, span, removedColumns);
     // Only now: every row of the seam was closed with the same removedColumns.
     ++removedColumns;
     minColumnCost = NoCost;
+    if (blocked)
+        steering.Harden(energy, removedColumns, removedRows);
 }
 
+// As RemoveColumnSeam, turned by a quarter.
 void TSeamCarver::RemoveRowSeam()
 {
     if (removedRows > lastRow)
         return;
     lastSeamVertical = false;
-    if (weights) {
-        RemoveWeightedRowSeam();
-        return;
-    }
-    if (energyKind == TEnergyKind::Forward && removedRows >= 1)   // as for columns
+    const bool steered = steering.Steers();
+    if ((steered || energyKind == TEnergyKind::Forward) && removedRows >= 1)
         std::fill_n(cumulative[removedRows - 1], width, NoCost);
     FindRowSeam();
+    const bool blocked = steered && lastColumn >= 1 && minRowCost == NoCost;
+    if (blocked) {
+        steering.Soften(energy, removedColumns, removedRows);
+        FindRowSeam();
+    }
     // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
     // done row by row: a column's cells lie one table row apart, so moving them column by
     // column would touch a new line for every cell.
-    RemoveTracedRowSeam(Grid(), *scratch, removedRows, seamRow);
+    TCarverGrid bare = Grid();
+    bare.weights = nullptr;
+    const TSeamSpan span = RemoveTracedRowSeam(bare, *scratch, removedRows, seamRow);
+    if (steered)
+        steering.FollowRowSeam(energy, scratch->seamPath, span, removedRows);
     ++removedRows;
     minRowCost = NoCost;
+    if (blocked)
+        steering.Harden(energy, removedColumns, removedRows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,10 +243,7 @@ TMark TSeamCarver::MarkAt(int32_t pictureRow, int32_t column) const
 {
     assert(pictureRow >= 0 && pictureRow <= lastRow && column >= 0 && column <= lastColumn &&
            "point outside the surface");
-    if (!weights)
-        return Unmarked;
-    const int32_t weight = (*weights)[lastRow - pictureRow][column];   // surface row 0 is the bottom
-    return weight > 0 ? Protected : weight < 0 ? Removed : Unmarked;
+    return steering.MarkAt(lastRow - pictureRow, column);   // surface row 0 is the bottom
 }
 
 TPixelMask TSeamCarver::MaskInUse(TMark mark) const
@@ -391,100 +261,24 @@ TPixelMask TSeamCarver::MaskInUse(TMark mark) const
     return mask;
 }
 
+void TSeamCarver::SetMasks(const TPixelMask& protect, const TPixelMask& remove)
+{
+    std::lock_guard hold(carverLock);
+    steering.SetMasks(protect, remove);
+}
+
+TMarkedExtent TSeamCarver::MarkedExtent() const
+{
+    return steering.MarkedExtent(removedColumns, removedRows);
+}
+
 std::span<const int32_t> TSeamCarver::LastSeam() const
 {
     return {scratch->seamPath, size_t(lastSeamVertical ? height : width)};
 }
 
 // ---------------------------------------------------------------------------------------------
-// Requests and the worker
-
-void TSeamCarver::Enqueue(TQueue queue, int32_t count)
-{
-    if (queue.count == RequestCapacity && queue.next >= RequestCapacity - 1) {
-        // The last entry has already been taken up by the worker (it reads an entry once, at
-        // the start of the request), so seams folded into it would be lost. Drop the entries
-        // served so far instead: the one at next, under way or not, moves to the front with
-        // next, and the worker's step past it lands on the new request.
-        std::copy(queue.requests + queue.next, queue.requests + queue.count, queue.requests);
-        queue.count -= queue.next;
-        queue.next = 0;
-    }
-    if (queue.count < RequestCapacity) {
-        queue.requests[queue.count++] = count;
-        return;
-    }
-    // A full queue whose last entry is still waiting takes the request into that entry: the
-    // seams are still served, in order, with one refresh fewer. A count below 0 removes
-    // nothing and must not cancel the seams already there.
-    int32_t& last = queue.requests[RequestCapacity - 1];
-    const int64_t merged = int64_t(std::max(last, 0)) + std::max(count, 0);
-    last = int32_t(std::min<int64_t>(merged, std::numeric_limits<int32_t>::max()));
-}
-
-void TSeamCarver::QueueColumns(int32_t count)
-{
-    std::lock_guard hold(carverLock);
-    Enqueue(ColumnQueue(), count);
-}
-
-void TSeamCarver::QueueRows(int32_t count)
-{
-    std::lock_guard hold(carverLock);
-    Enqueue(RowQueue(), count);
-}
-
-void TSeamCarver::SetMode(int32_t newMode)
-{
-    {
-        std::lock_guard hold(carverLock);
-        if (newMode == Reset) {
-            columnRequestCount = columnRequestNext = 0;
-            rowRequestCount = rowRequestNext = 0;
-        } else if (mode.load() == Reset && (newMode == CarveColumns || newMode == CarveRows)) {
-            return;   // the Reset pass runs first and then picks up what is queued
-        }
-        mode.store(newMode);
-    }
-    WakeWorker();
-}
-
-void TSeamCarver::WakeWorker()
-{
-    // Taking wakeMutex after the change means a worker that has just found nothing to do is
-    // either already asleep (and is woken) or has not looked yet (and sees the change).
-    { std::lock_guard hold(wakeMutex); }
-    wakeUp.notify_all();
-}
-
-void TSeamCarver::TerminatedSet()
-{
-    WakeWorker();
-}
-
-void TSeamCarver::WaitForWork()
-{
-    std::unique_lock lock(wakeMutex);
-    wakeUp.wait(lock, [this] {
-        const int32_t current = mode.load();
-        return Terminated() || current == Reset || current == CarveColumns ||
-               current == CarveRows;
-    });
-}
-
-void TSeamCarver::Execute()
-{
-    // Termination is also noticed at every seam of a batch (Abandoned), so the worker ends
-    // after the seam under way.
-    while (!Terminated()) {
-        switch (mode.load()) {
-        case Reset: ResetPass(); break;
-        case CarveColumns: ColumnBatch(); break;
-        case CarveRows: RowBatch(); break;
-        default: WaitForWork(); break;
-        }
-    }
-}
+// The worker's Reset pass
 
 void TSeamCarver::ResetPass()
 {
@@ -494,8 +288,7 @@ void TSeamCarver::ResetPass()
     minColumnCost = NoCost;
     minRowCost = NoCost;
     energyKind = requestedEnergy;
-    if (weights)
-        FillWeights();
+    steering.FillWeights();
     ComputeEnergy();
     if (columnRequestNext < columnRequestCount)
         mode.store(CarveColumns);
@@ -503,62 +296,4 @@ void TSeamCarver::ResetPass()
         mode.store(CarveRows);
     else
         mode.store(Idle);
-}
-
-bool TSeamCarver::Abandoned() const
-{
-    return mode.load() == Reset || Terminated();
-}
-
-void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
-                             TCarverMode ownMode, TCarverMode otherMode)
-{
-    for (;;) {
-        int32_t seams = 0;
-        {
-            std::lock_guard hold(carverLock);
-            if (Abandoned())
-                return;
-            if (queue.next >= queue.count) {
-                // End of the batch, in the same hold as the look at the queue.
-                queue.count = 0;
-                queue.next = 0;
-                if (mode.load() == ownMode)
-                    mode.store(otherQueue.next < otherQueue.count ? otherMode : Idle);
-                return;
-            }
-            seams = queue.requests[queue.next];
-        }
-        // One seam per hold: posting a request or painting waits at most one seam.
-        for (int32_t seam = 0; seam < seams; ++seam) {
-            std::lock_guard hold(carverLock);
-            if (Abandoned())
-                return;
-            (this->*removeSeam)();
-        }
-        // No lock across the wait: the GUI thread needs it to paint and to reset.
-        Synchronize([this] { RefreshView(); });
-        {
-            std::lock_guard hold(carverLock);
-            if (Abandoned())
-                return;
-            ++queue.next;
-        }
-    }
-}
-
-void TSeamCarver::ColumnBatch()
-{
-    ServeBatch(ColumnQueue(), RowQueue(), &TSeamCarver::RemoveColumnSeam, CarveColumns, CarveRows);
-}
-
-void TSeamCarver::RowBatch()
-{
-    ServeBatch(RowQueue(), ColumnQueue(), &TSeamCarver::RemoveRowSeam, CarveRows, CarveColumns);
-}
-
-void TSeamCarver::RefreshView()
-{
-    if (view)
-        view->Update();
 }

@@ -13,7 +13,6 @@
 // pixels. The worker holds it for a whole Reset pass and for each single seam, never while it
 // waits for the GUI thread; the GUI thread never waits for the worker while holding it.
 #include <atomic>
-#include <cstddef>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,12 +21,13 @@
 #include <vector>
 
 #include "carver/carverConstants.h"
+#include "carver/carverSteering.h"
+#include "carver/carverTable.h"
 #include "carver/pixelMasks.h"
 #include "platform/Thread.h"
 
 class TIEBitmap;
 class TControl;
-class TVarnoSurfaceBasic;
 class TVarnoSurfaceIen;
 class TCarverScratch;
 struct TCarverGrid;
@@ -38,29 +38,6 @@ struct TCarverGrid;
 // "Improved seam carving for video retargeting", 2008), so that straight lines across the seam
 // are broken less often.
 enum class TEnergyKind : int32_t { Gradient, Forward };
-
-// height rows of width int32 entries, zeroed, each starting on a 64-byte line;
-// table[row][column] reads as it should. A small table allocates each row by itself; a large
-// one (largeTableBytes and more) lies in one block of huge pages, row after row, because the
-// horizontal search walks a table down its rows a line at a time, and with small pages every
-// row of a photograph is a page of its own and a miss in the address cache.
-class TCarverTable {
-public:
-    TCarverTable(int32_t width, int32_t height);
-    int32_t* operator[](int32_t row) { return rows[row]; }
-    const int32_t* operator[](int32_t row) const { return rows[row]; }
-    // The row table, for the kernels, which may reorder its rows (carverKernels.h).
-    int32_t** Rows() const { return rows.get(); }
-
-private:
-    struct TFreeBlock {
-        size_t bytes;
-        void operator()(int32_t* block) const;
-    };
-    std::unique_ptr<std::unique_ptr<int32_t[]>[]> ownedRows;
-    std::unique_ptr<int32_t, TFreeBlock> block;
-    std::unique_ptr<int32_t*[]> rows;
-};
 
 // The carver's counters as callers see them (TSeamCarver::State).
 struct TCarverState {
@@ -86,7 +63,7 @@ struct TPictureRect {
 class TSeamCarver : public TThread {
 public:
     enum TCarverMode : int32_t { Reset = 0, CarveColumns = 1, CarveRows = 2, Idle = 3 };
-    static constexpr int32_t MaxEnergy = 390150;   // 2 x 3 x 255^2: black beside white both ways
+    static constexpr int32_t MaxEnergy = MaxPixelEnergy;
     static constexpr int32_t RequestCapacity = 1000;
 
     // The carver takes its size from pristine and carves viewBitmap, which must have the same
@@ -105,17 +82,11 @@ public:
     void Lock() { carverLock.lock(); }
     void Unlock() { carverLock.unlock(); }
 
-    // The cell-by-cell rules, one cell a call: an energy's two gradients, a cell's cheapest
-    // predecessor (which also writes its step), and a pixel's removal from one row or column.
-    // They state plainly what the vector kernels (carverKernels.h) do many cells at a time; the
-    // carver's own operations below run the kernels, and the tests' plain reference carver runs
-    // these, so that the two are compared bit for bit.
+    // The operations run the vector kernels (carverKernels.h). The same rules taken one cell at
+    // a time are the plain reference's (reference/CellRules.h), and the two are compared bit for
+    // bit.
 
     // Energy map.
-    int32_t HorizontalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                               int32_t column) const;
-    int32_t VerticalGradient(const TVarnoSurfaceBasic& surface, int32_t row,
-                             int32_t column) const;
     void ComputeEnergy();
     void RefreshEnergyColumns(int32_t first, int32_t last);
     void RefreshEnergyRows(int32_t first, int32_t last);
@@ -123,27 +94,16 @@ public:
     // Seam search.
     void FindColumnSeam();
     void FindRowSeam();
-    int32_t PreviousRowCost(int32_t row, int32_t column);
-    int32_t PreviousColumnCost(int32_t row, int32_t column);
 
     // Seam removal. Asked for a seam with no column (row) left in use, they change nothing.
     void RemoveColumnSeam();
     void RemoveRowSeam();
-    void RemovePixelInRow(int32_t row, int32_t column);
-    void RemovePixelInColumn(int32_t row, int32_t column);
 
     // The worker's Reset pass, public so that a caller without a worker (the command-line tool)
     // can start a carver the way the worker does.
     void ResetPass();
 
-    // Steering by masks. A weight per pixel is added to its energy: protectWeight where the
-    // protect mask marks, removeWeight (negative) where the remove mask marks (removal wins
-    // where both do), 0 elsewhere. The weights move with their pixels as the energies do; a
-    // pixel that joins a removed band loses its weight. So a seam never crosses a protected
-    // pixel while a seam around every protected pixel exists, and runs through pixels marked
-    // for removal before any others. Where every seam must cross protected pixels, that one
-    // seam is looked for with the protection lowered to softProtectWeight, so that it crosses
-    // as few of them as it can.
+    // Steering by masks (carverSteering.h says what the weights do).
     // The masks are the picture's size, as loaded; they take effect at the next Reset pass,
     // which puts the weights back as the masks give them. Set them before Start, or holding
     // carverLock before SetMode(Reset). Two empty masks make the carver what it was without
@@ -203,17 +163,10 @@ public:
     int32_t removedColumns = 0;
     int32_t removedRows = 0;
 
+    // The masks' weights, which move with the pixels, and what is done with them.
+    TCarverSteering steering;
     // The steering weights, [row][column] as the other tables; null while no mask is set.
-    // protectWeight keeps a cost through a protected pixel at NoCost or more, which a search
-    // never takes. removeWeight is -(2^28 / the longer side): a seam (at most that many pixels)
-    // of marked pixels sums to no less than -2^28, so costs stay well inside int32 and a path
-    // through a protected pixel still costs more than NoCost - 2^28 (730 million).
-    std::unique_ptr<TCarverTable> weights;
-    static constexpr int32_t protectWeight = NoCost;
-    const int32_t removeWeight;
-    // Low enough that a seam through protected pixels only stays below NoCost (on surfaces up
-    // to 2562 pixels along a seam): the protection of a picture in which no seam avoids it.
-    const int32_t softProtectWeight;
+    const std::unique_ptr<TCarverTable>& weights = steering.weights;
 
     int32_t columnRequests[RequestCapacity] = {};
     int32_t columnRequestCount = 0;
@@ -258,14 +211,6 @@ private:
     // Working room of the horizontal search and removal, made with the tables.
     const std::unique_ptr<TCarverScratch> scratch;
 
-    // Steering: the removals with weights, and the weights as the masks give them.
-    void RemoveWeightedColumnSeam();
-    void RemoveWeightedRowSeam();
-    void FillWeights();
-    void Rebias(int32_t fromCap, int32_t toCap);
-    TPixelMask protectMask;
-    TPixelMask removeMask;
-    int32_t weightCap = protectWeight;   // softProtectWeight while a blocked seam is removed
     TEnergyKind requestedEnergy = TEnergyKind::Gradient;   // as SetEnergy left it
     TEnergyKind energyKind = TEnergyKind::Gradient;        // the tables' own: set by ResetPass
     // The direction of the seam removed last, whose trace the scratch holds.

@@ -17,7 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureWriter.h"
-#include "support/PictureFiles.h"
+#include "reference/PictureFiles.h"
 
 namespace {
 

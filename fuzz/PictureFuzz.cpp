@@ -14,7 +14,7 @@
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
-#include "support/PlainCarver.h"
+#include "reference/PlainCarver.h"
 
 namespace {
 

@@ -43,7 +43,7 @@
 #include "carver/seamCarver.h"
 #include "carver/seamInsertion.h"
 #include "platform/IEBitmap.h"
-#include "support/PlainCarver.h"
+#include "reference/PlainCarver.h"
 
 namespace {
 // Elapsed time, in milliseconds.

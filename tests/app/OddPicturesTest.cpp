@@ -15,8 +15,8 @@
 
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureReader.h"
-#include "support/PictureFiles.h"
-#include "support/PlainCarver.h"
+#include "reference/PictureFiles.h"
+#include "reference/PlainCarver.h"
 #include "support/SeamcarveRun.h"
 #include "WindowHarness.h"
 

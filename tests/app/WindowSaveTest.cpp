@@ -10,7 +10,7 @@
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureReader.h"
 #include "platform/SaveImageEnDialog.h"
-#include "support/PictureFiles.h"
+#include "reference/PictureFiles.h"
 #include "support/SeamcarveRun.h"
 #include "WindowHarness.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "carver/seamCarver.h"
+#include "reference/CellRules.h"
 #include "support/Pictures.h"
 #include "surface/Varnosurfaceien.h"
 
@@ -108,8 +109,8 @@ TEST(CarverEnergy, BlackBeforeAndWhiteAfterGivesTheLargestEnergy)
         SuspendedCarver setup(PictureFromRows(rows));
         TSeamCarver& carver = *setup.carver;
         carver.ResetPass();
-        EXPECT_EQ(carver.HorizontalGradient(*carver.workSurface, 1, 1), 195075);
-        EXPECT_EQ(carver.VerticalGradient(*carver.workSurface, 1, 1), 195075);
+        EXPECT_EQ(HorizontalGradient(carver, *carver.workSurface, 1, 1), 195075);
+        EXPECT_EQ(VerticalGradient(carver, *carver.workSurface, 1, 1), 195075);
         EXPECT_EQ(carver.energy[1][1], 390150);
     }
 }
@@ -132,10 +133,10 @@ TEST(CarverEnergy, MatchesThePictureOnRandomPictures)
                         << "(" << row << ", " << column << ")";
                     // Both neighbours missing across a one-wide (or along a one-high) picture.
                     if (size.width == 1) {
-                        ASSERT_EQ(carver.HorizontalGradient(*carver.workSurface, row, column), 0);
+                        ASSERT_EQ(HorizontalGradient(carver, *carver.workSurface, row, column), 0);
                     }
                     if (size.height == 1) {
-                        ASSERT_EQ(carver.VerticalGradient(*carver.workSurface, row, column), 0);
+                        ASSERT_EQ(VerticalGradient(carver, *carver.workSurface, row, column), 0);
                     }
                 }
         }
@@ -185,7 +186,7 @@ TEST(CarverEnergy, ComputeEnergyLeavesTheRemovedColumnsAndCoversEveryRow)
     // The first column in use sees the black band at its left, as column 0 sees the edge:
     // its gradient across is its right neighbour's squares.
     const Bgr right = PixelAt(setup.view, 4, 3);
-    EXPECT_EQ(carver.HorizontalGradient(*carver.workSurface, 4, 2),
+    EXPECT_EQ(HorizontalGradient(carver, *carver.workSurface, 4, 2),
               right.b * right.b + right.g * right.g + right.r * right.r);
 }
 

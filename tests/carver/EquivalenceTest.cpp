@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -24,7 +25,7 @@
 #include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
-#include "support/PlainCarver.h"
+#include "reference/PlainCarver.h"
 
 namespace {
 using TRandom = std::mt19937;
@@ -309,6 +310,37 @@ INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(KernelCas
                                     (info.param.searchThreads > 1 ? "_twoThreads" : "");
                          });
 
+// What a failure names: the seed, the size and the kind of the picture it was made from.
+std::string PictureTrace(uint32_t seed, int32_t width, int32_t height, TPictureKind kind)
+{
+    std::ostringstream trace;
+    trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
+    return trace.str();
+}
+
+// A picture's size and the seams to take out of it.
+struct TPlanCase {
+    int32_t width, height;
+    std::string plan;
+};
+
+// Every case's plan on a picture of every kind, each picture from a seed of its own (seeds
+// firstSeed + 1 on), until the first fatal failure.
+void PlansOnEveryKind(std::span<const TPlanCase> cases, std::span<const TPictureKind> kinds,
+                      uint32_t firstSeed, TEnergyKind energy)
+{
+    uint32_t seed = firstSeed;
+    for (const TPlanCase& testCase : cases)
+        for (const TPictureKind kind : kinds) {
+            TRandom random(++seed);
+            SCOPED_TRACE(PictureTrace(seed, testCase.width, testCase.height, kind));
+            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random), energy);
+            RunPlan(pair, testCase.plan);
+            if (testing::Test::HasFatalFailure())
+                return;
+        }
+}
+
 void RandomPicturesAndPlans(TEnergyKind energy)
 {
     for (uint32_t seed = 1; seed <= 80; ++seed) {
@@ -316,9 +348,7 @@ void RandomPicturesAndPlans(TEnergyKind energy)
         const int32_t width = Uniform(random, 1, 48);
         const int32_t height = Uniform(random, 1, 48);
         const auto kind = TPictureKind(Uniform(random, 0, 3));
-        std::ostringstream trace;
-        trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
-        SCOPED_TRACE(trace.str());
+        SCOPED_TRACE(PictureTrace(seed, width, height, kind));
         TCarverPair pair(MakePicture(width, height, kind, random), energy);
         RunPlan(pair, RandomPlan(width, height, Uniform(random, 1, width + height), random));
         if (testing::Test::HasFatalFailure())
@@ -346,10 +376,7 @@ void SizesAroundVectorLengths(TEnergyKind energy)
         for (const int32_t height : {1, 2, 3, 9, 17, 33}) {
             TRandom random(++seed);
             const auto kind = TPictureKind(seed % 4);
-            std::ostringstream trace;
-            trace << "seed " << seed << ": " << width << " x " << height << ", kind "
-                  << int(kind);
-            SCOPED_TRACE(trace.str());
+            SCOPED_TRACE(PictureTrace(seed, width, height, kind));
             TCarverPair pair(MakePicture(width, height, kind, random), energy);
             // The transposed size too: the horizontal search meets the same tails.
             TCarverPair transposed(MakePicture(height, width, kind, random), energy);
@@ -374,11 +401,7 @@ TEST_P(CarverEquivalence, ForwardEnergySizesAroundVectorLengths)
 // the end, which must change nothing in either carver.
 void RemovingAllButOneColumnOrRow(TEnergyKind energy)
 {
-    struct TCase {
-        int32_t width, height;
-        std::string plan;
-    };
-    const TCase cases[] = {
+    const TPlanCase cases[] = {
         {1, 1, "CRCR"},
         {2, 2, "CR"},
         {9, 1, Repeat('C', 8) + "CR"},
@@ -390,20 +413,9 @@ void RemovingAllButOneColumnOrRow(TEnergyKind energy)
         {16, 16, Repeat('C', 8) + Repeat('R', 15) + Repeat('C', 7) + "C"},
         {33, 5, "CRCRCRCR" + Repeat('C', 28)},
     };
-    uint32_t seed = 2000;
-    for (const TCase& testCase : cases)
-        for (const TPictureKind kind : {TPictureKind::FlatAreas, TPictureKind::Noise,
-                                         TPictureKind::ExtremeContrast}) {
-            TRandom random(++seed);
-            std::ostringstream trace;
-            trace << "seed " << seed << ": " << testCase.width << " x " << testCase.height
-                  << ", kind " << int(kind);
-            SCOPED_TRACE(trace.str());
-            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random), energy);
-            RunPlan(pair, testCase.plan);
-            if (testing::Test::HasFatalFailure())
-                return;
-        }
+    const TPictureKind kinds[] = {TPictureKind::FlatAreas, TPictureKind::Noise,
+                                  TPictureKind::ExtremeContrast};
+    PlansOnEveryKind(cases, kinds, 2000, energy);
 }
 
 TEST_P(CarverEquivalence, RemovingAllButOneColumnOrRow)
@@ -468,30 +480,15 @@ TEST_P(CarverEquivalence, CostsReachingNoCost)
 // and a last block of every width from one column to a full block.
 void TallPictures(TEnergyKind energy)
 {
-    struct TCase {
-        int32_t width, height;
-        std::string plan;
-    };
-    const TCase cases[] = {
+    const TPlanCase cases[] = {
         {17, 530, Repeat('R', 20) + "CRCR" + Repeat('R', 6)},
         {40, 272, Repeat('R', 18) + "CCR"},
         {47, 287, "CR" + Repeat('R', 16)},
         {33, 1040, "RRCRR"},
         {48, 257, Repeat('R', 3) + "C"},
     };
-    uint32_t seed = 5000;
-    for (const TCase& testCase : cases)
-        for (const TPictureKind kind : {TPictureKind::FlatAreas, TPictureKind::Noise}) {
-            TRandom random(++seed);
-            std::ostringstream trace;
-            trace << "seed " << seed << ": " << testCase.width << " x " << testCase.height
-                  << ", kind " << int(kind);
-            SCOPED_TRACE(trace.str());
-            TCarverPair pair(MakePicture(testCase.width, testCase.height, kind, random), energy);
-            RunPlan(pair, testCase.plan);
-            if (testing::Test::HasFatalFailure())
-                return;
-        }
+    const TPictureKind kinds[] = {TPictureKind::FlatAreas, TPictureKind::Noise};
+    PlansOnEveryKind(cases, kinds, 5000, energy);
 }
 
 TEST_P(CarverEquivalence, TallPictures)
@@ -663,9 +660,7 @@ void MasksOnRandomPicturesAndPlans(TEnergyKind energy)
         const int32_t width = Uniform(random, 1, 40);
         const int32_t height = Uniform(random, 1, 40);
         const auto kind = TPictureKind(Uniform(random, 0, 3));
-        std::ostringstream trace;
-        trace << "seed " << seed << ": " << width << " x " << height << ", kind " << int(kind);
-        SCOPED_TRACE(trace.str());
+        SCOPED_TRACE(PictureTrace(seed, width, height, kind));
         TCarverPair pair(MakePicture(width, height, kind, random), energy);
         const TPixelMask protect = RandomMask(width, height, Uniform(random, 0, 3), random);
         const TPixelMask remove = RandomMask(width, height, Uniform(random, seed % 3 ? 0 : 1, 2),

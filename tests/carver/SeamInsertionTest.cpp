@@ -11,7 +11,7 @@
 #include "carver/seamInsertion.h"
 #include "platform/Exception.h"
 #include "support/Pictures.h"
-#include "support/PlainInsertion.h"
+#include "reference/PlainInsertion.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
-#include "support/PictureFiles.h"
+#include "reference/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/Exception.h"
-#include "support/PlainCarver.h"
+#include "reference/PlainCarver.h"
 
 namespace {
 // Channel k of the pixel at (surface row, column) of a bitmap: surface row 0 is the bottom row.

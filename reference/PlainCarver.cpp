@@ -1,5 +1,6 @@
 #include "PlainCarver.h"
 
+#include "reference/CellRules.h"
 #include "surface/Varnosurfaceien.h"
 
 TPlainCarver::TPlainCarver(const TIEBitmap& picture)
@@ -30,15 +31,15 @@ void TPlainCarver::Reset()
     if (cells->weights) {
         // Removal wins where both masks mark; mask rows run from the top, surface rows from the
         // bottom.
-        weightCap = TSeamCarver::protectWeight;
+        weightCap = TCarverSteering::protectWeight;
         for (int32_t row = 0; row <= lastRow; ++row)
             for (int32_t column = 0; column <= lastColumn; ++column) {
                 const size_t at = size_t(lastRow - row) * size_t(width) + size_t(column);
                 int32_t weight = 0;
                 if (!protectMask.marks.empty() && protectMask.marks[at])
-                    weight = TSeamCarver::protectWeight;
+                    weight = TCarverSteering::protectWeight;
                 if (!removeMask.marks.empty() && removeMask.marks[at])
-                    weight = cells->removeWeight;
+                    weight = cells->steering.removeWeight;
                 (*cells->weights)[row][column] = weight;
             }
     }
@@ -62,8 +63,8 @@ int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
     if (energyKind == TEnergyKind::Forward)
         return Bias(row, column, weightCap);
-    return cells->HorizontalGradient(*cells->workSurface, row, column) +
-           cells->VerticalGradient(*cells->workSurface, row, column) +
+    return HorizontalGradient(*cells, *cells->workSurface, row, column) +
+           VerticalGradient(*cells, *cells->workSurface, row, column) +
            Bias(row, column, weightCap);
 }
 
@@ -204,13 +205,13 @@ int32_t TPlainCarver::ForwardPreviousColumnCost(int32_t row, int32_t column)
 int32_t TPlainCarver::PreviousRowCost(int32_t row, int32_t column)
 {
     return energyKind == TEnergyKind::Forward ? ForwardPreviousRowCost(row, column)
-                                              : cells->PreviousRowCost(row, column);
+                                              : ::PreviousRowCost(*cells, row, column);
 }
 
 int32_t TPlainCarver::PreviousColumnCost(int32_t row, int32_t column)
 {
     return energyKind == TEnergyKind::Forward ? ForwardPreviousColumnCost(row, column)
-                                              : cells->PreviousColumnCost(row, column);
+                                              : ::PreviousColumnCost(*cells, row, column);
 }
 
 void TPlainCarver::FindColumnSeam()
@@ -270,7 +271,7 @@ void TPlainCarver::RemoveColumnSeam()
         FindColumnSeam();
         blocked = lastRow >= 1 && minColumnCost == NoCost;
         if (blocked) {
-            SetCap(cells->softProtectWeight);
+            SetCap(cells->steering.softProtectWeight);
             FindColumnSeam();
         }
     } else {
@@ -282,19 +283,19 @@ void TPlainCarver::RemoveColumnSeam()
     for (int32_t row = lastRow; row >= 1; --row) {
         low = column < low ? column : low;
         high = column > high ? column : high;
-        cells->RemovePixelInRow(row, column);
+        RemovePixelInRow(*cells, row, column);
         column = column + columnSteps[row][column];
     }
     low = column < low ? column : low;
     high = column > high ? column : high;
-    cells->RemovePixelInRow(0, column);
+    RemovePixelInRow(*cells, 0, column);
     if (cells->weights)
         ClearFreedWeights(true);
     removedColumns = removedColumns + 1;
     minColumnCost = NoCost;
     RefreshEnergyColumns(low, high);
     if (blocked)
-        SetCap(TSeamCarver::protectWeight);
+        SetCap(TCarverSteering::protectWeight);
 }
 
 void TPlainCarver::RemoveRowSeam()
@@ -312,7 +313,7 @@ void TPlainCarver::RemoveRowSeam()
         FindRowSeam();
         blocked = lastColumn >= 1 && minRowCost == NoCost;
         if (blocked) {
-            SetCap(cells->softProtectWeight);
+            SetCap(cells->steering.softProtectWeight);
             FindRowSeam();
         }
     } else {
@@ -324,17 +325,17 @@ void TPlainCarver::RemoveRowSeam()
     for (int32_t column = lastColumn; column >= 1; --column) {
         low = row < low ? row : low;
         high = row > high ? row : high;
-        cells->RemovePixelInColumn(row, column);
+        RemovePixelInColumn(*cells, row, column);
         row = row + rowSteps[row][column];
     }
     low = row < low ? row : low;
     high = row > high ? row : high;
-    cells->RemovePixelInColumn(row, 0);
+    RemovePixelInColumn(*cells, row, 0);
     if (cells->weights)
         ClearFreedWeights(false);
     removedRows = removedRows + 1;
     minRowCost = NoCost;
     RefreshEnergyRows(low, high);
     if (blocked)
-        SetCap(TSeamCarver::protectWeight);
+        SetCap(TCarverSteering::protectWeight);
 }

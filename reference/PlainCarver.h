@@ -1,8 +1,7 @@
 #pragma once
 // The carver written as plainly as its rules read: one cell, one call, one bounds test at a
-// time, in the order the rules give. The cells are TSeamCarver's own cell-by-cell rules
-// (HorizontalGradient, VerticalGradient, PreviousRowCost, PreviousColumnCost, RemovePixelInRow,
-// RemovePixelInColumn) on a carver that is never started; what is written here is only the
+// time, in the order the rules give. The cells are the carver's cell-by-cell rules
+// (CellRules.h) on a TSeamCarver that is never started; what is written here is only the
 // order in which the cells are taken, and forward energy's predecessor rules, which the product
 // has only in its kernels. The product's energy, searches and removals run the
 // vector kernels instead, which share no code with these loops or with those rules, so the
@@ -66,7 +65,7 @@ public:
     int32_t& removedColumns;
     int32_t& removedRows;
 
-    int32_t weightCap = TSeamCarver::protectWeight;   // the protection's share while searching
+    int32_t weightCap = TCarverSteering::protectWeight;   // the protection's share while searching
     TEnergyKind energyKind = TEnergyKind::Gradient;
 
 private:

@@ -25,9 +25,11 @@ struct TFormatEntry {
     const char* saver;
 };
 
-// The saver named for BMP, which the program writes itself (WriteBmp). Inline, so that every
-// file compares against the same pointer.
-inline constexpr const char* ownBmpWriter = "own BMP writer";
+// The saver named for BMP, which the program writes itself (WriteBmp). The files compare the
+// table's saver with it by address, so it is one inline array: a pointer to a string literal
+// would point at a copy of the literal in each file that uses it wherever the compiler does not
+// merge them (unoptimised builds), and BMP would go to ImageMagick there.
+inline constexpr char ownBmpWriter[] = "own BMP writer";
 
 // The text with its ASCII letters in lower case.
 std::string Lower(std::string text);

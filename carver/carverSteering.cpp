@@ -168,3 +168,53 @@ TMark TCarverSteering::MarkAt(int32_t row, int32_t column) const
     const int32_t weight = (*weights)[row][column];
     return weight > 0 ? Protected : weight < 0 ? Removed : Unmarked;
 }
+
+void TCarverSteering::MarkPoints(std::span<const TSurfacePoint> points, TMark mark)
+{
+    if (!weights) {
+        if (mark == Unmarked)
+            return;   // nothing is marked, so nothing to unmark
+        weights = std::make_unique<TCarverTable>(width, height);   // zeroed
+    }
+    const int32_t weight = mark == Protected ? protectWeight : mark == Removed ? removeWeight : 0;
+    for (const TSurfacePoint point : points)
+        (*weights)[point.row][point.column] = weight;
+}
+
+void TCarverSteering::ClearPoints(int32_t firstColumn, int32_t firstRow)
+{
+    if (!weights)
+        return;
+    for (int32_t row = firstRow; row < height; ++row)
+        std::fill((*weights)[row] + firstColumn, (*weights)[row] + width, 0);
+}
+
+TCarverSteering::TSaved TCarverSteering::Save() const
+{
+    TSaved saved;
+    saved.steers = weights != nullptr;
+    if (weights) {
+        saved.weights.resize(size_t(width) * size_t(height));
+        for (int32_t row = 0; row < height; ++row)
+            std::copy_n((*weights)[row], width, &saved.weights[size_t(row) * size_t(width)]);
+    }
+    saved.protectMask = protectMask;
+    saved.removeMask = removeMask;
+    saved.weightCap = weightCap;
+    return saved;
+}
+
+void TCarverSteering::Load(const TSaved& saved)
+{
+    if (!saved.steers) {
+        weights.reset();
+    } else {
+        if (!weights)
+            weights = std::make_unique<TCarverTable>(width, height);
+        for (int32_t row = 0; row < height; ++row)
+            std::copy_n(&saved.weights[size_t(row) * size_t(width)], width, (*weights)[row]);
+    }
+    protectMask = saved.protectMask;
+    removeMask = saved.removeMask;
+    weightCap = saved.weightCap;
+}

@@ -12,10 +12,13 @@
 // picture in use are the carver's and are handed in with each call, under carverLock.
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "carver/carverConstants.h"
 #include "carver/carverTable.h"
 #include "carver/pixelMasks.h"
+#include "carver/seamLog.h"
 
 struct TCarverGrid;
 struct TSeamSpan;
@@ -49,6 +52,24 @@ public:
                           int32_t cleared);
     void FollowRowSeam(TCarverTable& energy, const int32_t* seamTrace, const TSeamSpan& span,
                        int32_t cleared);
+
+    // Marks given to pixels of a carved picture: the weight of mark at each point, turning the
+    // steering on (every other weight 0) when it is off. The points' energies are the caller's
+    // to compute again; the masks, which a Reset pass fills the weights from, are not touched.
+    void MarkPoints(std::span<const TSurfacePoint> points, TMark mark);
+    // Every weight 0 from firstColumn and firstRow on; the band's are 0 already.
+    void ClearPoints(int32_t firstColumn, int32_t firstRow);
+
+    // What Undo puts back: the weights, the masks and the cap.
+    struct TSaved {
+        std::vector<int32_t> weights;   // row after row; empty while the steering is off
+        bool steers = false;
+        TPixelMask protectMask;
+        TPixelMask removeMask;
+        int32_t weightCap = protectWeight;
+    };
+    TSaved Save() const;
+    void Load(const TSaved& saved);
 
     // The pixels marked for removal in the picture in use, from firstColumn and firstRow on.
     TMarkedExtent MarkedExtent(int32_t firstColumn, int32_t firstRow) const;

@@ -51,6 +51,8 @@ void TSeamCarver::SetMode(int32_t newMode)
         if (newMode == Reset) {
             columnRequestCount = columnRequestNext = 0;
             rowRequestCount = rowRequestNext = 0;
+            servingMode = Idle;
+            servedSeams = 0;
         } else if (mode.load() == Reset && (newMode == CarveColumns || newMode == CarveRows)) {
             return;   // the Reset pass runs first and then picks up what is queued
         }
@@ -96,19 +98,33 @@ void TSeamCarver::Execute()
     }
 }
 
-bool TSeamCarver::Abandoned() const
+bool TSeamCarver::Abandoned(uint64_t restoresAtStart) const
 {
-    return mode.load() == Reset || Terminated();
+    return mode.load() == Reset || restores != restoresAtStart || Terminated();
+}
+
+std::vector<int32_t> TSeamCarver::Unserved(const int32_t* requests, int32_t count, int32_t next,
+                                           TCarverMode ownMode) const
+{
+    std::vector<int32_t> unserved(requests + std::min(next, count), requests + count);
+    if (servingMode == ownMode && !unserved.empty())
+        unserved.front() = std::max(unserved.front() - servedSeams, 0);
+    return unserved;
 }
 
 void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
                              TCarverMode ownMode, TCarverMode otherMode)
 {
+    uint64_t restoresAtStart = 0;
+    {
+        std::lock_guard hold(carverLock);
+        restoresAtStart = restores;
+    }
     for (;;) {
         int32_t seams = 0;
         {
             std::lock_guard hold(carverLock);
-            if (Abandoned())
+            if (Abandoned(restoresAtStart))
                 return;
             if (queue.next >= queue.count) {
                 // End of the batch, in the same hold as the look at the queue.
@@ -119,21 +135,26 @@ void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver:
                 return;
             }
             seams = queue.requests[queue.next];
+            servingMode = ownMode;
+            servedSeams = 0;
         }
         // One seam per hold: posting a request or painting waits at most one seam.
         for (int32_t seam = 0; seam < seams; ++seam) {
             std::lock_guard hold(carverLock);
-            if (Abandoned())
+            if (Abandoned(restoresAtStart))
                 return;
             (this->*removeSeam)();
+            ++servedSeams;
         }
         // No lock across the wait: the GUI thread needs it to paint and to reset.
         Synchronize([this] { RefreshView(); });
         {
             std::lock_guard hold(carverLock);
-            if (Abandoned())
+            if (Abandoned(restoresAtStart))
                 return;
             ++queue.next;
+            servingMode = Idle;
+            servedSeams = 0;
         }
     }
 }

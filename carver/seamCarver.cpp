@@ -161,6 +161,7 @@ void TSeamCarver::RemoveColumnSeam()
     TCarverGrid bare = Grid();
     bare.weights = nullptr;
     const TSeamSpan span = RemoveTracedColumnSeam(bare, *scratch, removedColumns, seamColumn);
+    seamLog.Append(true, removedColumns, {scratch->seamPath, size_t(height)});
     if (steered)
         steering.FollowColumnSeam(energy, scratch->seamPath, span, removedColumns);
     // Only now: every row of the seam was closed with the same removedColumns.
@@ -191,6 +192,7 @@ void TSeamCarver::RemoveRowSeam()
     TCarverGrid bare = Grid();
     bare.weights = nullptr;
     const TSeamSpan span = RemoveTracedRowSeam(bare, *scratch, removedRows, seamRow);
+    seamLog.Append(false, removedRows, {scratch->seamPath, size_t(width)});
     if (steered)
         steering.FollowRowSeam(energy, scratch->seamPath, span, removedRows);
     ++removedRows;
@@ -288,6 +290,7 @@ void TSeamCarver::ResetPass()
     minColumnCost = NoCost;
     minRowCost = NoCost;
     energyKind = requestedEnergy;
+    seamLog.Clear();
     steering.FillWeights();
     ComputeEnergy();
     if (columnRequestNext < columnRequestCount)

@@ -24,6 +24,7 @@
 #include "carver/carverSteering.h"
 #include "carver/carverTable.h"
 #include "carver/pixelMasks.h"
+#include "carver/seamLog.h"
 #include "platform/Thread.h"
 
 class TIEBitmap;
@@ -31,6 +32,7 @@ class TControl;
 class TVarnoSurfaceIen;
 class TCarverScratch;
 struct TCarverGrid;
+struct TCarverSnapshot;
 
 // What a seam's cost counts. Gradient: the energy of every pixel the seam takes out (the
 // squared colour differences of its neighbours across and along). Forward: the new edges its
@@ -144,6 +146,24 @@ public:
     // seam is removed.
     std::span<const int32_t> LastSeam() const;
 
+    // Undo and Redo (carverSnapshot.h). Snapshot copies the carver between two seams, Restore
+    // puts such a copy back and has the worker carry on with the requests it held; a seam under
+    // way is finished first. Both take carverLock, and neither waits for the worker's requests.
+    std::shared_ptr<const TCarverSnapshot> Snapshot() const;
+    void Restore(const TCarverSnapshot& snapshot);
+
+    // Marks on a carved picture. The pixels of the picture in use at points get mark (Unmarked
+    // erases), and the seams from the next one on steer by it, the carve kept. The masks stay
+    // as they are: a Reset pass puts the weights back from them, so whoever marks here hands
+    // the loaded picture's marks over with SetMasks before the next Reset. Caller holds
+    // carverLock while the worker runs. Points outside the picture in use are refused.
+    void MarkInUse(std::span<const TSurfacePoint> points, TMark mark);
+    // Every mark in the picture in use goes, the carve kept.
+    void ClearMarksInUse();
+    // The seams removed since the Reset pass, which follow a pixel back to where it was loaded
+    // and forward to where it is (caller holds carverLock while the worker runs).
+    const TSeamLog& Seams() const { return seamLog; }
+
     // The fields are the carver's working state; the operations above and the tests read them
     // directly, under carverLock whenever the worker runs.
     TControl* const view;
@@ -192,9 +212,12 @@ private:
     static void Enqueue(TQueue queue, int32_t count);
     void ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
                     TCarverMode ownMode, TCarverMode otherMode);
-    // A batch is left at its next look at the lock when a Reset is posted or the worker is
-    // asked to end.
-    bool Abandoned() const;
+    // A batch is left at its next look at the lock when a Reset is posted, a snapshot is
+    // restored since the batch began (restores counts them), or the worker is asked to end.
+    bool Abandoned(uint64_t restoresAtStart) const;
+    // The queue of the unserved requests, the seams of the one under way still to come first.
+    std::vector<int32_t> Unserved(const int32_t* requests, int32_t count, int32_t next,
+                                  TCarverMode ownMode) const;
     void ColumnBatch();
     void RowBatch();
     void RefreshView();
@@ -215,6 +238,12 @@ private:
     TEnergyKind energyKind = TEnergyKind::Gradient;        // the tables' own: set by ResetPass
     // The direction of the seam removed last, whose trace the scratch holds.
     bool lastSeamVertical = true;
+    TSeamLog seamLog;
+    // Under carverLock: how many snapshots were restored, and which request the worker is
+    // serving (servingMode, Idle for none) with how many of its seams are out.
+    uint64_t restores = 0;
+    TCarverMode servingMode = Idle;
+    int32_t servedSeams = 0;
 
     // The idle worker sleeps on this until SetMode or Terminate wakes it.
     std::mutex wakeMutex;

@@ -339,3 +339,33 @@ void TPlainCarver::RemoveRowSeam()
     if (blocked)
         SetCap(TCarverSteering::protectWeight);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Marks on the carved picture
+
+void TPlainCarver::MarkInUse(const std::vector<TSurfacePoint>& points, TMark mark)
+{
+    if (!cells->weights) {
+        if (mark == Unmarked)
+            return;
+        cells->steering.weights = std::make_unique<TCarverTable>(width, height);
+    }
+    const int32_t weight = mark == Protected   ? TCarverSteering::protectWeight
+                           : mark == Removed ? cells->steering.removeWeight
+                                             : 0;
+    for (const TSurfacePoint point : points) {
+        (*cells->weights)[point.row][point.column] = weight;
+        energy[point.row][point.column] = PixelEnergy(point.row, point.column);
+    }
+}
+
+void TPlainCarver::ClearMarksInUse()
+{
+    if (!cells->weights)
+        return;
+    for (int32_t row = removedRows; row <= lastRow; ++row)
+        for (int32_t column = removedColumns; column <= lastColumn; ++column) {
+            (*cells->weights)[row][column] = 0;
+            energy[row][column] = PixelEnergy(row, column);
+        }
+}

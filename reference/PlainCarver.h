@@ -12,6 +12,7 @@
 // removedColumns..lastColumn and rows removedRows..lastRow; everything outside it is black.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
@@ -45,6 +46,11 @@ public:
     // With no column (row) left in use they change nothing, as the product does.
     void RemoveColumnSeam();
     void RemoveRowSeam();
+
+    // Marks on the carved picture, as TSeamCarver::MarkInUse and ClearMarksInUse give them:
+    // each pixel's weight, and its energy computed again.
+    void MarkInUse(const std::vector<TSurfacePoint>& points, TMark mark);
+    void ClearMarksInUse();
 
     TIEBitmap pixels;   // the carved picture, rows from the top as in any TIEBitmap
     // Whose cells these are: it carves pixels, and holds the tables and counters below.

@@ -125,8 +125,12 @@ void TMarkBrush::PaintAt(QPointF viewPoint, bool erase)
     const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
     const int32_t steps = std::max(int32_t(std::ceil(length / (radius / 2))), 1);
     bool changed = false;
-    for (int32_t step = 1; step <= steps; ++step)
-        changed = marks.PaintDisc(from + (to - from) * (double(step) / steps), radius, mark) || changed;
+    for (int32_t step = 1; step <= steps; ++step) {
+        const QPointF centre = from + (to - from) * (double(step) / steps);
+        changed = (hooks.paintDisc ? hooks.paintDisc(centre, radius, mark)
+                                   : marks.PaintDisc(centre, radius, mark)) ||
+                  changed;
+    }
     lastPaintPoint = viewPoint;
     if (!changed)
         return;

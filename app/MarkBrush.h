@@ -25,6 +25,9 @@ struct TMarkBrushHooks {
     // A stroke begins, before its first disc: marks belong to the loaded picture's pixels, so
     // a carved picture is put back first.
     std::function<void()> strokeStarts;
+    // Paints one disc of the stroke (picture pixels, rows from the top) and says whether a
+    // mark changed; without it the disc goes into the loaded picture's marks as they are.
+    std::function<bool(QPointF centre, double radius, TMark mark)> paintDisc;
     // A disc of the stroke changed marks: they now differ from what the carver has.
     std::function<void()> marksPainted;
     // The stroke is over: changed marks go to the carver.

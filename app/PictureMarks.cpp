@@ -17,26 +17,22 @@ bool TPictureMarks::Any(TMark mark) const
 
 bool TPictureMarks::PaintDisc(QPointF centre, double radius, TMark mark)
 {
-    if (plane.empty() || !(radius > 0))
-        return false;
-    // Pixel (row, column) has its centre at (column + 0.5, row + 0.5).
-    const int32_t top = std::max(int32_t(std::floor(centre.y() - radius)), 0);
-    const int32_t bottom = std::min(int32_t(std::ceil(centre.y() + radius)), height - 1);
     bool changed = false;
-    for (int32_t row = top; row <= bottom; ++row) {
-        const double dy = row + 0.5 - centre.y();
-        const double reach = radius * radius - dy * dy;
-        if (reach < 0)
-            continue;
-        const double half = std::sqrt(reach);
-        const int32_t left = std::max(int32_t(std::ceil(centre.x() - half - 0.5)), 0);
-        const int32_t right = std::min(int32_t(std::floor(centre.x() + half - 0.5)), width - 1);
+    ForDiscRuns(centre, radius, width, height, [&](int32_t row, int32_t left, int32_t right) {
         uint8_t* const line = &plane[size_t(row) * size_t(width)];
         for (int32_t column = left; column <= right; ++column) {
             changed = changed || line[column] != mark;
             line[column] = mark;
         }
-    }
+    });
+    return changed;
+}
+
+bool TPictureMarks::Set(int32_t row, int32_t column, TMark mark)
+{
+    uint8_t& pixel = plane[size_t(row) * size_t(width) + size_t(column)];
+    const bool changed = pixel != mark;
+    pixel = mark;
     return changed;
 }
 

@@ -6,6 +6,8 @@
 // The overlay that shows marks over the view is made at the size the picture is shown at: each
 // shown pixel takes the mark of the picture pixel at the centre of the area it stands for, as
 // the view's snapshot samples the picture, so the two line up at any zoom.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     // Gives mark to every pixel whose centre lies within radius of centre (picture pixels,
     // rows from the top), clipped at the picture's edges. True when a pixel changed.
     bool PaintDisc(QPointF centre, double radius, TMark mark);
+    // Gives mark to one pixel; true when it changed.
+    bool Set(int32_t row, int32_t column, TMark mark);
     // Gives mark to every pixel that mask marks (a mask of the picture's size, or empty).
     void MarkAll(const TPixelMask& mask, TMark mark);
 
@@ -42,6 +46,29 @@ private:
     int32_t height = 0;
     std::vector<uint8_t> plane;
 };
+
+// The pixels whose centres lie within radius of centre, in a picture of width x height (rows
+// from the top): run(row, first column, last column) for each row that has any.
+template <class TRun>
+void ForDiscRuns(QPointF centre, double radius, int32_t width, int32_t height, TRun run)
+{
+    if (!(radius > 0))
+        return;
+    // Pixel (row, column) has its centre at (column + 0.5, row + 0.5).
+    const int32_t top = std::max(int32_t(std::floor(centre.y() - radius)), 0);
+    const int32_t bottom = std::min(int32_t(std::ceil(centre.y() + radius)), height - 1);
+    for (int32_t row = top; row <= bottom; ++row) {
+        const double dy = row + 0.5 - centre.y();
+        const double reach = radius * radius - dy * dy;
+        if (reach < 0)
+            continue;
+        const double half = std::sqrt(reach);
+        const int32_t left = std::max(int32_t(std::ceil(centre.x() - half - 0.5)), 0);
+        const int32_t right = std::min(int32_t(std::floor(centre.x() + half - 0.5)), width - 1);
+        if (left <= right)
+            run(row, left, right);
+    }
+}
 
 // The overlay's colour for a mark: translucent green for protected, red for removal.
 QRgb MarkColour(TMark mark);

@@ -92,6 +92,11 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
             [this] { Guarded([this] { RemoveObjectButtonClick(); }); });
     connect(ProtectFacesButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { ProtectFacesButtonClick(); }); });
+    connect(UndoButton, &QPushButton::clicked, this, [this] { Guarded([this] { UndoClick(); }); });
+    connect(RedoButton, &QPushButton::clicked, this, [this] { Guarded([this] { RedoClick(); }); });
+    // A drag's moves are one step, up to the release.
+    for (TTrackBar* const slider : {trackX, trackY})
+        connect(slider, &QSlider::sliderReleased, this, [this] { dragStep = false; });
     brush = std::make_unique<TMarkBrush>(*PaintView, marks, *ProtectButton, *RemoveButton,
                                          BrushHooks());
     // The view asks for the marks whenever it takes a snapshot, under the carver's lock.
@@ -128,6 +133,10 @@ void TForm1::ReleasePicture()
     marksChanged = false;
     brush->DropStroke();
     removingObject = false;
+    masksBehind = false;
+    dragStep = false;
+    history.Clear();
+    ShowHistory();
 }
 
 void TForm1::BuildControls()
@@ -181,6 +190,21 @@ void TForm1::BuildControls()
     statusLine->setObjectName("statusLine");
     SetBounds(*statusLine, 56, 40, 889, 18);
     statusLine->setTextFormat(Qt::PlainText);
+
+    // Undo and Redo in the room left of trackX, out of the design's tab cycle as the mark
+    // tools are.
+    const auto arrow = [this](const char* caption, const char* name, int32_t left,
+                              const char* tip) {
+        auto* const button = new QPushButton(caption, Panel3);
+        button->setObjectName(name);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(tip);
+        button->setEnabled(false);
+        SetBounds(*button, left, 13, 25, 25);
+        return button;
+    };
+    UndoButton = arrow("\u21B6", "UndoButton", 3, "Undo the last step (Ctrl+Z)");
+    RedoButton = arrow("\u21B7", "RedoButton", 28, "Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)");
 
     openDialog = new TOpenImageEnDialog(this);
     openDialog->setObjectName("openDialog");
@@ -253,6 +277,9 @@ void TForm1::BuildShortcuts()
     add("Ctrl+R", [this] { Guarded([this] { Button2Click(); }); });
     add("Ctrl+S", [this] { Guarded([this] { Button3Click(); }); });
     add("Ctrl+Q", [this] { close(); });
+    add("Ctrl+Z", [this] { Guarded([this] { UndoClick(); }); });
+    add("Ctrl+Shift+Z", [this] { Guarded([this] { RedoClick(); }); });
+    add("Ctrl+Y", [this] { Guarded([this] { RedoClick(); }); });
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -407,6 +434,8 @@ void TForm1::Button2Click()
 {
     if (!pristineCopy || !carver)
         return;   // nothing loaded yet
+    if (Carved() || marksChanged || masksBehind)   // else nothing changes that Undo could bring back
+        BeginStep();
     RestorePicture();
 }
 
@@ -415,7 +444,7 @@ void TForm1::RestorePicture()
     removingObject = false;
     ResetSliders();
     // The masks are made before the lock is taken: the worker may be carving meanwhile.
-    const bool newMasks = marksChanged;
+    const bool newMasks = marksChanged || masksBehind;
     const TPixelMask protect = newMasks ? marks.Mask(Protected) : TPixelMask{};
     const TPixelMask remove = newMasks ? marks.Mask(Removed) : TPixelMask{};
     {
@@ -431,6 +460,7 @@ void TForm1::RestorePicture()
         status->Refresh();   // while the lock is ours: the worker's Reset pass takes it next
     }
     marksChanged = false;
+    masksBehind = false;
     PaintView->Update();
 }
 
@@ -454,6 +484,12 @@ void TForm1::SliderChange(TTrackBar& slider, int32_t& last, void (TSeamCarver::*
         // call finds no movement and queues a request of 0.
         slider.SetPosition(last);
     } else {
+        // The first move of a drag, or a key or page step, begins a step; "Remove object" moves
+        // the sliders within its own.
+        if (position > last && !removingObject && !dragStep) {
+            BeginStep();
+            dragStep = slider.isSliderDown();
+        }
         // A notification without movement is queued all the same: the worker only repaints.
         (carver.get()->*queue)(position - last);
         carver->SetMode(mode);
@@ -491,7 +527,14 @@ void TForm1::ClearMarksButtonClick()
 {
     if (!carver || (!marks.Any(Protected) && !marks.Any(Removed)))
         return;
+    BeginStep();
     marks.Reset(marks.Width(), marks.Height());
+    if (Carved()) {
+        carver->ClearMarksInUse();   // the carve stays; its next Reset has no masks
+        masksBehind = true;
+        PaintView->RefreshOverlay();
+        return;
+    }
     marksChanged = true;
     RestorePicture();   // the carver forgets them from the loaded picture on
 }
@@ -500,15 +543,27 @@ TMarkBrushHooks TForm1::BrushHooks()
 {
     TMarkBrushHooks hooks;
     hooks.canPaint = [this] { return carver != nullptr; };
-    // Marks belong to the loaded picture's pixels: a carved picture is put back first.
     hooks.strokeStarts = [this] {
-        if (lastX != 0 || lastY != 0)
-            RestorePicture();
+        BeginStep();
+        strokeChanged = false;
     };
-    hooks.marksPainted = [this] { marksChanged = true; };
+    // Marks belong to the loaded picture's pixels; on a carved picture they go through the
+    // carve to them.
+    hooks.paintDisc = [this](QPointF centre, double radius, TMark mark) {
+        return Carved() ? PaintCarvedDisc(centre, radius, mark)
+                        : marks.PaintDisc(centre, radius, mark);
+    };
+    hooks.marksPainted = [this] {
+        strokeChanged = true;
+        if (!Carved())
+            marksChanged = true;
+    };
     hooks.strokeEnds = [this] {
-        if (marksChanged && carver)
+        if (!strokeChanged)
+            history.DropLast();
+        else if (marksChanged && carver)
             RestorePicture();   // hands the marks to the carver, which begins again
+        ShowHistory();
     };
     return hooks;
 }
@@ -522,6 +577,7 @@ void TForm1::RemoveObjectButtonClick()
     if (!marks.Any(Removed))
         throw Exception("Nothing is marked for removal: paint over the object with the "
                         "\"Remove\" brush first.");
+    BeginStep();
     removingObject = true;
     removalDirection.reset();
     ContinueRemoval();
@@ -575,12 +631,130 @@ void TForm1::ProtectFacesButtonClick()
     if (!faces.empty()) {
         TPixelMask found;
         MarkFaces(found, pristineCopy->GetWidth(), pristineCopy->GetHeight(), faces);
+        BeginStep();
         marks.MarkAll(found, Protected);
-        marksChanged = true;
-        RestorePicture();   // the marks refer to the loaded picture, as painted ones do
+        if (Carved()) {
+            MarkCarved(found, Protected);   // the carve stays
+        } else {
+            marksChanged = true;
+            RestorePicture();   // the marks refer to the loaded picture, as painted ones do
+        }
     }
     Application->ShowMessage(faces.empty()       ? QString("No face was found.")
                              : faces.size() == 1 ? QString("1 face was found and protected.")
                                                  : QString("%1 faces were found and protected.")
                                                        .arg(faces.size()));
+}
+
+bool TForm1::PaintCarvedDisc(QPointF centre, double radius, TMark mark)
+{
+    TLockHold hold(*carver);
+    const TCarverState state = carver->State();
+    if (state.resetPending) {
+        // The pixels stand where they were loaded, and the Reset pass has yet to take masks.
+        const bool changed = marks.PaintDisc(centre, radius, mark);
+        if (changed)
+            carver->SetMasks(marks.Mask(Protected), marks.Mask(Removed));
+        return changed;
+    }
+    const TSeamLog& seams = carver->Seams();
+    const int32_t lastRow = carver->lastRow;
+    std::vector<TSurfacePoint> points;
+    bool changed = false;
+    // The picture in use only: the black bands have no pixel to mark.
+    ForDiscRuns(centre, radius, carver->width, state.rows,
+                [&](int32_t row, int32_t left, int32_t right) {
+                    for (int32_t column = std::max(left, state.removedColumns); column <= right;
+                         ++column) {
+                        const TSurfacePoint now{lastRow - row, column};
+                        const TSurfacePoint loaded = seams.ToLoaded(now);
+                        changed = marks.Set(lastRow - loaded.row, loaded.column, mark) || changed;
+                        points.push_back(now);
+                    }
+                });
+    if (!changed)
+        return false;
+    carver->MarkInUse(points, mark);
+    masksBehind = true;
+    return true;
+}
+
+void TForm1::MarkCarved(const TPixelMask& mask, TMark mark)
+{
+    TLockHold hold(*carver);
+    if (carver->State().resetPending) {
+        carver->SetMasks(marks.Mask(Protected), marks.Mask(Removed));
+        return;
+    }
+    const TSeamLog& seams = carver->Seams();
+    const int32_t lastRow = carver->lastRow;
+    std::vector<TSurfacePoint> points;
+    for (int32_t row = 0; row < mask.height; ++row)
+        for (int32_t column = 0; column < mask.width; ++column)
+            if (mask.marks[size_t(row) * size_t(mask.width) + size_t(column)])
+                if (const auto now = seams.FromLoaded({lastRow - row, column}))
+                    points.push_back(*now);
+    carver->MarkInUse(points, mark);
+    masksBehind = true;
+    PaintView->RefreshOverlay();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Undo and Redo
+
+TWindowState TForm1::CurrentState() const
+{
+    return {carver->Snapshot(), lastX, lastY, marks, marksChanged, masksBehind};
+}
+
+void TForm1::BeginStep()
+{
+    if (!carver)
+        return;
+    history.Push(CurrentState());
+    ShowHistory();
+}
+
+void TForm1::UndoClick()
+{
+    if (!carver || !history.CanUndo())
+        return;
+    PutBack(history.Undo(CurrentState()));
+}
+
+void TForm1::RedoClick()
+{
+    if (!carver || !history.CanRedo())
+        return;
+    PutBack(history.Redo(CurrentState()));
+}
+
+void TForm1::PutBack(TWindowState state)
+{
+    // A removal or a stroke under way ends here: what it did so far is part of what is undone.
+    removingObject = false;
+    dragStep = false;
+    brush->DropStroke();
+    // The carver first: its worker carries on with the requests the state held, which the
+    // sliders' positions already count.
+    carver->Restore(*state.carver);
+    DetachSliderHandlers();
+    trackX->SetPosition(state.lastX);
+    trackY->SetPosition(state.lastY);
+    lastX = state.lastX;
+    lastY = state.lastY;
+    AttachSliderHandlers();
+    marks = std::move(state.marks);
+    marksChanged = state.marksChanged;
+    masksBehind = state.masksBehind;
+    status->Refresh();
+    PaintView->RefreshOverlay();
+    PaintView->Update();
+    ShowHistory();
+}
+
+void TForm1::ShowHistory()
+{
+    UndoButton->setEnabled(carver && history.CanUndo());
+    RedoButton->setEnabled(carver && history.CanRedo());
 }

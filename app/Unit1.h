@@ -12,9 +12,17 @@
 //
 // Under trackY the mark tools: the "Protect" and "Remove" brushes (at most one active; with
 // neither the view behaves as a plain view), "Clear marks", "Remove object" and "Protect
-// faces". Marks belong to the loaded picture's pixels: Load clears them, Reset keeps them, and
-// painting on a carved picture first restores it. While marks exist the carver carves with
+// faces". Marks belong to the loaded picture's pixels: Load clears them, Reset keeps them.
+// Painting on a carved picture marks the pixels under the brush and keeps the carve: the seam
+// log follows each of them back to where it was loaded, the carver steers by the new marks from
+// its next seam on, and a Reset puts them where they belong on the loaded picture ("Clear
+// marks" and "Protect faces" keep the carve as well). While marks exist the carver carves with
 // them as its masks, and the overlay over the view follows the carved picture.
+//
+// Undo and Redo (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y; the two arrows left of trackX) step back and
+// forth over what a person did: a slider gesture (a drag, a key, a page), a Reset, a stroke,
+// and each mark tool (UndoHistory.h). Moving a slider back by hand still springs back; Undo is
+// the way back. Load forgets the steps of the picture before.
 //
 // Also beyond the design: a status line under trackX (the file, the picture's current size, the
 // seams removed and, during a long request, how far the worker has got, read on a timer), the
@@ -34,6 +42,7 @@
 #include "app/MarkBrush.h"
 #include "app/PictureMarks.h"
 #include "app/StatusLine.h"
+#include "app/UndoHistory.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
@@ -82,6 +91,8 @@ public:
     QPushButton* RemoveObjectButton;
     QPushButton* ProtectFacesButton;
     QLabel* statusLine;   // under trackX in Panel3
+    QPushButton* UndoButton;   // left of trackX in Panel3
+    QPushButton* RedoButton;
 
     // Declared so that the carver goes first: its worker stops before any pixels go.
     std::unique_ptr<TIEBitmap> pristineCopy;
@@ -97,6 +108,8 @@ public:
     std::unique_ptr<TStatusLine> status;
     // True from "Remove object" until the marked object is gone (or cannot go further).
     bool removingObject = false;
+    // The steps that Undo and Redo go over.
+    TUndoHistory history;
 
     // The handlers. They run on the GUI thread inside the application's guard.
     void Button1Click();   // Load
@@ -109,6 +122,8 @@ public:
     void ClearMarksButtonClick();     // every mark goes
     void RemoveObjectButtonClick();   // carves until no pixel marked for removal is left
     void ProtectFacesButtonClick();   // marks the faces the detector finds as protected
+    void UndoClick();   // the last step undone
+    void RedoClick();   // the last step undone done again
 
     // Load without the dialog and without a thread: the file is read, then handed over. A file
     // that cannot be read throws Exception naming it, and the window stays exactly as it was.
@@ -170,9 +185,22 @@ private:
     // Puts the loaded picture back with the sliders at 0, hands the marks to the carver if they
     // changed, and has the worker begin again from there: Reset, and what painting needs.
     void RestorePicture();
-    // What a stroke of the brush asks of the window: a carved picture put back before it,
-    // changed marks handed to the carver after it.
+    // What a stroke of the brush asks of the window: a step begun before it, its discs painted
+    // on the carved picture or on the loaded one, changed marks on the loaded one handed to the
+    // carver after it.
     TMarkBrushHooks BrushHooks();
+    // Whether seams have been asked for since the last Reset: marks then go through the carve.
+    bool Carved() const { return lastX != 0 || lastY != 0; }
+    // One disc of a stroke on the carved picture: the pixels in use under it, and the loaded
+    // pixels they came from.
+    bool PaintCarvedDisc(QPointF centre, double radius, TMark mark);
+    // Marks on the loaded picture given to the pixels of the carved one that are left of them.
+    void MarkCarved(const TPixelMask& mask, TMark mark);
+    // Undo's side: the window as it is now, a step begun, and a state put back.
+    TWindowState CurrentState() const;
+    void BeginStep();
+    void PutBack(TWindowState state);
+    void ShowHistory();
     // One step of "Remove object", after each of the worker's refreshes: once the worker has
     // carved what was asked, either the object is gone or the slider moves on by its extent.
     void ContinueRemoval();
@@ -191,6 +219,13 @@ private:
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;
     bool marksChanged = false;   // since they were last handed to the carver
+    // Marks painted on the carved picture: the carver steers by them already, but its masks,
+    // which its next Reset pass starts from, are still those before them.
+    bool masksBehind = false;
+    // A slider drag that has begun a step: the moves up to its release belong to it.
+    bool dragStep = false;
+    // The stroke under way has changed a mark (a stroke that changes none is no step).
+    bool strokeChanged = false;
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

@@ -1,0 +1,56 @@
+#pragma once
+// The window's steps, for Undo and Redo. A step is what one gesture changes: a slider drag or
+// key, a Reset, a brush stroke, "Clear marks", "Remove object", "Protect faces". Before each
+// the window hands over what it was (a TWindowState); Undo gives that back and keeps what it
+// replaces for Redo, and a new step forgets what could be redone.
+//
+// A state holds a whole copy of the carver (carverSnapshot.h), so putting one back costs one
+// copy of the picture and the tables, however many seams the step took. The oldest steps go
+// once the kept states pass the budget; the newest one always stays, so that a step on a
+// picture larger than the budget can still be undone.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "app/PictureMarks.h"
+#include "carver/carverSnapshot.h"
+
+struct TWindowState {
+    std::shared_ptr<const TCarverSnapshot> carver;
+    int32_t lastX = 0;   // the sliders' positions, handed to the carver already
+    int32_t lastY = 0;
+    TPictureMarks marks;
+    bool marksChanged = false;   // the window's flags about what the carver has of the marks
+    bool masksBehind = false;
+
+    size_t Bytes() const;
+};
+
+class TUndoHistory {
+public:
+    // 2 GiB: some twenty steps of a 12-megapixel photograph, hundreds of a screen-sized picture.
+    static constexpr size_t defaultBudget = size_t(2) << 30;
+    explicit TUndoHistory(size_t budget = defaultBudget) : budget(budget) {}
+
+    void Clear();
+    // A step begins: before is the window as it was.
+    void Push(TWindowState before);
+    // The step just begun changed nothing after all: it is forgotten.
+    void DropLast();
+    bool CanUndo() const { return !undo.empty(); }
+    bool CanRedo() const { return !redo.empty(); }
+    int32_t UndoSteps() const { return int32_t(undo.size()); }
+    // The state to put back, with current kept for the other direction. Only when possible.
+    TWindowState Undo(TWindowState current);
+    TWindowState Redo(TWindowState current);
+    size_t Bytes() const;
+
+private:
+    void Trim();
+
+    size_t budget;
+    std::deque<TWindowState> undo;   // the oldest first
+    std::vector<TWindowState> redo;  // the next to redo last
+};

@@ -6,6 +6,10 @@
 #include <cassert>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <utility>
+
+#include <sys/mman.h>
 
 #include "carver/carverKernels.h"
 #include "carver/seamCarver.h"
@@ -13,42 +17,114 @@
 #include "surface/Varnosurfaceien.h"
 
 namespace {
-std::vector<int32_t> CopyTable(const TCarverTable& table, int32_t width, int32_t height)
+void CopyOut(const TCarverTable& table, int32_t* to, int32_t width, int32_t height)
 {
-    std::vector<int32_t> copy(size_t(width) * size_t(height));
     for (int32_t row = 0; row < height; ++row)
-        std::memcpy(&copy[size_t(row) * size_t(width)], table[row], sizeof(int32_t) * size_t(width));
-    return copy;
+        std::memcpy(to + size_t(row) * size_t(width), table[row], sizeof(int32_t) * size_t(width));
 }
 
-void PutTable(const std::vector<int32_t>& copy, TCarverTable& table, int32_t width, int32_t height)
+void CopyIn(const int32_t* from, TCarverTable& table, int32_t width, int32_t height)
 {
     for (int32_t row = 0; row < height; ++row)
-        std::memcpy(table[row], &copy[size_t(row) * size_t(width)], sizeof(int32_t) * size_t(width));
+        std::memcpy(table[row], from + size_t(row) * size_t(width), sizeof(int32_t) * size_t(width));
+}
+
+size_t PixelBytes(int32_t width, int32_t height)
+{
+    // Rounded up to whole entries, so that the tables after the pixels are aligned.
+    return (3 * size_t(width) * size_t(height) + 63) / 64 * 64;
+}
+
+size_t SnapshotTableBytes(int32_t width, int32_t height)
+{
+    return sizeof(int32_t) * size_t(width) * size_t(height);
 }
 }  // namespace
 
+namespace {
+// The block of the snapshot that went last, kept for the next one of the same size: fresh
+// memory costs its first touch (on a virtual machine here, 2 s for a 6000 x 4000 snapshot with
+// small pages, 0.2-0.6 s with huge ones, against 30 ms for the copy itself), and Undo, Redo and
+// a full history each take a snapshot as one goes.
+struct TSparePool {
+    std::mutex mutex;
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+TSparePool& Spare()
+{
+    static TSparePool spare;
+    return spare;
+}
+
+void Unmap(uint8_t* bytes, size_t size)
+{
+    if (bytes)
+        munmap(bytes, std::max<size_t>(size, 1));
+}
+}  // namespace
+
+TSnapshotBlock::TSnapshotBlock(size_t bytes) : size(bytes)
+{
+    {
+        TSparePool& spare = Spare();
+        std::lock_guard hold(spare.mutex);
+        if (spare.bytes && spare.size == bytes) {
+            this->bytes = std::exchange(spare.bytes, nullptr);
+            return;
+        }
+    }
+    void* const mapped = mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(mapped, std::max<size_t>(bytes, 1), MADV_HUGEPAGE);
+    this->bytes = static_cast<uint8_t*>(mapped);
+}
+
+TSnapshotBlock::~TSnapshotBlock()
+{
+    uint8_t* previous = nullptr;
+    size_t previousSize = 0;
+    {
+        TSparePool& spare = Spare();
+        std::lock_guard hold(spare.mutex);
+        previous = std::exchange(spare.bytes, bytes);
+        previousSize = std::exchange(spare.size, size);
+    }
+    Unmap(previous, previousSize);   // outside the lock: unmapping takes a while
+}
+
+TCarverSnapshot::TCarverSnapshot(int32_t width, int32_t height, bool weights)
+    : width(width), height(height),
+      block(PixelBytes(width, height) + (weights ? 5 : 4) * SnapshotTableBytes(width, height)),
+      pixels(block.Data()),
+      tables{reinterpret_cast<int32_t*>(block.Data() + PixelBytes(width, height)),
+             tables[0] + size_t(width) * size_t(height),
+             tables[1] + size_t(width) * size_t(height),
+             tables[2] + size_t(width) * size_t(height)},
+      weights(weights ? tables[3] + size_t(width) * size_t(height) : nullptr)
+{
+}
+
 size_t TCarverSnapshot::Bytes() const
 {
-    const size_t tables = energy.size() + cumulative.size() + rowSteps.size() + columnSteps.size() +
-                          steering.weights.size() + lastSeam.size() + columnRequests.size() +
-                          rowRequests.size();
-    return sizeof(*this) + pixels.size() + sizeof(int32_t) * tables +
+    return sizeof(*this) + block.Size() + sizeof(int32_t) * (lastSeam.size() + columnRequests.size() + rowRequests.size()) +
            steering.protectMask.marks.size() + steering.removeMask.marks.size() + seams.Bytes();
 }
 
 std::shared_ptr<const TCarverSnapshot> TSeamCarver::Snapshot() const
 {
     std::lock_guard hold(carverLock);
-    auto snapshot = std::make_shared<TCarverSnapshot>();
+    auto snapshot = std::make_shared<TCarverSnapshot>(width, height, steering.Steers());
     const size_t rowBytes = 3 * size_t(width);
-    snapshot->pixels.resize(rowBytes * size_t(height));
     for (int32_t row = 0; row < height; ++row)
-        std::memcpy(&snapshot->pixels[size_t(row) * rowBytes], workSurface->bgrRows[row], rowBytes);
-    snapshot->energy = CopyTable(energy, width, height);
-    snapshot->cumulative = CopyTable(cumulative, width, height);
-    snapshot->rowSteps = CopyTable(rowSteps, width, height);
-    snapshot->columnSteps = CopyTable(columnSteps, width, height);
+        std::memcpy(snapshot->pixels + size_t(row) * rowBytes, workSurface->bgrRows[row], rowBytes);
+    const TCarverTable* const own[] = {&energy, &cumulative, &rowSteps, &columnSteps};
+    for (size_t table = 0; table < 4; ++table)
+        CopyOut(*own[table], snapshot->tables[table], width, height);
+    if (weights)
+        CopyOut(*weights, snapshot->weights, width, height);
     snapshot->steering = steering.Save();
     snapshot->seams = seamLog;
     snapshot->lastSeam.assign(scratch->seamPath, scratch->seamPath + std::max(width, height));
@@ -70,18 +146,19 @@ std::shared_ptr<const TCarverSnapshot> TSeamCarver::Snapshot() const
 
 void TSeamCarver::Restore(const TCarverSnapshot& snapshot)
 {
-    if (snapshot.pixels.size() != 3 * size_t(width) * size_t(height))
+    if (snapshot.width != width || snapshot.height != height)
         throw Exception("A snapshot of another picture cannot be restored.");
     {
         std::lock_guard hold(carverLock);
         const size_t rowBytes = 3 * size_t(width);
         for (int32_t row = 0; row < height; ++row)
-            std::memcpy(workSurface->bgrRows[row], &snapshot.pixels[size_t(row) * rowBytes], rowBytes);
-        PutTable(snapshot.energy, energy, width, height);
-        PutTable(snapshot.cumulative, cumulative, width, height);
-        PutTable(snapshot.rowSteps, rowSteps, width, height);
-        PutTable(snapshot.columnSteps, columnSteps, width, height);
+            std::memcpy(workSurface->bgrRows[row], snapshot.pixels + size_t(row) * rowBytes, rowBytes);
+        TCarverTable* const own[] = {&energy, &cumulative, &rowSteps, &columnSteps};
+        for (size_t table = 0; table < 4; ++table)
+            CopyIn(snapshot.tables[table], *own[table], width, height);
         steering.Load(snapshot.steering);
+        if (snapshot.weights)
+            CopyIn(snapshot.weights, *steering.weights, width, height);
         seamLog = snapshot.seams;
         std::copy(snapshot.lastSeam.begin(), snapshot.lastSeam.end(), scratch->seamPath);
         lastSeamVertical = snapshot.lastSeamVertical;

@@ -13,13 +13,38 @@
 #include "carver/carverSteering.h"
 #include "carver/seamLog.h"
 
+// Memory for a snapshot's pixels and tables: one mapping, backed by huge pages where the kernel
+// can, because a photograph's snapshot is hundreds of megabytes taken when a step begins, and
+// touching that much fresh memory a small page at a time takes far longer than copying it. The
+// block of the snapshot that went last is kept for the next one of its size.
+class TSnapshotBlock {
+public:
+    explicit TSnapshotBlock(size_t bytes);
+    ~TSnapshotBlock();
+    TSnapshotBlock(const TSnapshotBlock&) = delete;
+    TSnapshotBlock& operator=(const TSnapshotBlock&) = delete;
+    uint8_t* Data() const { return bytes; }
+    size_t Size() const { return size; }
+
+private:
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+
 struct TCarverSnapshot {
-    std::vector<uint8_t> pixels;   // the surface's rows, three bytes a pixel, row 0 first
-    std::vector<int32_t> energy;   // the tables, row after row
-    std::vector<int32_t> cumulative;
-    std::vector<int32_t> rowSteps;
-    std::vector<int32_t> columnSteps;
-    TCarverSteering::TSaved steering;
+    // Room for a surface of width x height, with a weights table or without.
+    TCarverSnapshot(int32_t width, int32_t height, bool weights);
+
+    const int32_t width;
+    const int32_t height;
+    const TSnapshotBlock block;
+    // In the block: the surface's rows, three bytes a pixel, row 0 first, then the tables row
+    // after row: energy, cumulative, rowSteps, columnSteps and, when the steering is on, the
+    // weights (null otherwise).
+    uint8_t* const pixels;
+    int32_t* const tables[4];
+    int32_t* const weights;
+    TCarverSteering::TSaved steering;   // its masks and cap; the weights are above
     TSeamLog seams;
     std::vector<int32_t> lastSeam;
     bool lastSeamVertical = true;

@@ -193,11 +193,6 @@ TCarverSteering::TSaved TCarverSteering::Save() const
 {
     TSaved saved;
     saved.steers = weights != nullptr;
-    if (weights) {
-        saved.weights.resize(size_t(width) * size_t(height));
-        for (int32_t row = 0; row < height; ++row)
-            std::copy_n((*weights)[row], width, &saved.weights[size_t(row) * size_t(width)]);
-    }
     saved.protectMask = protectMask;
     saved.removeMask = removeMask;
     saved.weightCap = weightCap;
@@ -206,14 +201,10 @@ TCarverSteering::TSaved TCarverSteering::Save() const
 
 void TCarverSteering::Load(const TSaved& saved)
 {
-    if (!saved.steers) {
+    if (!saved.steers)
         weights.reset();
-    } else {
-        if (!weights)
-            weights = std::make_unique<TCarverTable>(width, height);
-        for (int32_t row = 0; row < height; ++row)
-            std::copy_n(&saved.weights[size_t(row) * size_t(width)], width, (*weights)[row]);
-    }
+    else if (!weights)
+        weights = std::make_unique<TCarverTable>(width, height);
     protectMask = saved.protectMask;
     removeMask = saved.removeMask;
     weightCap = saved.weightCap;

@@ -60,9 +60,9 @@ public:
     // Every weight 0 from firstColumn and firstRow on; the band's are 0 already.
     void ClearPoints(int32_t firstColumn, int32_t firstRow);
 
-    // What Undo puts back: the weights, the masks and the cap.
+    // What Undo puts back besides the weights (which the caller copies): whether there are
+    // any, the masks and the cap.
     struct TSaved {
-        std::vector<int32_t> weights;   // row after row; empty while the steering is off
         bool steers = false;
         TPixelMask protectMask;
         TPixelMask removeMask;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the window the way a person would use it, on a virtual
 # display: start with a picture named on the command line, paint a removal mark over the fir
-# tree, "Remove object", then save with Ctrl+S. Each step's screenshot goes to docs/.
+# tree, "Remove object", then save with Ctrl+S; then Undo (Ctrl+Z) the removal, drag the lower
+# slider to carve columns away, and paint a protecting stroke on the carved picture, which
+# keeps the carve. Each step's screenshot goes to docs/.
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default build/release; build it first)
 #
@@ -79,3 +81,22 @@ for _ in $(seq 50); do [ -s "$saved" ] && break; sleep 0.1; done
 [ -s "$saved" ] || { echo "screenshots.sh: nothing was saved" >&2; exit 1; }
 mv "$saved" "$out/window-5-saved.jpg"
 echo "wrote $out/window-5-saved.jpg (the saved picture)"
+
+# Undo: the fir tree is back, its marks with it.
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+z
+at 700 770
+shot window-6-undone.jpg
+
+# Drag trackX's handle (at its left end, in the panel under the picture) a third of the way.
+at 64 746; xdotool mousedown 1
+for x in $(seq 84 20 344); do at "$x" 746; sleep 0.02; done
+xdotool mouseup 1
+sleep 1
+# The "Protect" brush, and a stroke over the mountain's top on the carved picture.
+at 1000 708; xdotool click 1
+picture_at 470 90; xdotool mousedown 1
+for column in $(seq 470 6 560); do picture_at "$column" 90; sleep 0.02; picture_at "$column" 110; sleep 0.02; done
+xdotool mouseup 1
+at 700 770
+shot window-7-carved-stroke.jpg

@@ -12,6 +12,8 @@
 
 #include "MarkingWindow.h"
 #include "app/StatusLine.h"
+#include "platform/PictureReader.h"
+#include "support/SeamcarveRun.h"
 
 namespace {
 
@@ -96,6 +98,15 @@ TEST_F(WindowUndo, SliderStepsGoBackAndComeAgainExactly)
     Undo();
     EXPECT_TRUE(CarvedAs(*form, picture, {x8, y5}));
     EXPECT_EQ(form->status->Text().toStdString(), statusAfter[1]);
+    // Saved now, the picture is what seamcarve writes for those seams.
+    const std::string saved = folder.PathOf("undone.png");
+    const std::string expected = folder.PathOf("expected.png");
+    form->SaveFile(saved);
+    const TSeamcarveRun run = RunSeamcarve({QString::fromStdString(folder.PathOf("picture.png")),
+                                            QString::fromStdString(expected), "--columns", "8",
+                                            "--rows", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(SamePixels(RowsOf(ReadPicture(saved)), RowsOf(ReadPicture(expected))));
     EXPECT_TRUE(form->RedoButton->isEnabled());
     form->UndoButton->click();
     ASSERT_TRUE(WaitForWorker(*form));

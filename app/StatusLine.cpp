@@ -11,8 +11,8 @@
 #include "carver/seamCarver.h"
 
 namespace {
-// Often enough that a long request visibly moves on; the GUI thread only tries the carver's
-// lock, so a tick never waits for a seam under way.
+// Often enough that a long request visibly moves on (five times a second); a tick never waits
+// for a seam under way.
 constexpr int statusInterval = 200;   // milliseconds
 
 QString NameOf(const std::string& fileName)
@@ -31,7 +31,11 @@ TStatusLine::TStatusLine(QWidget& window, QLabel& line, const char* programTitle
     : window(window), line(line), programTitle(programTitle), carving(std::move(carving))
 {
     timer.setInterval(statusInterval);
-    connect(&timer, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&timer, &QTimer::timeout, this, [this] {
+        Refresh();
+        if (ticked)
+            ticked();
+    });
 }
 
 void TStatusLine::Opened(const std::string& fileName)
@@ -67,11 +71,11 @@ QString TStatusLine::Text()
     if (!shown.carver)
         return {};
     // Only tried: the worker holds the lock for a whole seam (a Reset pass on a photograph takes
-    // longer), and the status line is not worth a pause of the window.
+    // longer), and the status line is not worth a pause of the window. During a long request
+    // the worker holds it nearly all the time, so the counters then come without it.
     std::unique_lock hold(shown.carver->carverLock, std::try_to_lock);
-    if (!hold.owns_lock())
-        return line.text();
-    const TCarverState state = shown.carver->State();
+    const TCarverState state =
+        hold.owns_lock() ? shown.carver->State() : shown.carver->Progress();
     const int32_t columns = state.removedColumns;
     const int32_t rows = state.removedRows;
     QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")

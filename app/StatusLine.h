@@ -43,6 +43,9 @@ public:
     // The line's text for the picture in use; empty without one.
     QString Text();
     void Refresh();
+    // Called at each of the timer's ticks after the line is refreshed: the window's glance at
+    // the view during a long request.
+    std::function<void()> ticked;
 
 private:
     QWidget& window;

@@ -112,6 +112,7 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // The view's refreshes (one per request served, one per load or reset) bring the status
     // line up to date as well; between them, during a long request, its timer does.
     connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
+    status->ticked = [this] { GlanceAtCarving(); };
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
@@ -280,6 +281,7 @@ void TForm1::BuildShortcuts()
     add("Ctrl+Z", [this] { Guarded([this] { UndoClick(); }); });
     add("Ctrl+Shift+Z", [this] { Guarded([this] { RedoClick(); }); });
     add("Ctrl+Y", [this] { Guarded([this] { RedoClick(); }); });
+    add("Escape", [this] { Guarded([this] { StopCarving(); }); });
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -757,4 +759,39 @@ void TForm1::ShowHistory()
 {
     UndoButton->setEnabled(carver && history.CanUndo());
     RedoButton->setEnabled(carver && history.CanRedo());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Long requests
+
+void TForm1::GlanceAtCarving()
+{
+    if (!carver)
+        return;
+    const TCarverState progress = carver->Progress();
+    if (progress.idle || progress.resetPending ||
+        (progress.removedColumns == glanced.removedColumns &&
+         progress.removedRows == glanced.removedRows))
+        return;
+    glanced = progress;
+    PaintView->Glance();
+}
+
+void TForm1::StopCarving()
+{
+    if (!carver || carver->Progress().idle)
+        return;
+    removingObject = false;
+    dragStep = false;
+    carver->StopRequests();
+    const TCarverState state = carver->State();
+    if (state.resetPending)
+        return;   // the Reset pass finishes; nothing was queued behind it any more
+    DetachSliderHandlers();
+    trackX->SetPosition(state.removedColumns);
+    trackY->SetPosition(state.removedRows);
+    lastX = state.removedColumns;
+    lastY = state.removedRows;
+    AttachSliderHandlers();
+    PaintView->Update();   // the picture as far as it was carved, and the status line with it
 }

@@ -124,6 +124,8 @@ public:
     void ProtectFacesButtonClick();   // marks the faces the detector finds as protected
     void UndoClick();   // the last step undone
     void RedoClick();   // the last step undone done again
+    // Escape: the requests stop after the seam under way, and the sliders show what was done.
+    void StopCarving();
 
     // Load without the dialog and without a thread: the file is read, then handed over. A file
     // that cannot be read throws Exception naming it, and the window stays exactly as it was.
@@ -201,6 +203,8 @@ private:
     void BeginStep();
     void PutBack(TWindowState state);
     void ShowHistory();
+    // At the status line's ticks during a long request: the view shows how far it has got.
+    void GlanceAtCarving();
     // One step of "Remove object", after each of the worker's refreshes: once the worker has
     // carved what was asked, either the object is gone or the slider moves on by its extent.
     void ContinueRemoval();
@@ -226,6 +230,8 @@ private:
     bool dragStep = false;
     // The stroke under way has changed a mark (a stroke that changes none is no step).
     bool strokeChanged = false;
+    // The counters the view showed at the last glance.
+    TCarverState glanced;
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

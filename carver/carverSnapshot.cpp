@@ -168,6 +168,7 @@ void TSeamCarver::Restore(const TCarverSnapshot& snapshot)
         seamRow = snapshot.seamRow;
         removedColumns = snapshot.removedColumns;
         removedRows = snapshot.removedRows;
+        PublishProgress();
         energyKind = TEnergyKind(snapshot.energyKind);
         requestedEnergy = TEnergyKind(snapshot.requestedEnergy);
         if (requestedEnergy == TEnergyKind::Forward || energyKind == TEnergyKind::Forward)

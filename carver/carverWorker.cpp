@@ -61,6 +61,22 @@ void TSeamCarver::SetMode(int32_t newMode)
     WakeWorker();
 }
 
+void TSeamCarver::StopRequests()
+{
+    {
+        std::lock_guard hold(carverLock);
+        columnRequestCount = columnRequestNext = 0;
+        rowRequestCount = rowRequestNext = 0;
+        servingMode = Idle;
+        servedSeams = 0;
+        if (mode.load() == Reset)
+            return;   // the pass runs to its end and finds nothing queued
+        ++restores;   // a batch under way is left after its seam
+        mode.store(Idle);
+    }
+    WakeWorker();
+}
+
 void TSeamCarver::WakeWorker()
 {
     // Taking wakeMutex after the change means a worker that has just found nothing to do is

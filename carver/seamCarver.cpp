@@ -166,6 +166,7 @@ void TSeamCarver::RemoveColumnSeam()
         steering.FollowColumnSeam(energy, scratch->seamPath, span, removedColumns);
     // Only now: every row of the seam was closed with the same removedColumns.
     ++removedColumns;
+    PublishProgress();
     minColumnCost = NoCost;
     if (blocked)
         steering.Harden(energy, removedColumns, removedRows);
@@ -196,6 +197,7 @@ void TSeamCarver::RemoveRowSeam()
     if (steered)
         steering.FollowRowSeam(energy, scratch->seamPath, span, removedRows);
     ++removedRows;
+    PublishProgress();
     minRowCost = NoCost;
     if (blocked)
         steering.Harden(energy, removedColumns, removedRows);
@@ -218,6 +220,27 @@ TCarverState TSeamCarver::State() const
     state.columns = width - state.removedColumns;
     state.rows = height - state.removedRows;
     return state;
+}
+
+TCarverState TSeamCarver::Progress() const
+{
+    TCarverState state;
+    const int32_t current = mode.load();
+    state.resetPending = current == Reset;
+    state.idle = current == Idle;
+    if (!state.resetPending) {
+        state.removedColumns = progressColumns.load(std::memory_order_relaxed);
+        state.removedRows = progressRows.load(std::memory_order_relaxed);
+    }
+    state.columns = width - state.removedColumns;
+    state.rows = height - state.removedRows;
+    return state;
+}
+
+void TSeamCarver::PublishProgress()
+{
+    progressColumns.store(removedColumns, std::memory_order_relaxed);
+    progressRows.store(removedRows, std::memory_order_relaxed);
 }
 
 TPictureRect TSeamCarver::PictureInUse() const
@@ -290,6 +313,7 @@ void TSeamCarver::ResetPass()
     minColumnCost = NoCost;
     minRowCost = NoCost;
     energyKind = requestedEnergy;
+    PublishProgress();
     seamLog.Clear();
     steering.FillWeights();
     ComputeEnergy();

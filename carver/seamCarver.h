@@ -130,6 +130,10 @@ public:
     // counts as done: whoever posted it has put the loaded picture back already, and only the
     // worker's counters wait for its Reset pass.
     TCarverState State() const;
+    // The same without the lock, for a glance during a long request (the status line's timer):
+    // the worker holds the lock for all but a moment between two seams, so a try at it
+    // almost never succeeds then. The counters are those after the last seam removed.
+    TCarverState Progress() const;
     // The picture in use within the surface, in picture coordinates: the removed columns lie at
     // the left, the removed rows at the bottom.
     TPictureRect PictureInUse() const;
@@ -145,6 +149,11 @@ public:
     // row (row 0 the bottom), or a horizontal seam's row in each column. Good until the next
     // seam is removed.
     std::span<const int32_t> LastSeam() const;
+
+    // Stops the requests: the worker ends the seam under way and drops every request queued
+    // (a Reset pass under way is finished: its picture must be complete). The counters then say
+    // what was done. GUI thread.
+    void StopRequests();
 
     // Undo and Redo (carverSnapshot.h). Snapshot copies the carver between two seams, Restore
     // puts such a copy back and has the worker carry on with the requests it held; a seam under
@@ -213,7 +222,8 @@ private:
     void ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver::*removeSeam)(),
                     TCarverMode ownMode, TCarverMode otherMode);
     // A batch is left at its next look at the lock when a Reset is posted, a snapshot is
-    // restored since the batch began (restores counts them), or the worker is asked to end.
+    // restored or the requests are stopped since the batch began (restores counts both), or
+    // the worker is asked to end.
     bool Abandoned(uint64_t restoresAtStart) const;
     // The queue of the unserved requests, the seams of the one under way still to come first.
     std::vector<int32_t> Unserved(const int32_t* requests, int32_t count, int32_t next,
@@ -242,6 +252,11 @@ private:
     // Under carverLock: how many snapshots were restored, and which request the worker is
     // serving (servingMode, Idle for none) with how many of its seams are out.
     uint64_t restores = 0;
+    // removedColumns and removedRows as the last seam, Reset pass or restore left them, for
+    // Progress.
+    std::atomic<int32_t> progressColumns{0};
+    std::atomic<int32_t> progressRows{0};
+    void PublishProgress();
     TCarverMode servingMode = Idle;
     int32_t servedSeams = 0;
 

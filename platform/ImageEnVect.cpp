@@ -123,6 +123,13 @@ void TImageEnVect::Update()
     emit Updated();
 }
 
+void TImageEnVect::Glance()
+{
+    TakeSnapshotLocked();
+    ++glances;
+    update();
+}
+
 void TImageEnVect::TakeSnapshotLocked()
 {
     std::unique_lock<std::recursive_mutex> hold;

@@ -111,6 +111,10 @@ public:
 
     // Takes up the bitmap's content and has the view repainted. GUI thread only.
     void Update() override;
+    // The same as a glance at work under way: neither counted among the updates nor told to
+    // Updated's listeners, whose business is the refreshes that end a request.
+    void Glance();
+    int64_t GlanceCount() const { return glances; }
 
     // What the next repaint draws, and where in the view.
     const QImage& Snapshot() const { return snapshot; }
@@ -142,4 +146,5 @@ private:
     QImage overlay;
     QRectF brushOutline;
     int64_t updates = 0;
+    int64_t glances = 0;
 };

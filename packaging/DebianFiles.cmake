@@ -9,7 +9,8 @@ endif()
 # file(COPY_FILE), since file(INSTALL) would put DESTDIR, which CPack sets, in front again.
 file(MAKE_DIRECTORY ${share}/doc/seamcarving)
 file(COPY_FILE ${CPACK_SEAMCARVING_PACKAGING_DIR}/copyright ${share}/doc/seamcarving/copyright)
-file(CHMOD ${share}/doc/seamcarving/copyright PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(CHMOD ${share}/doc/seamcarving/copyright
+     PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # A native package's changelog: one entry for the version packed; what changed is in the
 # project's history.
 string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)

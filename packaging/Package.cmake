@@ -7,7 +7,8 @@ set(CPACK_PACKAGE_NAME seamcarving)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)   # seamcarving_VERSION_ARCH.deb
-set(CPACK_PACKAGE_CONTACT "SeamCarving developers <maintainers@users.noreply.c-seed-caa9d9f7.example>")
+set(CPACK_PACKAGE_CONTACT
+    "SeamCarving developers <maintainers@users.noreply.c-seed-caa9d9f7.example>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

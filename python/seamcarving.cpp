@@ -65,8 +65,9 @@ py::array PictureArray(const py::handle& object, const char* name)
                               ": it needs at least one pixel");
     const int64_t limit = PictureLimit();
     if (width > limit || height > limit || width * height > limit)
-        throw py::value_error(std::string(name) + " has shape " + Shape(array) + ": more than the " +
-                              std::to_string(limit) + " pixels this machine can carve");
+        throw py::value_error(std::string(name) + " has shape " + Shape(array) +
+                              ": more than the " + std::to_string(limit) +
+                              " pixels this machine can carve");
     return array;
 }
 
@@ -362,7 +363,8 @@ a picture the carving cannot give ValueError, and a file that cannot be read or
 written OSError.)";
 
 const char* const resizeHelp =
-    R"(resize(image, width=None, height=None, *, energy="gradient", keep=None, drop=None, order="width-first", faces=False) -> numpy.ndarray
+    R"(resize(image, width=None, height=None, *, energy="gradient", keep=None,
+       drop=None, order="width-first", faces=False) -> numpy.ndarray
 
 The picture carved to width x height pixels (a size left None stays as it is).
 

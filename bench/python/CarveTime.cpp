@@ -37,8 +37,9 @@ int main(int argc, char** argv)
             const std::chrono::duration<double, std::milli> wall =
                 std::chrono::steady_clock::now() - start;
             bestWall = std::min(bestWall, wall.count());
-            bestProcessor =
-                std::min(bestProcessor, 1000.0 * double(processorEnd - processorStart) / CLOCKS_PER_SEC);
+            const double processor =
+                1000.0 * double(processorEnd - processorStart) / CLOCKS_PER_SEC;
+            bestProcessor = std::min(bestProcessor, processor);
         }
         std::printf("%.2f %.2f\n", bestWall, bestProcessor);
         return 0;

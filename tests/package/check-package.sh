@@ -13,7 +13,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v lintian > /dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+command -v lintian > /dev/null ||
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
 # The Python module is in the package when the build has it.
 python=no
 if grep -qx 'SEAMCARVING_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then python=yes; fi
@@ -26,7 +27,8 @@ deb="$work/seamcarving_${version}_${arch}.deb"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = seamcarving ] || fail "the package is called $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "the package's version is $(field Version), not $version"
+[ "$(field Version)" = "$version" ] ||
+  fail "the package's version is $(field Version), not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "the package is for $(field Architecture), not $arch"
 [ "$(field Section)" = graphics ] || fail "the package is in section $(field Section)"
 grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' <<< "$(field Maintainer)" ||
@@ -75,4 +77,5 @@ echo "$report"
 if grep -q '^E: ' <<< "$report"; then
   fail "lintian finds errors in the package"
 fi
-echo "packed and checked: $(basename "$deb"), $(du -k "$deb" | cut -f1) kB, $(wc -l <<< "$files") entries"
+echo "packed and checked: $(basename "$deb"), $(du -k "$deb" | cut -f1) kB," \
+     "$(wc -l <<< "$files") entries"

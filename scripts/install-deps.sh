@@ -16,6 +16,10 @@ packages=(
   clang libclang-rt-14-dev   # libFuzzer for the fuzz target
   xvfb xauth            # a real display for screenshots
   desktop-file-utils    # desktop-file-validate: the install test checks the desktop entry
+  pybind11-dev python3-dev   # the Python module over the carver
+  python3-numpy python3-pytest   # its pictures as arrays, and its tests
+  dpkg-dev lintian      # the Debian package: dpkg-shlibdeps finds its dependencies,
+                        # lintian checks it
 )
 
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/packages.sh"

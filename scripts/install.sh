@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and installs it: SeamCarving and seamcarve, the desktop entry (so that a
-# file manager offers "Open with Seam Carving" for pictures), the icon and seamcarve's manual
-# page. What is missing to build it is installed first, as scripts/run.sh does.
+# file manager offers "Open with Seam Carving" for pictures), the icon, seamcarve's manual
+# page and the Python module seamcarving (into PREFIX/lib/python3/dist-packages, where Debian's
+# python3 looks under /usr; under another prefix PYTHONPATH names that folder). What is missing to build it is installed first, as scripts/run.sh does.
 #   scripts/install.sh [PREFIX]    PREFIX: ~/.local by default, /usr/local when run as root
 # A package build installs into a staging folder instead: DESTDIR=... cmake --install ...
 set -euo pipefail
@@ -12,7 +13,7 @@ prefix=${1:-$default_prefix}
 scripts/install-deps.sh
 mkdir -p build
 cmake --preset release > build/release.cmake.log 2>&1 || { cat build/release.cmake.log; exit 1; }
-cmake --build build/release -j "$(nproc)" --target SeamCarving seamcarve
+cmake --build build/release -j "$(nproc)" --target installables
 cmake --install build/release --prefix "$prefix"
 # The desktop reads its caches of entries and icons; refreshed here where its tools are.
 if command -v update-desktop-database > /dev/null; then

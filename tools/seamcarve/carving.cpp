@@ -64,7 +64,7 @@ TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& o
 
 // Takes the marked object out: seams in the direction that needs fewer of them (the object's
 // width or height), until no marked pixel is left.
-void RemoveObject(TSeamCarver& carver, const TOptions& options)
+void RemoveObject(TSeamCarver& carver, const TOptions& options, bool bar)
 {
     TMarkedExtent extent = carver.MarkedExtent();
     const std::string object = "The object that \"" + *options.removeMask + "\" marks";
@@ -75,7 +75,7 @@ void RemoveObject(TSeamCarver& carver, const TOptions& options)
     const TCarverState loaded = carver.State();
     if (int64_t(extent.pixels) == int64_t(loaded.columns) * loaded.rows)
         throw Exception(cannot);
-    TSeamProgress progress(columns ? extent.columns : extent.rows);
+    TSeamProgress progress(bar ? (columns ? extent.columns : extent.rows) : 0);
     int64_t done = 0;
     while (extent.pixels > 0) {
         const TCarverState state = carver.State();
@@ -97,32 +97,19 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
     return carver.CopyPictureInUse();
 }
 
-// What carving made: the seams taken out of the picture in place, and a new, larger picture
-// when the size asked for needed seams inserted.
-struct TCarved {
-    int32_t columns = 0;
-    int32_t rows = 0;
-    std::optional<TIEBitmap> enlarged;
-};
+}   // namespace
 
-// Carves picture: seams are removed in place, and where the size asked for is larger than
-// what is left, the part in use is enlarged by seam insertion into a new picture.
-TCarved Carve(TIEBitmap& picture, const TOptions& options,
-              const std::function<void(double)>& batchProgress)
+TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
+                     const TPixelMask& remove, const TCarveReports& reports)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    TPixelMask protect = options.protectMask
-                             ? ReadMask(*options.protectMask, "protect", options, width, height)
-                             : TPixelMask{};
-    const TPixelMask remove = options.removeMask
-                                  ? ReadMask(*options.removeMask, "remove", options, width, height)
-                                  : TPixelMask{};
     if (options.protectFaces) {
         const std::vector<TFaceBox> faces = FindFaces(picture);
         MarkFaces(protect, width, height, faces);
-        std::printf("%zu %s found and protected.\n", faces.size(),
-                    faces.size() == 1 ? "face" : "faces");
+        if (reports.faceCount)
+            std::printf("%zu %s found and protected.\n", faces.size(),
+                        faces.size() == 1 ? "face" : "faces");
     }
     int32_t columns = 0;
     int32_t rows = 0;
@@ -139,7 +126,7 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
     if (options.removeMask) {
-        RemoveObject(carver, options);
+        RemoveObject(carver, options, reports.bar);
         // A size asked for as well is reached from what is left.
         const TCarverState left = carver.State();
         if (options.width || options.columns)
@@ -153,14 +140,14 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
         throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
                         options.input + "\" is.");
     const int64_t total = int64_t(std::max(columns, 0)) + std::max(rows, 0);
-    TSeamProgress progress(batchProgress ? 0 : total);   // a batch draws a bar of its own
+    TSeamProgress progress(reports.bar ? total : 0);
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {
             (carver.*removeSeam)();
             progress.Update(++done);
-            if (batchProgress)
-                batchProgress(double(done) / double(total));
+            if (reports.batchProgress)
+                reports.batchProgress(double(done) / double(total));
         }
     };
     if (options.rowsFirst) {
@@ -186,7 +173,17 @@ TCarved Carve(TIEBitmap& picture, const TOptions& options,
     return carved;
 }
 
-}   // namespace
+TCarvedPart CarvedPart(const TCarved& carved, const TIEBitmap& picture, bool keepSize)
+{
+    if (carved.enlarged)
+        return {*carved.enlarged, 0, 0, carved.enlarged->GetWidth(), carved.enlarged->GetHeight()};
+    if (keepSize)
+        return {picture, 0, 0, picture.GetWidth(), picture.GetHeight()};
+    // The removed columns gather at the left; the removed rows at the bottom of the picture,
+    // which is where the carver's row 0 lies.
+    return {picture, carved.columns, 0, picture.GetWidth() - carved.columns,
+            picture.GetHeight() - carved.rows};
+}
 
 int Run(const TOptions& options, const std::function<void(double)>& batchProgress)
 {
@@ -194,25 +191,27 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
     TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
+    // A batch draws a bar of its own.
+    const TCarveReports reports{!batchProgress, true, batchProgress};
     TCarved carved;
     try {
-        carved = Carve(picture, options, batchProgress);
+        TPixelMask protect = options.protectMask ? ReadMask(*options.protectMask, "protect",
+                                                            options, width, height)
+                                                 : TPixelMask{};
+        const TPixelMask remove = options.removeMask ? ReadMask(*options.removeMask, "remove",
+                                                                options, width, height)
+                                                     : TPixelMask{};
+        carved = CarvePicture(picture, options, std::move(protect), remove, reports);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
     }
-    // The removed columns gather at the left; the removed rows at the bottom of the picture,
-    // which is where the carver's row 0 lies.
     TWriteOptions writing;
     writing.quality = options.quality.value_or(writing.quality);
     writing.exif = std::move(facts.exif);
-    if (carved.enlarged)
-        WritePicture(*carved.enlarged, options.output, 0, 0, -1, -1, writing);
-    else if (options.keepSize)
-        WritePicture(picture, options.output, 0, 0, -1, -1, writing);
-    else
-        WritePicture(picture, options.output, carved.columns, 0, width - carved.columns,
-                     height - carved.rows, writing);
+    const TCarvedPart part = CarvedPart(carved, picture, options.keepSize);
+    WritePicture(part.bitmap, options.output, part.left, part.top, part.width, part.height,
+                 writing);
     return 0;
 }
 

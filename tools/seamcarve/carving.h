@@ -5,8 +5,15 @@
 // The carver starts as a Load leaves it (a fresh carver whose first pass is the Reset pass),
 // and each seam is taken out by the same RemoveColumnSeam/RemoveRowSeam that the worker calls,
 // so the output matches the window's picture after the same number of seams.
+//
+// CarvePicture is the carving alone, on a picture and masks already in memory, so that the
+// Python module carves by the very same steps as seamcarve and gets the same pixels.
+#include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "carver/pixelMasks.h"
+#include "platform/IEBitmap.h"
 #include "tools/seamcarve/options.h"
 
 // Carves options.input into options.output and returns the exit status (0); throws
@@ -14,3 +21,38 @@
 // how far the picture has got (0 to 1), and draws the bar itself; alone, the picture draws its
 // own bar.
 int Run(const TOptions& options, const std::function<void(double)>& batchProgress = {});
+
+// How a carve tells how far it has got: seamcarve alone draws its bar on a terminal and says
+// how many faces it found, a batch hears batchProgress and draws one bar for all its pictures,
+// and the Python module, a library, says nothing.
+struct TCarveReports {
+    bool bar = false;
+    bool faceCount = false;
+    std::function<void(double)> batchProgress;
+};
+
+// What carving made: the seams taken out of the picture in place, and a new, larger picture
+// when the size asked for needed seams inserted.
+struct TCarved {
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::optional<TIEBitmap> enlarged;
+};
+
+// Carves picture as options ask (sizes, order, energy, faces, keep-size), steered by protect and
+// remove, which are the picture's size or empty. options.removeMask says whether an object is
+// to be taken out, and with options.input names things in the refusals. Throws Exception.
+TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
+                     const TPixelMask& remove, const TCarveReports& reports);
+
+// Where the result lies after CarvePicture: which bitmap, and its part in use (rows from the
+// top). Keep-size shows the whole picture with the removed seams as black bands.
+struct TCarvedPart {
+    const TIEBitmap& bitmap;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+TCarvedPart CarvedPart(const TCarved& carved, const TIEBitmap& picture, bool keepSize);

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Packs the build in BUILD_DIR into a temporary folder, as scripts/package.sh does, and checks
+# the package: its file name and control fields (version, architecture, section, maintainer,
+# description, the libraries dpkg-shlibdeps found and what is loaded at run time); its files
+# (the programs, the desktop entry and icon, the manual page, the Python module, Debian's
+# copyright and changelog, all under /usr and owned by root); that the packed programs and
+# module run; and lintian, whose errors fail the test.
+#   check-package.sh BUILD_DIR VERSION
+set -euo pipefail
+build=${1:?usage: check-package.sh BUILD_DIR VERSION}
+version=${2:?usage: check-package.sh BUILD_DIR VERSION}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v lintian > /dev/null ||
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+# The Python module is in the package when the build has it.
+python=no
+if grep -qx 'SEAMCARVING_PYTHON:BOOL=ON' "$build/CMakeCache.txt"; then python=yes; fi
+
+(cd "$build" && cpack -B "$work" > "$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+arch=$(dpkg --print-architecture)
+deb="$work/seamcarving_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") made; the folder holds: $(ls "$work")"
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = seamcarving ] || fail "the package is called $(field Package)"
+[ "$(field Version)" = "$version" ] ||
+  fail "the package's version is $(field Version), not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "the package is for $(field Architecture), not $arch"
+[ "$(field Section)" = graphics ] || fail "the package is in section $(field Section)"
+grep -Eq '^[^<]+ <[^@ ]+@[^> ]+>$' <<< "$(field Maintainer)" ||
+  fail "the maintainer field is not NAME <ADDRESS>: $(field Maintainer)"
+description=$(field Description)
+[ "$(wc -l <<< "$description")" -gt 3 ] || fail "the description has no long text: $description"
+depends=$(field Depends)
+needs=(libc6 libstdc++6 libqt6core6 libqt6widgets6 libvips42 libopencv-objdetect opencv-data)
+[ "$python" = no ] || needs+=('python3 (>= ' 'python3 (<< ' python3-numpy)
+for needed in "${needs[@]}"; do
+  grep -qF -- "$needed" <<< "$depends" || fail "Depends has no $needed: $depends"
+done
+
+listing=$(dpkg-deb --contents "$deb")
+files=$(awk '{ print $6 }' <<< "$listing")
+for file in ./usr/bin/SeamCarving ./usr/bin/seamcarve \
+            ./usr/share/applications/SeamCarving.desktop \
+            ./usr/share/icons/hicolor/scalable/apps/seamcarving.svg \
+            ./usr/share/man/man1/seamcarve.1.gz \
+            ./usr/share/doc/seamcarving/copyright ./usr/share/doc/seamcarving/changelog.gz; do
+  grep -qxF "$file" <<< "$files" || fail "the package has no $file"
+done
+[ "$python" = no ] ||
+  grep -Eqx '\./usr/lib/python3/dist-packages/seamcarving\.cpython-[0-9]+-.*\.so' <<< "$files" ||
+  fail "the package has no Python module in /usr/lib/python3/dist-packages"
+outside=$(grep -Ev '^\./(usr/.*)?$' <<< "$files" || true)
+[ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+owners=$(awk '{ print $2 }' <<< "$listing" | sort -u)
+[ "$owners" = root/root ] || fail "the package's files are owned by $owners"
+
+root="$work/root"
+dpkg-deb --extract "$deb" "$root"
+"$root/usr/bin/seamcarve" --version > /dev/null || fail "the packed seamcarve does not run"
+MANWIDTH=80 man -l "$root/usr/share/man/man1/seamcarve.1.gz" 2>&1 | grep -q -- --protect-faces ||
+  fail "man cannot show the packed manual page"
+[ "$python" = no ] || PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
+import numpy, seamcarving
+picture = numpy.zeros((20, 30, 3), numpy.uint8)
+picture[:, 10:20] = 200
+assert seamcarving.resize(picture, 25, 18).shape == (18, 25, 3)
+' || fail "the packed Python module does not carve"
+
+# lintian's view: its errors fail the test, its warnings are shown.
+report=$(lintian "$deb" 2>&1) || true
+echo "$report"
+if grep -q '^E: ' <<< "$report"; then
+  fail "lintian finds errors in the package"
+fi
+echo "packed and checked: $(basename "$deb"), $(du -k "$deb" | cut -f1) kB," \
+     "$(wc -l <<< "$files") entries"

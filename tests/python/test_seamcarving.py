@@ -1,0 +1,290 @@
+"""The Python module seamcarving against seamcarve built beside it.
+
+Every carving option is held against seamcarve run on the same picture with the same options:
+the arrays must be equal pixel for pixel. The pictures and masks seamcarve reads are written
+here as PPM files by hand, so that the comparison does not rest on the module's own writer.
+ctest sets PYTHONPATH to the built module, SEAMCARVE to the built tool and SEAMCARVING_SAMPLES
+to the sample photographs.
+"""
+
+import os
+import pathlib
+import subprocess
+
+import numpy
+import pytest
+
+import seamcarving
+
+SEAMCARVE = os.environ["SEAMCARVE"]
+SAMPLES = pathlib.Path(os.environ["SEAMCARVING_SAMPLES"])
+
+
+def write_ppm(path, picture):
+    height, width, _ = picture.shape
+    path.write_bytes(b"P6\n%d %d\n255\n" % (width, height) + picture.tobytes())
+
+
+def read_ppm(path):
+    data = path.read_bytes()
+    magic, width, height, depth, pixels = data.split(maxsplit=4)
+    assert (magic, depth) == (b"P6", b"255")
+    return numpy.frombuffer(pixels, numpy.uint8).reshape(int(height), int(width), 3)
+
+
+def mask_picture(mask):
+    """A mask as seamcarve takes it: white where marked, black elsewhere."""
+    return numpy.repeat((mask != 0)[:, :, None] * numpy.uint8(255), 3, axis=2)
+
+
+@pytest.fixture(scope="module")
+def picture():
+    """A 160 x 120 part of the mountain photograph: detail enough to steer the seams."""
+    photograph = seamcarving.read(SAMPLES / "aitzgorri-640x427.jpg")
+    return numpy.ascontiguousarray(photograph[150:270, 240:400])
+
+
+def marks(picture, top, left, height, width):
+    mask = numpy.zeros(picture.shape[:2], bool)
+    mask[top:top + height, left:left + width] = True
+    return mask
+
+
+def seamcarve(folder, picture, arguments, masks={}):
+    """seamcarve's output for picture, read with the module; masks: option -> mask array."""
+    source = folder / "in.ppm"
+    write_ppm(source, picture)
+    for option, mask in masks.items():
+        path = folder / (option.strip("-") + ".ppm")
+        write_ppm(path, mask_picture(mask))
+        arguments = arguments + [option, str(path)]
+    output = folder / "out.png"
+    subprocess.run([SEAMCARVE, str(source), str(output)] + arguments, check=True,
+                   capture_output=True, timeout=120)
+    return seamcarving.read(output)
+
+
+# Each case: the module's call, and seamcarve's options for the same carving. A mask is given
+# by its box (top, left, height, width) in the picture.
+SAME_AS_SEAMCARVE = [
+    ("narrower", "resize", dict(width=130), ["--width", "130"], {}),
+    ("lower", "resize", dict(height=95), ["--height", "95"], {}),
+    ("both, widths first", "resize", dict(width=140, height=100),
+     ["--width", "140", "--height", "100"], {}),
+    ("both, heights first", "resize", dict(width=140, height=100, order="height-first"),
+     ["--width", "140", "--height", "100", "--rows-first"], {}),
+    ("forward energy", "resize", dict(width=120, height=110, energy="forward"),
+     ["--width", "120", "--height", "110", "--energy", "forward"], {}),
+    ("wider and higher", "resize", dict(width=210, height=150),
+     ["--width", "210", "--height", "150"], {}),
+    ("wider, forward energy", "resize", dict(width=190, energy="forward"),
+     ["--width", "190", "--energy", "forward"], {}),
+    ("protected", "resize", dict(width=110), ["--width", "110"],
+     {"keep": (20, 40, 60, 50)}),
+    ("object alone", "resize", dict(), [], {"drop": (30, 70, 40, 12)}),
+    ("object and a size", "resize", dict(width=120, height=115), ["--width", "120",
+     "--height", "115"], {"drop": (30, 70, 40, 12)}),
+    ("object, protected", "remove_object", dict(), [],
+     {"drop": (50, 20, 10, 60), "keep": (0, 100, 60, 30)}),
+    ("object, size kept", "remove_object", dict(keep_size=True), ["--keep-size"],
+     {"drop": (30, 70, 40, 12)}),
+    ("faces", "resize", dict(width=150, faces=True), ["--width", "150", "--protect-faces"], {}),
+]
+
+
+@pytest.mark.parametrize("call, options, arguments, boxes",
+                         [case[1:] for case in SAME_AS_SEAMCARVE],
+                         ids=[case[0] for case in SAME_AS_SEAMCARVE])
+def test_carves_as_seamcarve_does(tmp_path, picture, call, options, arguments, boxes):
+    masks = {name: marks(picture, *box) for name, box in boxes.items()}
+    option_of = {"keep": "--protect", "drop": "--remove"}
+    expected = seamcarve(tmp_path, picture, arguments,
+                         {option_of[name]: mask for name, mask in masks.items()})
+    before = picture.copy()
+    carved = getattr(seamcarving, call)(picture, **options, **masks)
+    assert carved.dtype == numpy.uint8 and carved.flags.c_contiguous
+    assert carved.shape == expected.shape
+    numpy.testing.assert_array_equal(carved, expected)
+    numpy.testing.assert_array_equal(picture, before)   # the argument is left as it was
+
+
+# Any memory layout of the picture and the masks gives the same result as a plain array.
+LAYOUTS = [
+    ("Fortran order", numpy.asfortranarray),
+    ("every other column of a wider array",
+     lambda array: numpy.repeat(array, 2, axis=1)[:, ::2]),
+    ("upside down, seen the right way up",
+     lambda array: numpy.flipud(numpy.flipud(array).copy())),
+    ("read-only", lambda array: numpy.lib.stride_tricks.as_strided(array, writeable=False)),
+]
+
+
+@pytest.mark.parametrize("layout", [case[1] for case in LAYOUTS],
+                         ids=[case[0] for case in LAYOUTS])
+def test_any_memory_layout_carves_alike(picture, layout):
+    keep = marks(picture, 10, 10, 50, 30)
+    drop = marks(picture, 40, 90, 30, 10)
+    plain = seamcarving.resize(picture, 140, 100, keep=keep, drop=drop)
+    arranged = layout(picture)
+    assert not arranged.flags.c_contiguous or not arranged.flags.writeable
+    numpy.testing.assert_array_equal(
+        seamcarving.resize(arranged, 140, 100, keep=layout(keep), drop=layout(drop)), plain)
+
+
+# A mask marks where its values are not 0, whatever their type; -0.0 is 0.
+MASK_TYPES = [
+    ("uint8 255", lambda mask: mask * numpy.uint8(255)),
+    ("int64 -1", lambda mask: mask * numpy.int64(-1)),
+    ("uint16 256", lambda mask: (mask * 256).astype(numpy.uint16)),
+    ("big-endian int32 1", lambda mask: mask.astype(">i4")),
+    ("float, -0.0 elsewhere", lambda mask: numpy.where(mask, 0.5, -0.0)),
+    ("float32 NaN", lambda mask: numpy.where(mask, numpy.nan, 0).astype(numpy.float32)),
+]
+
+
+@pytest.mark.parametrize("convert", [case[1] for case in MASK_TYPES],
+                         ids=[case[0] for case in MASK_TYPES])
+def test_masks_of_numbers_mark_where_not_zero(picture, convert):
+    drop = marks(picture, 30, 70, 40, 12)
+    keep = marks(picture, 0, 0, 120, 40)
+    expected = seamcarving.remove_object(picture, drop, keep)
+    numpy.testing.assert_array_equal(
+        seamcarving.remove_object(picture, convert(drop), convert(keep)), expected)
+
+
+def test_reads_and_writes_pictures_as_they_are_in_the_file(tmp_path, picture):
+    # PPM is read and written byte for byte, so the rows' order and the channels' show.
+    given = tmp_path / "given.ppm"
+    write_ppm(given, picture)
+    numpy.testing.assert_array_equal(seamcarving.read(str(given)), picture)
+    written = tmp_path / "written.ppm"
+    seamcarving.write(written, picture[:, ::-1])
+    numpy.testing.assert_array_equal(read_ppm(written), picture[:, ::-1])
+    lossless = tmp_path / "written.png"
+    seamcarving.write(os.fsencode(lossless), picture)
+    numpy.testing.assert_array_equal(seamcarving.read(lossless), picture)
+
+
+def test_a_one_pixel_picture_carves_to_itself_and_grows_as_with_seamcarve(tmp_path, picture):
+    pixel = picture[:1, :1]
+    numpy.testing.assert_array_equal(seamcarving.resize(pixel, 1, 1), pixel)
+    numpy.testing.assert_array_equal(seamcarving.resize(pixel, 4, 3),
+                                     seamcarve(tmp_path, pixel, ["--width", "4", "--height", "3"]))
+
+
+# Refusals: the call, what it raises and what the message must say.
+def _image():
+    return numpy.zeros((12, 16, 3), numpy.uint8)
+
+
+def _mask(height=12, width=16, dtype=bool):
+    return numpy.zeros((height, width), dtype)
+
+
+def _everything():
+    return numpy.ones((12, 16), bool)
+
+
+REFUSALS = [
+    ("a list", lambda: seamcarving.resize([[[0, 0, 0]]], 1), TypeError,
+     "image must be a NumPy array of H x W x 3 uint8, not list"),
+    ("None", lambda: seamcarving.resize(None, 1), TypeError, "not NoneType"),
+    ("floats", lambda: seamcarving.resize(_image().astype(float), 1), TypeError,
+     "not float64"),
+    ("signed bytes", lambda: seamcarving.resize(_image().astype(numpy.int8), 1), TypeError,
+     "not int8"),
+    ("grey", lambda: seamcarving.resize(_image()[:, :, 0], 1), ValueError,
+     "not of shape (12, 16)"),
+    ("four channels", lambda: seamcarving.resize(numpy.zeros((12, 16, 4), numpy.uint8), 1),
+     ValueError, "not of shape (12, 16, 4)"),
+    ("a single value", lambda: seamcarving.resize(numpy.uint8(3), 1), TypeError,
+     "not uint8"),
+    ("no rows", lambda: seamcarving.resize(numpy.zeros((0, 16, 3), numpy.uint8), 1),
+     ValueError, "image has shape (0, 16, 3): it needs at least one pixel"),
+    ("no columns", lambda: seamcarving.remove_object(numpy.zeros((5, 0, 3), numpy.uint8),
+                                                     _mask(5, 0)),
+     ValueError, "needs at least one pixel"),
+    ("more pixels than can be carved",
+     lambda: seamcarving.resize(numpy.broadcast_to(numpy.uint8(0), (200000, 200000, 3)), 10),
+     ValueError, "image has shape (200000, 200000, 3): more than the"),
+    ("width 0", lambda: seamcarving.resize(_image(), 0), ValueError,
+     "width must be at least 1, not 0"),
+    ("negative height", lambda: seamcarving.resize(_image(), height=-5), ValueError,
+     "height must be at least 1, not -5"),
+    ("a width past 32 bits", lambda: seamcarving.resize(_image(), 2**31), ValueError,
+     "width must be at most 2147483647, not 2147483648"),
+    ("a width past 64 bits", lambda: seamcarving.resize(_image(), -10**30), ValueError,
+     "width must be at least 1, not -1000000000000000000000000000000"),
+    ("a result too large to carve", lambda: seamcarving.resize(_image(), 2**31 - 1),
+     ValueError, "the result would be 12 x 2147483647 pixels (height x width), more than"),
+    ("a fractional width", lambda: seamcarving.resize(_image(), 10.5), TypeError,
+     "width must be None or a whole number, not float"),
+    ("a width of True", lambda: seamcarving.resize(_image(), True), TypeError,
+     "width must be None or a whole number, not bool"),
+    ("a height as text", lambda: seamcarving.resize(_image(), height="8"), TypeError,
+     "height must be None or a whole number, not str"),
+    ("an unknown energy", lambda: seamcarving.resize(_image(), 8, energy="sobel"), ValueError,
+     'energy must be gradient or forward, not "sobel"'),
+    ("an energy that is no text", lambda: seamcarving.resize(_image(), 8, energy=None),
+     TypeError, "energy must be a str, not NoneType"),
+    ("an unknown order", lambda: seamcarving.resize(_image(), 8, order="rows-first"),
+     ValueError, 'order must be width-first or height-first, not "rows-first"'),
+    ("faces as text", lambda: seamcarving.resize(_image(), 8, faces="yes"), TypeError,
+     "faces must be True or False, not str"),
+    ("keep_size as a number",
+     lambda: seamcarving.remove_object(_image(), _everything(), keep_size=1), TypeError,
+     "keep_size must be True or False, not int"),
+    ("a keep mask too narrow", lambda: seamcarving.resize(_image(), 8, keep=_mask(12, 15)),
+     ValueError, "keep must have the shape of the picture, (12, 16), not (12, 15)"),
+    ("a drop mask with channels",
+     lambda: seamcarving.remove_object(_image(), numpy.zeros((12, 16, 3), bool)), ValueError,
+     "drop must have the shape of the picture, (12, 16), not (12, 16, 3)"),
+    ("a mask as a list", lambda: seamcarving.resize(_image(), 8, keep=[[1]]), TypeError,
+     "keep must be None or a NumPy array of H x W bools or numbers, not list"),
+    ("a mask of text", lambda: seamcarving.resize(_image(), 8, drop=_mask(dtype="U1")),
+     TypeError, "not <U1"),
+    ("a mask of complex numbers",
+     lambda: seamcarving.resize(_image(), 8, keep=_mask(dtype=complex)), TypeError,
+     "not complex128"),
+    ("no object to remove", lambda: seamcarving.remove_object(_image(), None), TypeError,
+     "drop must be a NumPy array"),
+    ("an empty object", lambda: seamcarving.remove_object(_image(), _mask()), ValueError,
+     'The object that "drop" marks is empty'),
+    ("an object that is the whole picture",
+     lambda: seamcarving.remove_object(_image(), _everything()), ValueError,
+     'The object that "drop" marks cannot be removed without removing the whole picture'),
+    ("seams only through protected pixels",
+     lambda: seamcarving.resize(_image(), 20, keep=_everything()), ValueError,
+     '"image": '),
+    ("a file that is not there", lambda: seamcarving.read("/nonexistent/picture.png"), OSError,
+     "/nonexistent/picture.png"),
+    ("a path that is no path", lambda: seamcarving.read(None), TypeError, "NoneType"),
+    ("a format nobody writes", lambda: seamcarving.write("/tmp/out.unknown", _image()),
+     OSError, "out.unknown"),
+    ("a quality of 0", lambda: seamcarving.write("/tmp/out.jpg", _image(), quality=0),
+     ValueError, "quality must be at least 1, not 0"),
+    ("a quality of 101", lambda: seamcarving.write("/tmp/out.jpg", _image(), quality=101),
+     ValueError, "quality must be at most 100, not 101"),
+]
+
+
+@pytest.mark.parametrize("call, error, message", [case[1:] for case in REFUSALS],
+                         ids=[case[0] for case in REFUSALS])
+def test_refuses_with_a_message_that_says_what_is_wrong(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert message in str(raised.value)
+
+
+def test_a_failed_write_leaves_no_file(tmp_path):
+    target = tmp_path / "picture.jpg"   # JPEG holds at most 65535 columns
+    with pytest.raises(OSError, match="picture.jpg"):
+        seamcarving.write(target, numpy.zeros((3, 70000, 3), numpy.uint8))
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_help_describes_every_function():
+    for function in (seamcarving.resize, seamcarving.remove_object, seamcarving.read,
+                     seamcarving.write):
+        assert function.__doc__.startswith(function.__name__ + "(")
+    assert "H x W x 3" in seamcarving.__doc__

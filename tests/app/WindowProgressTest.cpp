@@ -1,0 +1,115 @@
+// Long requests on the real window: the status line and the view follow the work while the
+// worker holds the carver's lock seam after seam, and Escape stops the requests after the seam
+// under way, the sliders then showing what was done.
+#include <QLabel>
+#include <QTest>
+
+#include <future>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "WindowHarness.h"
+#include "app/StatusLine.h"
+#include "support/Pictures.h"
+
+namespace {
+
+class WindowProgress : public testing::Test {
+protected:
+    TestApplication app;
+    PictureFolder folder;
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
+
+    void SetUp() override
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void Load(const TIEBitmap& picture)
+    {
+        form->LoadFile(folder.Save(picture, "picture.png"));
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
+    int32_t Removed() const { return form->carver->Progress().removedColumns; }
+};
+
+// The cause of a status line that froze: it only tried the lock, which the worker holds nearly
+// all the time during a long request. Here another thread holds it, as the worker would, after
+// a seam the line has not shown yet.
+TEST_F(WindowProgress, StatusLineReadsTheCountersWhileTheLockIsHeld)
+{
+    Load(RandomFlatPicture(80, 40, 12));
+    form->trackX->SetPosition(5);
+    ASSERT_TRUE(WaitForWorker(*form));
+    ASSERT_NE(form->status->Text().indexOf("5 columns"), -1);
+
+    std::promise<void> seamDone;
+    std::promise<void> release;
+    std::thread worker([&] {
+        TLockHold hold(*form->carver);
+        form->carver->RemoveColumnSeam();   // the worker is idle: nobody else carves
+        seamDone.set_value();
+        release.get_future().wait();
+    });
+    seamDone.get_future().wait();
+    const QString text = form->status->Text();
+    release.set_value();
+    worker.join();
+    EXPECT_NE(text.indexOf("6 columns"), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf("74 \u00d7 40"), -1) << text.toStdString();
+}
+
+// One request of many seams: before its one refresh at the end, the status line has shown it
+// moving on several times and the view has glanced at it.
+TEST_F(WindowProgress, ALongRequestShowsItsWorkBeforeItEnds)
+{
+    // Wide, so that the request is long (about 2 s here) while each seam is short.
+    Load(RandomFlatPicture(3000, 500, 13));
+    const int64_t updatesBefore = form->PaintView->UpdateCount();
+    const int64_t glancesBefore = form->PaintView->GlanceCount();
+    form->trackX->SetPosition(2990);
+    std::set<std::string> seen;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (form->PaintView->UpdateCount() == updatesBefore)
+                seen.insert(form->statusLine->text().toStdString());
+            return WorkerIdle(*form->carver);
+        },
+        120000));
+    EXPECT_GE(seen.size(), 3u) << "the status line moved on " << seen.size() << " times";
+    EXPECT_GE(form->PaintView->GlanceCount(), glancesBefore + 2);
+    EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + 1);   // the request's own refresh
+}
+
+TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
+{
+    const TIEBitmap picture = RandomFlatPicture(1600, 900, 14);
+    Load(picture);
+    form->trackX->SetPosition(1590);
+    form->trackY->SetPosition(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Removed() >= 3; }, 60000));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const int32_t done = form->carver->State().removedColumns;
+    EXPECT_LT(done, 1590);
+    EXPECT_EQ(form->trackX->GetPosition(), done);
+    EXPECT_EQ(form->lastX, done);
+    EXPECT_EQ(form->trackY->GetPosition(), 0);   // the rows' request was dropped unserved
+    EXPECT_EQ(form->carver->State().removedRows, 0);
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, done}})));
+
+    // The sliders go on from there, and Undo goes back to before the request.
+    form->trackX->SetPosition(done + 4);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->carver->State().removedColumns, done + 4);
+    // Three steps: the columns, the rows, the four columns after Escape.
+    for (int32_t step = 0; step < 3; ++step)
+        QTest::keySequence(form.get(), QKeySequence("Ctrl+Z"));
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->lastX, 0);
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+}  // namespace

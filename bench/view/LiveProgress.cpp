@@ -1,0 +1,99 @@
+// What the window's glances at a long request cost the carving: a request of N columns (200 by
+// default) on a 6000 x 4000 photograph (the larger sample scaled up, written to a temporary
+// PNG and loaded as a person would), carved with the status line's ticks repainting the view
+// five times a second, and again with the ticks refreshing the line alone, as before the
+// glances. Runs alternate between the two and each figure is the best of R (3 by default).
+//
+//   live_progress [--seams N] [--repeats R]      (QT_QPA_PLATFORM=offscreen without a display)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/StatusLine.h"
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "platform/ImageEnVect.h"
+#include "platform/TrackBar.h"
+
+namespace {
+bool Idle(TForm1& form)
+{
+    TLockHold hold(*form.carver);
+    return form.carver->mode.load() == TSeamCarver::Idle;
+}
+
+// One request of seams columns from the loaded picture; its time in milliseconds.
+double Carve(TForm1& form, int32_t seams, int64_t& glances)
+{
+    form.Button2->click();   // Reset
+    if (!QTest::qWaitFor([&] { return Idle(form); }, 600000))
+        std::exit(1);
+    form.history.Clear();
+    const int64_t glancesBefore = form.PaintView->GlanceCount();
+    // The step's snapshot is taken as the slider moves, before the request is queued: the
+    // clock starts once the worker has the request.
+    form.trackX->SetPosition(seams);
+    QElapsedTimer clock;
+    clock.start();
+    if (!QTest::qWaitFor([&] { return Idle(form); }, 600000))
+        std::exit(1);
+    glances = form.PaintView->GlanceCount() - glancesBefore;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    application.Initialize();
+    int32_t seams = 200;
+    int32_t repeats = 3;
+    for (int arg = 1; arg + 1 < argc; arg += 2) {
+        const std::string name = argv[arg];
+        if (name == "--seams")
+            seams = std::atoi(argv[arg + 1]);
+        else if (name == "--repeats")
+            repeats = std::max(std::atoi(argv[arg + 1]), 1);
+        else {
+            std::fprintf(stderr, "usage: live_progress [--seams N] [--repeats R]\n");
+            return 2;
+        }
+    }
+    QTemporaryDir folder;
+    const QString path = folder.filePath("photo.png");
+    if (!QImage(SAMPLES_DIR "/dandelions-1920x1080.jpg")
+             .scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .save(path)) {
+        std::fprintf(stderr, "live_progress: cannot write the photograph\n");
+        return 1;
+    }
+    application.CreateForm(Form1);
+    TForm1& form = *Form1;
+    form.show();
+    form.LoadFile(path.toStdString());
+    const auto glance = form.status->ticked;
+    double with = 1e300;
+    double without = 1e300;
+    int64_t glances = 0;
+    for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+        form.status->ticked = glance;
+        int64_t seen = 0;
+        with = std::min(with, Carve(form, seams, seen));
+        glances = std::max(glances, seen);
+        form.status->ticked = nullptr;
+        without = std::min(without, Carve(form, seams, seen));
+    }
+    std::printf("6000 x 4000, %d columns, best of %d\n", seams, repeats);
+    std::printf("with the view's glances:  %8.0f ms (%lld glances)\n", with, (long long)glances);
+    std::printf("the status line alone:    %8.0f ms\n", without);
+    std::printf("ratio: %.3f\n", with / without);
+    return 0;
+}

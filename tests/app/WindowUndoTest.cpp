@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "MarkingWindow.h"
+#include "support/FacePicture.h"
 #include "app/StatusLine.h"
 #include "platform/PictureReader.h"
 #include "support/SeamcarveRun.h"
@@ -266,6 +267,50 @@ TEST_F(WindowUndo, StrokeOnACarvedPictureKeepsTheCarveAndMarksThePixelsUnderIt)
     EXPECT_TRUE(form->marks.Any(Protected));
     EXPECT_EQ(form->carver->MarkAt(block.top(), block.left()), Protected);
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// Every pixel in use steers as the loaded picture's marks say of the pixel it came from.
+testing::AssertionResult WeightsFollowTheMarks(TForm1& form)
+{
+    TLockHold hold(*form.carver);
+    const TSeamCarver& carver = *form.carver;
+    const int32_t lastRow = carver.lastRow;
+    for (int32_t row = carver.removedRows; row <= lastRow; ++row)
+        for (int32_t column = carver.removedColumns; column <= carver.lastColumn; ++column) {
+            const TSurfacePoint loaded = carver.Seams().ToLoaded({row, column});
+            const TMark expected = form.marks.At(lastRow - loaded.row, loaded.column);
+            if (carver.MarkAt(lastRow - row, column) != expected)
+                return testing::AssertionFailure()
+                       << "the pixel at surface row " << row << ", column " << column
+                       << " steers as " << int(carver.MarkAt(lastRow - row, column))
+                       << ", its loaded pixel is marked " << int(expected);
+        }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(WindowUndo, ProtectFacesOnACarvedPictureKeepsTheCarve)
+{
+    Load(FacePicture(160, 2), "faces.png");
+    Slide(*form->trackX, 100);
+    Slide(*form->trackY, 20);
+    const PixelRows carved = ViewRows(*form);
+    form->ProtectFacesButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->lastX, 100);
+    EXPECT_EQ(form->lastY, 20);
+    EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
+    ASSERT_TRUE(form->marks.Any(Protected));
+    EXPECT_TRUE(WeightsFollowTheMarks(*form));
+    Slide(*form->trackX, 140);   // the seams from here on steer by the faces
+    EXPECT_TRUE(WeightsFollowTheMarks(*form));
+
+    Undo();
+    Undo();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
+    EXPECT_FALSE(form->marks.Any(Protected));
+    EXPECT_EQ(form->carver->weights, nullptr);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_TRUE(app.messages.front().text.contains("2 faces"));
 }
 
 TEST_F(WindowUndo, ALoadForgetsTheSteps)

@@ -9,28 +9,14 @@
 #include <string>
 #include <thread>
 
-#include "WindowHarness.h"
+#include "MarkingWindow.h"
 #include "app/StatusLine.h"
 #include "support/Pictures.h"
 
 namespace {
 
-class WindowProgress : public testing::Test {
+class WindowProgress : public MarkingWindow {
 protected:
-    TestApplication app;
-    PictureFolder folder;
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
-
-    void SetUp() override
-    {
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    }
-    void Load(const TIEBitmap& picture)
-    {
-        form->LoadFile(folder.Save(picture, "picture.png"));
-        ASSERT_TRUE(WaitForWorker(*form));
-    }
     int32_t Removed() const { return form->carver->Progress().removedColumns; }
 };
 

@@ -26,18 +26,6 @@ protected:
         return {form->Button2->isEnabled(), form->Button3->isEnabled(),
                 form->RemoveObjectButton->isEnabled(), form->ProtectFacesButton->isEnabled()};
     }
-
-    void PaintStroke(QPushButton& brush)
-    {
-        brush.click();
-        const QRect shown = form->PaintView->PictureRect();
-        const int y = shown.center().y();
-        QTest::mousePress(form->PaintView, Qt::LeftButton, {}, QPoint(shown.left() + 10, y));
-        QTest::mouseMove(form->PaintView, QPoint(shown.right() - 10, y));
-        QTest::mouseRelease(form->PaintView, Qt::LeftButton, {}, QPoint(shown.right() - 10, y));
-        brush.click();
-        ASSERT_TRUE(WaitForWorker(*form));
-    }
 };
 
 TEST_F(WindowCommands, FollowThePictureAndTheMarks)
@@ -56,7 +44,7 @@ TEST_F(WindowCommands, FollowThePictureAndTheMarks)
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_EQ(Enabled(), picture);
 
-    PaintStroke(*form->RemoveButton);
+    ASSERT_TRUE(StrokeAcross(*form, *form->RemoveButton));
     ASSERT_TRUE(form->marks.Any(Removed));
     EXPECT_EQ(Enabled(), marked);
     form->ClearMarksButton->click();
@@ -64,7 +52,7 @@ TEST_F(WindowCommands, FollowThePictureAndTheMarks)
     EXPECT_EQ(Enabled(), picture);
 
     // Protecting marks enable it too: the click then says to paint with the removal brush.
-    PaintStroke(*form->ProtectButton);
+    ASSERT_TRUE(StrokeAcross(*form, *form->ProtectButton));
     EXPECT_EQ(Enabled(), marked);
 
     // A new picture comes without marks.

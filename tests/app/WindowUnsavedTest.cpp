@@ -45,20 +45,6 @@ protected:
         form->Button3->click();
         ASSERT_TRUE(app.boxes.empty()) << app.boxes[0].text.toStdString();
     }
-
-    // One stroke of the removal brush across the middle of the picture.
-    void PaintMarks()
-    {
-        form->RemoveButton->click();
-        const QRect shown = form->PaintView->PictureRect();
-        const int y = shown.center().y();
-        QTest::mousePress(form->PaintView, Qt::LeftButton, {}, QPoint(shown.left() + 10, y));
-        QTest::mouseMove(form->PaintView, QPoint(shown.right() - 10, y));
-        QTest::mouseRelease(form->PaintView, Qt::LeftButton, {}, QPoint(shown.right() - 10, y));
-        form->RemoveButton->click();
-        ASSERT_TRUE(form->marks.Any(Removed));
-        ASSERT_TRUE(WaitForWorker(*form));
-    }
 };
 
 // What throws the picture away, and how it is done.
@@ -130,8 +116,8 @@ TEST_P(QuestionBeforeLosing, AnswerDecidesWhetherTheActionGoesOn)
     const WindowState before = StateOf(*form);
     const std::string kept = c.saveDialog == AnswerCase::Fails ? "/proc/kept.png"
                                                                : folder.PathOf("kept.png");
-    form->saveDialog->AnswerNextExecute(c.saveDialog == AnswerCase::Cancelled ? std::nullopt
-                                                                               : std::optional(kept));
+    const bool cancelled = c.saveDialog == AnswerCase::Cancelled;
+    form->saveDialog->AnswerNextExecute(cancelled ? std::nullopt : std::optional(kept));
     app.answers.push_back(c.answer);
 
     Perform(losing, secondPath);
@@ -151,7 +137,8 @@ TEST_P(QuestionBeforeLosing, AnswerDecidesWhetherTheActionGoesOn)
     }
     ASSERT_EQ(app.boxes.size(), c.saveDialog == AnswerCase::Fails ? 1u : 0u);
     if (!app.boxes.empty())
-        EXPECT_TRUE(app.boxes[0].text.contains("/proc/kept.png")) << app.boxes[0].text.toStdString();
+        EXPECT_TRUE(app.boxes[0].text.contains("/proc/kept.png"))
+            << app.boxes[0].text.toStdString();
 
     const bool loads = losing.action == LosingCase::Load || losing.action == LosingCase::Drop;
     if (loads && c.goesOn) {
@@ -219,7 +206,8 @@ TEST_P(QuestionAfter, AskedOnlyWhenACarvedPictureIsUnsaved)
             ASSERT_TRUE(WaitForWorker(*form));
             break;
         case HistoryCase::Paint:
-            PaintMarks();
+            ASSERT_TRUE(StrokeAcross(*form, *form->RemoveButton));
+            ASSERT_TRUE(form->marks.Any(Removed));
             break;
         }
     }

@@ -123,6 +123,35 @@ TEST(SaveDialog, TheRealDialogOpensInItsFolderAndSettlesTheTypedName)
                   dialog.Filter().front().extension);
 }
 
+// The real dialog shows FileName's file as the name to accept, and the settled name keeps the
+// one typed beside it.
+TEST(SaveDialog, TheRealDialogSuggestsFileNameAndKeepsTheTypedName)
+{
+    TestApplication app;
+    PictureFolder folder;
+    TSaveImageEnDialog dialog(nullptr);
+    dialog.InitialDir = folder.PathOf("");
+    dialog.FileName = folder.PathOf("pagoda-carved.png");
+    QString suggested;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* files = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return files != nullptr;
+        }));
+        QLineEdit* const name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        suggested = name->text();
+        name->setText("weird.xyz");
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(suggested, "pagoda-carved.png");
+    EXPECT_EQ(dialog.TypedName, folder.PathOf("weird.xyz"));
+    const auto& selected = dialog.Filter()[size_t(dialog.FilterIndex - 1)];
+    EXPECT_EQ(dialog.FileName, folder.PathOf("weird.xyz.") + selected.extension);
+}
+
 // The modal widget of type T once it shows.
 template <typename T>
 T* WaitForModal()

@@ -123,6 +123,18 @@ TEST(SaveDialog, TheRealDialogOpensInItsFolderAndSettlesTheTypedName)
                   dialog.Filter().front().extension);
 }
 
+// The modal widget of type T once it shows.
+template <typename T>
+T* WaitForModal()
+{
+    T* widget = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        widget = qobject_cast<T*>(QApplication::activeModalWidget());
+        return widget != nullptr;
+    });
+    return shown ? widget : nullptr;
+}
+
 // The real dialog shows FileName's file as the name to accept, and the settled name keeps the
 // one typed beside it.
 TEST(SaveDialog, TheRealDialogSuggestsFileNameAndKeepsTheTypedName)
@@ -134,11 +146,8 @@ TEST(SaveDialog, TheRealDialogSuggestsFileNameAndKeepsTheTypedName)
     dialog.FileName = folder.PathOf("pagoda-carved.png");
     QString suggested;
     QTimer::singleShot(0, [&] {
-        QFileDialog* files = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            return files != nullptr;
-        }));
+        QFileDialog* const files = WaitForModal<QFileDialog>();
+        ASSERT_NE(files, nullptr);
         QLineEdit* const name = files->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(name, nullptr);
         suggested = name->text();
@@ -150,18 +159,6 @@ TEST(SaveDialog, TheRealDialogSuggestsFileNameAndKeepsTheTypedName)
     EXPECT_EQ(dialog.TypedName, folder.PathOf("weird.xyz"));
     const auto& selected = dialog.Filter()[size_t(dialog.FilterIndex - 1)];
     EXPECT_EQ(dialog.FileName, folder.PathOf("weird.xyz.") + selected.extension);
-}
-
-// The modal widget of type T once it shows.
-template <typename T>
-T* WaitForModal()
-{
-    T* widget = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        widget = qobject_cast<T*>(QApplication::activeModalWidget());
-        return widget != nullptr;
-    });
-    return shown ? widget : nullptr;
 }
 
 // "holiday.2024" gets the selected entry's extension only once the dialog has closed, so Qt

@@ -27,8 +27,9 @@ bool Names(const TPictureFormat& format, const std::string& extension)
 int FilterIndexFor(TSaveImageEnDialog& dialog, const std::string& extension)
 {
     const std::vector<TPictureFormat> writable = WritableFormats();
-    const auto format = std::find_if(writable.begin(), writable.end(),
-                                     [&](const TPictureFormat& f) { return Names(f, extension); });
+    const auto format =
+        std::find_if(writable.begin(), writable.end(),
+                     [&](const TPictureFormat& each) { return Names(each, extension); });
     if (format == writable.end())
         return 0;
     const auto& filter = dialog.Filter();
@@ -58,7 +59,8 @@ void SuggestName(TSaveImageEnDialog& dialog, const std::string& loadedFile)
 bool TypedAnExtension(const std::string& typed)
 {
     const QString suffix = QFileInfo(QString::fromStdString(typed)).suffix();
-    return std::any_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetter(); });
+    return std::any_of(suffix.begin(), suffix.end(),
+                       [](QChar character) { return character.isLetter(); });
 }
 }  // namespace
 

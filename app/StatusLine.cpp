@@ -41,6 +41,7 @@ TStatusLine::TStatusLine(QWidget& window, QLabel& line, const char* programTitle
 void TStatusLine::Opened(const std::string& fileName)
 {
     shownName = NameOf(fileName);
+    savedNotice.clear();
     window.setWindowTitle(QString("%1 - %2").arg(shownName, programTitle));
     Refresh();
     timer.start();
@@ -50,6 +51,7 @@ void TStatusLine::Closed()
 {
     timer.stop();
     shownName.clear();
+    savedNotice.clear();
     window.setWindowTitle(programTitle);
 }
 
@@ -62,6 +64,14 @@ void TStatusLine::LoadingStarted(const std::string& fileName)
 void TStatusLine::LoadingEnded()
 {
     loading = false;
+    Refresh();
+}
+
+void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t height)
+{
+    savedNotice = QString("Saved %1 (%2 x %3)").arg(NameOf(fileName)).arg(width).arg(height);
+    savedWidth = width;
+    savedHeight = height;
     Refresh();
 }
 
@@ -78,6 +88,11 @@ QString TStatusLine::Text()
         hold.owns_lock() ? shown.carver->State() : shown.carver->Progress();
     const int32_t columns = state.removedColumns;
     const int32_t rows = state.removedRows;
+    // Until the picture changes, a Save is what the user wants to hear about.
+    if (!savedNotice.isEmpty() && !state.resetPending && state.columns == savedWidth &&
+        state.rows == savedHeight)
+        return savedNotice;
+    savedNotice.clear();
     QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")
                        .arg(shownName)
                        .arg(state.columns)

@@ -3,7 +3,7 @@
 // names its file, and the line says the file, the picture's current size, the seams removed and,
 // during a long request, how far the worker has got; the view's refreshes bring it up to date,
 // and between them, during a long request, a timer does. While a file is read the line says so
-// instead.
+// instead. After a Save the line says what was written, until the picture in use changes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +39,9 @@ public:
     // A file is being read: the line says so, until LoadingEnded.
     void LoadingStarted(const std::string& fileName);
     void LoadingEnded();
+    // fileName was written from the picture in use, width x height pixels: the line says so
+    // while the picture in use keeps that size.
+    void Saved(const std::string& fileName, int32_t width, int32_t height);
 
     // The line's text for the picture in use; empty without one.
     QString Text();
@@ -55,5 +58,10 @@ private:
     // The file in use, as shown in the title and the line; empty before the first Load.
     QString shownName;
     bool loading = false;
+    // What the last Save wrote, and the size of the picture it was written from; empty when
+    // there is nothing to say.
+    QString savedNotice;
+    int32_t savedWidth = 0;
+    int32_t savedHeight = 0;
     QTimer timer;
 };

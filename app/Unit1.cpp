@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -115,7 +116,8 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     status->ticked = [this] { GlanceAtCarving(); };
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
-    // nothing.
+    // nothing, and the commands that need a picture are disabled.
+    EnableCommands();
 }
 
 TForm1::~TForm1()
@@ -275,8 +277,9 @@ void TForm1::BuildShortcuts()
         connect(shortcut, &QShortcut::activated, this, action);
     };
     add("Ctrl+O", [this] { Guarded([this] { Button1Click(); }); });
-    add("Ctrl+R", [this] { Guarded([this] { Button2Click(); }); });
-    add("Ctrl+S", [this] { Guarded([this] { Button3Click(); }); });
+    // Through their buttons, so that a disabled button's key does nothing either.
+    add("Ctrl+R", [this] { Button2->click(); });
+    add("Ctrl+S", [this] { Button3->click(); });
     add("Ctrl+Q", [this] { close(); });
     add("Ctrl+Z", [this] { Guarded([this] { UndoClick(); }); });
     add("Ctrl+Shift+Z", [this] { Guarded([this] { RedoClick(); }); });
@@ -328,6 +331,8 @@ void TForm1::ResetSliders()
 
 void TForm1::Button1Click()
 {
+    if (!ResultMayGo())
+        return;
     if (!openDialog->Execute())
         return;   // cancelled: nothing changes
     BeginLoad(openDialog->FileName);
@@ -407,6 +412,8 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     // line would otherwise keep the old picture's text until the pass is over.
     status->Opened(fileName);
     carver->Start();
+    loadedFile = fileName;
+    EnableCommands();
 }
 
 void TForm1::OpenCommandLine(const QStringList& arguments)
@@ -429,7 +436,37 @@ void TForm1::dropEvent(QDropEvent* event)
     if (file.isEmpty())
         return;
     event->acceptProposedAction();
-    Guarded([&] { BeginLoad(file.toStdString()); });
+    Guarded([&] {
+        if (ResultMayGo())
+            BeginLoad(file.toStdString());
+    });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (ResultMayGo())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::ResultMayGo()
+{
+    if (!carver || !carvedSinceSave || (lastX == 0 && lastY == 0))
+        return true;   // nothing carved, or all of it saved: the loaded file still holds the rest
+    const QString name = QFileInfo(QString::fromStdString(loadedFile)).fileName();
+    switch (Application->AskToSave(QString("Save changes to %1?").arg(name))) {
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        return false;
+    case TSaveAnswer::Save:
+        break;
+    }
+    // A save that fails has shown its error box; the picture then stays, and so does the result.
+    bool saved = false;
+    Guarded([&] { saved = SaveThroughTheDialog(); });
+    return saved;
 }
 
 void TForm1::Button2Click()
@@ -464,6 +501,17 @@ void TForm1::RestorePicture()
     marksChanged = false;
     masksBehind = false;
     PaintView->Update();
+    EnableCommands();
+}
+
+void TForm1::EnableCommands()
+{
+    const bool picture = carver != nullptr;
+    for (QPushButton* const button : {Button2, Button3, ProtectFacesButton})
+        button->setEnabled(picture);
+    // Enabled by protecting marks too: a click then says that the object is to be painted with
+    // the removal brush, which a user who chose the wrong brush needs to hear.
+    RemoveObjectButton->setEnabled(picture && (marks.Any(Removed) || marks.Any(Protected)));
 }
 
 void TForm1::trackXChange()
@@ -495,6 +543,8 @@ void TForm1::SliderChange(TTrackBar& slider, int32_t& last, void (TSeamCarver::*
         // A notification without movement is queued all the same: the worker only repaints.
         (carver.get()->*queue)(position - last);
         carver->SetMode(mode);
+        if (position > last)
+            carvedSinceSave = true;
     }
     last = slider.GetPosition();
 }
@@ -503,16 +553,28 @@ void TForm1::Button3Click()
 {
     if (!pristineCopy || !carver)
         return;   // nothing loaded yet: nothing to save
-    if (!saveDialog->Execute())
-        return;   // cancelled: nothing changes
-    SaveFile(saveDialog->FileName);
+    SaveThroughTheDialog();
+}
+
+bool TForm1::SaveThroughTheDialog()
+{
+    const std::optional<std::string> fileName = AskSaveName(*saveDialog, loadedFile);
+    if (!fileName)
+        return false;   // cancelled: nothing changes
+    SaveFile(*fileName);
+    return true;
 }
 
 void TForm1::SaveFile(const std::string& fileName)
 {
     if (!pristineCopy || !carver)
         return;
-    SavePictureInUse(*carver, *PaintView, fileName);
+    const TSavedSize saved = SavePictureInUse(*carver, *PaintView, fileName);
+    status->Saved(fileName, saved.width, saved.height);
+    // Saved in the middle of a request, the file holds less than the sliders ask for.
+    if (saved.width == pristineCopy->GetWidth() - lastX &&
+        saved.height == pristineCopy->GetHeight() - lastY)
+        carvedSinceSave = false;
 }
 
 void TForm1::ProtectButtonClick()
@@ -535,6 +597,7 @@ void TForm1::ClearMarksButtonClick()
         carver->ClearMarksInUse();   // the carve stays; its next Reset has no masks
         masksBehind = true;
         PaintView->RefreshOverlay();
+        ShowHistory();
         return;
     }
     marksChanged = true;
@@ -699,6 +762,7 @@ void TForm1::MarkCarved(const TPixelMask& mask, TMark mark)
     carver->MarkInUse(points, mark);
     masksBehind = true;
     PaintView->RefreshOverlay();
+    ShowHistory();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -749,6 +813,7 @@ void TForm1::PutBack(TWindowState state)
     marks = std::move(state.marks);
     marksChanged = state.marksChanged;
     masksBehind = state.masksBehind;
+    carvedSinceSave = true;   // whatever was saved, the picture has changed since
     status->Refresh();
     PaintView->RefreshOverlay();
     PaintView->Update();
@@ -759,6 +824,7 @@ void TForm1::ShowHistory()
 {
     UndoButton->setEnabled(carver && history.CanUndo());
     RedoButton->setEnabled(carver && history.CanRedo());
+    EnableCommands();   // a step may have brought marks or taken them away
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,11 @@
 // and each mark tool (UndoHistory.h). Moving a slider back by hand still springs back; Undo is
 // the way back. Load forgets the steps of the picture before.
 //
+// Before Load, a drop or closing throws away a carved picture that no Save has written since it
+// was carved, the window asks whether to save it. Save, Reset, "Remove object" and "Protect
+// faces" are disabled while they can do nothing: without a picture, and "Remove object" without
+// marks.
+//
 // Also beyond the design: a status line under trackX (the file, the picture's current size, the
 // seams removed and, during a long request, how far the worker has got, read on a timer), the
 // file's name in the title, a hint in the empty view, pictures opened from the command line or
@@ -50,6 +55,7 @@
 // The window's caption, and the application's title that error boxes carry.
 inline constexpr const char* ProgramTitle = "Seam Carving";
 
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -135,7 +141,8 @@ public:
     // Save without the dialog: what Button3Click does with a confirmed name. Writes the picture
     // in use, without the black bands, in the format fileName's extension names, keeping the
     // loaded file's EXIF data; atomically, so a failure (an Exception naming the file and the
-    // reason) leaves no file behind. Does nothing before the first Load.
+    // reason) leaves no file behind. The status line then says what was written. Does nothing
+    // before the first Load.
     void SaveFile(const std::string& fileName);
 
     // The smallest client size at which every control can still be used: the sliders keep a
@@ -167,6 +174,8 @@ protected:
     // A picture file dragged onto the window is loaded as by BeginLoad.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // Closing (Ctrl+Q too) asks first whether to save a carved picture not saved yet.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
@@ -214,6 +223,14 @@ private:
     void UsePicture(const std::string& fileName, TIEBitmap read, TPictureFacts facts,
                     std::unique_ptr<TIEBitmap> copy);
     void LoadRead(TPictureLoad* load);
+    // Whether the picture in use may be given up: true when it holds no carving that is not
+    // saved, or the user saved it or chose to discard it when asked; false when they cancelled,
+    // or cancelled the save dialog, or saving failed (the error box has said why).
+    bool ResultMayGo();
+    // Save with the dialog; false when it was cancelled.
+    bool SaveThroughTheDialog();
+    // Enables the commands that can do something with the picture and marks there are now.
+    void EnableCommands();
     void ShowBusy(bool busy);
 
     // The read under way, or null. Reads are children of the window: one replaced by a later
@@ -232,6 +249,11 @@ private:
     bool strokeChanged = false;
     // The counters the view showed at the last glance.
     TCarverState glanced;
+    // The file the picture in use was loaded from, for the question and the suggested name.
+    std::string loadedFile;
+    // Seams have been asked for since the last successful Save (or ever): with some removed,
+    // the window holds a result that would be lost.
+    bool carvedSinceSave = false;
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

@@ -35,10 +35,32 @@ void ShowModalMessageBox(const QString& caption, const QString& text)
                     QApplication::activeWindow());
     box.exec();
 }
+
+TSaveAnswer ShowModalSaveQuestionBox(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    // Enter saves, the choice that loses nothing; Escape cancels.
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return TSaveAnswer::Save;
+    case QMessageBox::Discard:
+        return TSaveAnswer::Discard;
+    default:
+        return TSaveAnswer::Cancel;
+    }
+}
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : ShowErrorBox(ShowModalErrorBox), ShowMessageBox(ShowModalMessageBox), argc(argc), argv(argv)
+    : ShowErrorBox(ShowModalErrorBox),
+      ShowMessageBox(ShowModalMessageBox),
+      ShowSaveQuestionBox(ShowModalSaveQuestionBox),
+      argc(argc),
+      argv(argv)
 {
     assert(!Application && "one application object per process");
     Application = this;
@@ -84,6 +106,11 @@ QString TApplication::Title() const
 void TApplication::ShowMessage(const QString& text)
 {
     ShowMessageBox(Title(), text);
+}
+
+TSaveAnswer TApplication::AskToSave(const QString& text)
+{
+    return ShowSaveQuestionBox(Title(), text);
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept

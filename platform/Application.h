@@ -20,6 +20,9 @@
 class QApplication;
 class QWidget;
 
+// The answers to a question asked before work would be lost.
+enum class TSaveAnswer { Save, Discard, Cancel };
+
 // The text an error box shows for message: a full stop is added when the last character's code
 // is above that of the full stop (46), so "File not found" ends with one and "Done." or "(x)"
 // get none; an empty message stays empty.
@@ -63,6 +66,11 @@ public:
     // the application's title as caption.
     void ShowMessage(const QString& text);
 
+    // Asks the question text (such as "Save changes to NAME?") in a modal box with the
+    // application's title as caption and the buttons Save, Discard and Cancel; Escape and
+    // closing the box cancel.
+    TSaveAnswer AskToSave(const QString& text);
+
     // Runs handler and shows whatever escapes it: an exception its message, anything else an
     // empty box. Never throws.
     template <class THandler>
@@ -77,6 +85,8 @@ public:
     std::function<void(const QString& caption, const QString& text)> ShowErrorBox;
     // The same for ShowMessage's box.
     std::function<void(const QString& caption, const QString& text)> ShowMessageBox;
+    // The same for AskToSave's box, which gives the answer.
+    std::function<TSaveAnswer(const QString& caption, const QString& text)> ShowSaveQuestionBox;
 
 private:
     void AddForm(std::unique_ptr<QWidget> form);

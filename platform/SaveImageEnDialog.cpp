@@ -113,6 +113,7 @@ bool TSaveImageEnDialog::Confirm(const std::string& typed, int index)
     if (entries.empty() || typed.empty())
         return false;
     FilterIndex = std::clamp(index, 1, int(entries.size()));
+    TypedName = typed;
     FileName = WithExtension(typed, entries[size_t(FilterIndex - 1)].extension, WritableFormats());
     return true;
 }
@@ -148,12 +149,15 @@ bool TSaveImageEnDialog::Execute()
                 files.setDefaultSuffix(suffixFor(chosen));
             });
     ArrangeFileDialog(files, InitialDir);
+    if (!FileName.empty())
+        files.selectFile(QFileInfo(QString::fromStdString(FileName)).fileName());
     files.resize(800, 500);
     for (;;) {
         if (files.exec() != QDialog::Accepted || files.selectedFiles().isEmpty())
             return false;
         const std::string typed = files.selectedFiles().first().toStdString();
         const std::string keptName = FileName;
+        const std::string keptTyped = TypedName;
         const int keptIndex = FilterIndex;
         if (!Confirm(typed, int(filters.indexOf(files.selectedNameFilter())) + 1))
             return false;
@@ -164,6 +168,7 @@ bool TSaveImageEnDialog::Execute()
             ReplaceConfirmed(files, FileName))
             return true;
         FileName = keptName;
+        TypedName = keptTyped;
         FilterIndex = keptIndex;
     }
 }

@@ -31,12 +31,14 @@ public:
 
     explicit TSaveImageEnDialog(QObject* owner);
 
-    // Shows the dialog modally; true when the user confirmed a name, whose full path (with the
-    // extension settled as above) is then in FileName, and FilterIndex the entry selected.
+    // Shows the dialog modally, with FileName's file (when one is set) suggested in it; true
+    // when the user confirmed a name, whose full path (with the extension settled as above) is
+    // then in FileName, the name as typed in TypedName, and FilterIndex the entry selected.
     // False when the dialog was cancelled; FileName keeps its old value. A settled name that
     // differs from the one typed and exists is asked about before it is taken.
     bool Execute();
     std::string FileName;
+    std::string TypedName;
     // The folder the dialog opens in; empty for the process's working folder.
     std::string InitialDir;
     // The selected entry of Filter(), counted from 1.

@@ -49,6 +49,21 @@ inline bool LoadThroughTheDialog(TForm1& form, const std::string& path)
     return WaitForLoad(form);
 }
 
+// One stroke with brush (ProtectButton or RemoveButton) across the middle of the picture shown,
+// the brush chosen before it and put away after it; waits until the worker has taken the marks.
+inline bool StrokeAcross(TForm1& form, QPushButton& brush)
+{
+    brush.click();
+    const QRect shown = form.PaintView->PictureRect();
+    const QPoint start(shown.left() + 10, shown.center().y());
+    const QPoint end(shown.right() - 10, shown.center().y());
+    QTest::mousePress(form.PaintView, Qt::LeftButton, {}, start);
+    QTest::mouseMove(form.PaintView, end);
+    QTest::mouseRelease(form.PaintView, Qt::LeftButton, {}, end);
+    brush.click();
+    return WaitForWorker(form);
+}
+
 inline PixelRows ViewRows(TForm1& form)
 {
     if (!form.carver)

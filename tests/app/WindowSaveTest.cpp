@@ -1,14 +1,18 @@
 // Saving the carved picture: the same pixels as the command-line tool gives for the same seams,
 // the loaded photo's EXIF data kept, the extension settled by the dialog's filter, and failures
 // that leave no file and say which file and why.
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "platform/SaveImageEnDialog.h"
 #include "reference/PictureFiles.h"
 #include "support/SeamcarveRun.h"
@@ -217,4 +221,111 @@ TEST_P(SaveName, WritesTheSettledNameOrSaysWhyNot)
 
 INSTANTIATE_TEST_SUITE_P(Names, SaveName, testing::ValuesIn(saveNameCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The dialog opens on NAME-carved beside the loaded file, in its format where the dialog offers
+// that one and in PNG otherwise, with that entry selected: a name typed without an extension
+// gets the loaded format's.
+struct SuggestionCase {
+    const char* name;
+    const char* loaded;
+    const char* suggested;
+    const char* extension;   // of the entry selected
+};
+void PrintTo(const SuggestionCase& c, std::ostream* out) { *out << c.name; }
+
+const SuggestionCase suggestionCases[] = {
+    {"Png", "pagoda.png", "pagoda-carved.png", "png"},
+    {"JpegByItsLongExtension", "photo.jpeg", "photo-carved.jpg", "jpg"},
+    {"Bmp", "scan.bmp", "scan-carved.bmp", "bmp"},
+    {"UpperCaseExtension", "CAMERA.JPG", "CAMERA-carved.jpg", "jpg"},
+    {"DotsInTheName", "trip.2024.png", "trip.2024-carved.png", "png"},
+    {"WebpIsNotOfferedSoPng", "leaf.webp", "leaf-carved.png", "png"},
+};
+
+class SaveSuggestion : public WindowSave, public testing::WithParamInterface<SuggestionCase> {};
+
+TEST_P(SaveSuggestion, NamesTheCarvedCopyInTheLoadedFormat)
+{
+    const SuggestionCase& c = GetParam();
+    const std::string loaded = folder.PathOf(c.loaded);
+    WritePicture(RandomFlatPicture(30, 20, 64), loaded);
+    LoadThroughTheDialog(loaded);
+    Carve(*form->trackX, 4);
+
+    form->saveDialog->AnswerNextExecute(std::nullopt);
+    form->Button3->click();
+    EXPECT_EQ(form->saveDialog->FileName, folder.PathOf(c.suggested));
+    const auto& filter = form->saveDialog->Filter();
+    ASSERT_GE(form->saveDialog->FilterIndex, 1);
+    ASSERT_LE(size_t(form->saveDialog->FilterIndex), filter.size());
+    EXPECT_EQ(filter[size_t(form->saveDialog->FilterIndex - 1)].extension, c.extension);
+
+    form->saveDialog->AnswerNextExecute(folder.PathOf("plain"));   // the entry left selected
+    form->Button3->click();
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes[0].text.toStdString();
+    const TIEBitmap written = ReadPicture(folder.PathOf("plain.") + c.extension);
+    EXPECT_EQ(written.GetWidth(), 30 - 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SaveSuggestion, testing::ValuesIn(suggestionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An extension typed that names no format the program writes is refused in seamcarve's words,
+// instead of the entry's extension being added to it; nothing is written.
+class UnwritableExtension : public WindowSave, public testing::WithParamInterface<const char*> {};
+
+TEST_P(UnwritableExtension, IsRefusedAsSeamcarveRefusesIt)
+{
+    const std::string input = folder.Save(RandomFlatPicture(30, 20, 65), "input.png");
+    LoadThroughTheDialog(input);
+    Carve(*form->trackX, 2);
+    QDir files(QString::fromStdString(folder.PathOf("")));
+    const QStringList before = files.entryList(QDir::Files);
+    const std::string typed = folder.PathOf(GetParam());
+
+    SaveThroughTheDialog(typed, "jpg");
+
+    ASSERT_EQ(app.boxes.size(), 1u);
+    const TSeamcarveRun run = RunSeamcarve({QString::fromStdString(input),
+                                            QString::fromStdString(typed), "--columns", "2"});
+    ASSERT_NE(run.exitCode, 0);
+    const QString said = QString::fromStdString(run.err).trimmed();
+    ASSERT_TRUE(said.startsWith("seamcarve: ")) << run.err;
+    EXPECT_EQ(app.boxes[0].text, said.mid(int(strlen("seamcarve: "))));
+    EXPECT_TRUE(app.boxes[0].text.contains("is not a picture format this program can write"))
+        << app.boxes[0].text.toStdString();
+    files.refresh();
+    EXPECT_EQ(files.entryList(QDir::Files), before);
+    EXPECT_FALSE(form->statusLine->text().startsWith("Saved"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnwritableExtension,
+                         testing::Values("weird.xyz", "notes.TXT", "holiday.photo"),
+                         [](const auto& info) {
+                             return QString(info.param).replace('.', '_').toStdString();
+                         });
+
+// After a Save the status line says what was written, until the picture changes.
+TEST_F(WindowSave, StatusLineSaysWhatWasWrittenUntilThePictureChanges)
+{
+    LoadThroughTheDialog(folder.Save(RandomFlatPicture(60, 40, 66), "flat.png"));
+    Carve(*form->trackX, 5);
+    Carve(*form->trackY, 2);
+    SaveThroughTheDialog(folder.PathOf("out.png"));
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes[0].text.toStdString();
+    EXPECT_EQ(form->statusLine->text(), "Saved out.png (55 x 38)");
+    EXPECT_EQ(form->windowTitle(), "flat.png - Seam Carving");
+    form->status->Refresh();   // as the timer does: the notice stays while nothing changes
+    EXPECT_EQ(form->statusLine->text(), "Saved out.png (55 x 38)");
+
+    Carve(*form->trackX, 8);
+    EXPECT_EQ(form->statusLine->text(),
+              "flat.png    52 \u00d7 38 pixels    8 columns and 2 rows removed");
+    SaveThroughTheDialog(folder.PathOf("again.bmp"));
+    EXPECT_EQ(form->statusLine->text(), "Saved again.bmp (52 x 38)");
+    form->Button2->click();
+    EXPECT_EQ(form->statusLine->text(),
+              "flat.png    60 \u00d7 40 pixels    0 columns and 0 rows removed");
+    ASSERT_TRUE(WaitForWorker(*form));
+}
 }  // namespace

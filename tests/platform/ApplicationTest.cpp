@@ -1,8 +1,13 @@
-// The application object: the full-stop rule of the error box and the guard around every
-// handler.
+// The application object: the full-stop rule of the error box, the guard around every
+// handler, and the question asked before work is lost.
 #include <stdexcept>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "support/WidgetHarness.h"
 
@@ -71,4 +76,57 @@ TEST(Guard, BoxesCarryTheTitleTheProgramGives)
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0].caption, "Seam Carving");
 }
+
+// The question box as the program shows it, answered by a button or a key.
+struct QuestionCase {
+    const char* name;
+    QMessageBox::StandardButton clicked;   // NoButton: the key is pressed instead
+    Qt::Key key;
+    TSaveAnswer answer;
+};
+void PrintTo(const QuestionCase& c, std::ostream* out) { *out << c.name; }
+
+const QuestionCase questionCases[] = {
+    {"SaveButton", QMessageBox::Save, Qt::Key_unknown, TSaveAnswer::Save},
+    {"DiscardButton", QMessageBox::Discard, Qt::Key_unknown, TSaveAnswer::Discard},
+    {"CancelButton", QMessageBox::Cancel, Qt::Key_unknown, TSaveAnswer::Cancel},
+    {"EscapeCancels", QMessageBox::NoButton, Qt::Key_Escape, TSaveAnswer::Cancel},
+    {"EnterSaves", QMessageBox::NoButton, Qt::Key_Return, TSaveAnswer::Save},
+};
+
+class SaveQuestion : public testing::TestWithParam<QuestionCase> {};
+
+TEST_P(SaveQuestion, OffersSaveDiscardAndCancel)
+{
+    const QuestionCase& c = GetParam();
+    int argc = 1;
+    char name[] = "tests";
+    char* argv[] = {name, nullptr};
+    TApplication application(argc, argv);   // the boxes as the program shows them
+    application.Initialize();
+    application.SetTitle("Seam Carving");
+    QString caption, text;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr;
+        }));
+        caption = box->windowTitle();
+        text = box->text();
+        buttons = box->standardButtons();
+        if (c.clicked != QMessageBox::NoButton)
+            box->button(c.clicked)->click();
+        else
+            QTest::keyClick(box, c.key);
+    });
+    EXPECT_EQ(application.AskToSave("Save changes to pagoda.jpg?"), c.answer);
+    EXPECT_EQ(caption, "Seam Carving");
+    EXPECT_EQ(text, "Save changes to pagoda.jpg?");
+    EXPECT_EQ(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, testing::ValuesIn(questionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace

@@ -135,6 +135,32 @@ T* WaitForModal()
     return shown ? widget : nullptr;
 }
 
+// The real dialog shows FileName's file as the name to accept, and the settled name keeps the
+// one typed beside it.
+TEST(SaveDialog, TheRealDialogSuggestsFileNameAndKeepsTheTypedName)
+{
+    TestApplication app;
+    PictureFolder folder;
+    TSaveImageEnDialog dialog(nullptr);
+    dialog.InitialDir = folder.PathOf("");
+    dialog.FileName = folder.PathOf("pagoda-carved.png");
+    QString suggested;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* const files = WaitForModal<QFileDialog>();
+        ASSERT_NE(files, nullptr);
+        QLineEdit* const name = files->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        suggested = name->text();
+        name->setText("weird.xyz");
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(suggested, "pagoda-carved.png");
+    EXPECT_EQ(dialog.TypedName, folder.PathOf("weird.xyz"));
+    const auto& selected = dialog.Filter()[size_t(dialog.FilterIndex - 1)];
+    EXPECT_EQ(dialog.FileName, folder.PathOf("weird.xyz.") + selected.extension);
+}
+
 // "holiday.2024" gets the selected entry's extension only once the dialog has closed, so Qt
 // asked about no file; holiday.2024.jpg exists, so the dialog asks itself. "No" goes back to
 // the file dialog (cancelled here) and leaves FileName and the file as they were; "Yes" takes

@@ -4,6 +4,7 @@
 // comparison that names the first difference.
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct ShownBox {
 };
 
 // The process's application object for one test; error boxes land in `boxes`, message boxes
-// in `messages`.
+// in `messages`, questions before work is lost in `questions`. Such a question takes the next
+// of `answers`, or Discard when none is left: what the program did before it asked.
 class TestApplication {
 public:
     TestApplication() : application(argc, argv)
@@ -37,10 +39,20 @@ public:
         application.ShowMessageBox = [this](const QString& caption, const QString& text) {
             messages.push_back({caption, text});
         };
+        application.ShowSaveQuestionBox = [this](const QString& caption, const QString& text) {
+            questions.push_back({caption, text});
+            if (answers.empty())
+                return TSaveAnswer::Discard;
+            const TSaveAnswer answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
     }
     TApplication application;
     std::vector<ShownBox> boxes;
     std::vector<ShownBox> messages;
+    std::vector<ShownBox> questions;
+    std::deque<TSaveAnswer> answers;
 
 private:
     static inline int argc = 1;

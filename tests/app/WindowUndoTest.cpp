@@ -313,6 +313,22 @@ TEST_F(WindowUndo, ProtectFacesOnACarvedPictureKeepsTheCarve)
     EXPECT_TRUE(app.messages.front().text.contains("2 faces"));
 }
 
+TEST_F(WindowUndo, AnUndoAfterSavingIsWorkThatALoadAsksAbout)
+{
+    Load(RandomFlatPicture(50, 40, 10));
+    Slide(*form->trackX, 6);
+    Slide(*form->trackX, 9);
+    form->SaveFile(folder.PathOf("saved.png"));
+    Undo();
+    app.answers.push_back(TSaveAnswer::Cancel);
+    form->openDialog->AnswerNextExecute(folder.Save(RandomFlatPicture(30, 20, 11), "second.png"));
+    form->Button1->click();
+    ASSERT_TRUE(WaitForLoad(*form));
+    ASSERT_EQ(app.questions.size(), 1u);
+    EXPECT_EQ(form->pristineCopy->GetWidth(), 50);   // cancelled: the undone carve stays
+    EXPECT_EQ(form->lastX, 6);
+}
+
 TEST_F(WindowUndo, ALoadForgetsTheSteps)
 {
     Load(RandomFlatPicture(50, 40, 8));

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <malloc.h>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -139,6 +141,11 @@ void TForm1::ReleasePicture()
     masksBehind = false;
     dragStep = false;
     history.Clear();
+    DropSpareSnapshotBlock();   // kept for the next step of a picture that has gone
+    // A whole history has just been freed, much of it in blocks the allocator keeps for reuse
+    // (the seam logs and marks of every step): given back, so that a long session's loads do
+    // not leave the process larger with each picture.
+    malloc_trim(0);
     ShowHistory();
 }
 

@@ -64,6 +64,19 @@ void Unmap(uint8_t* bytes, size_t size)
 }
 }  // namespace
 
+void DropSpareSnapshotBlock()
+{
+    uint8_t* spare = nullptr;
+    size_t size = 0;
+    {
+        TSparePool& pool = Spare();
+        std::lock_guard hold(pool.mutex);
+        spare = std::exchange(pool.bytes, nullptr);
+        size = std::exchange(pool.size, 0);
+    }
+    Unmap(spare, size);
+}
+
 TSnapshotBlock::TSnapshotBlock(size_t bytes) : size(bytes)
 {
     {
@@ -74,6 +87,7 @@ TSnapshotBlock::TSnapshotBlock(size_t bytes) : size(bytes)
             return;
         }
     }
+    DropSpareSnapshotBlock();   // of another picture's size: it would only wait
     void* const mapped = mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)

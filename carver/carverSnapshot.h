@@ -31,6 +31,9 @@ private:
     size_t size = 0;
 };
 
+// Lets go of the block kept for the next snapshot: its picture has gone.
+void DropSpareSnapshotBlock();
+
 struct TCarverSnapshot {
     // Room for a surface of width x height, with a weights table or without.
     TCarverSnapshot(int32_t width, int32_t height, bool weights);

@@ -21,6 +21,7 @@
 
 #include "app/SaveCommand.h"
 #include "app/ToolPanel.h"
+#include "app/ViewTools.h"
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // line up to date as well; between them, during a long request, its timer does.
     connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
     status->ticked = [this] { GlanceAtCarving(); };
+    viewTools = std::make_unique<TViewTools>(*this);
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.
@@ -129,6 +131,7 @@ void TForm1::ReleasePicture()
     status->Closed();
     carver.reset();
     PaintView->SetPaintLock(nullptr);
+    viewTools->PictureGoes();   // the view may be showing the pristine copy
     pristineCopy.reset();
     marks.Reset(0, 0);
     marksChanged = false;
@@ -407,6 +410,7 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     // line would otherwise keep the old picture's text until the pass is over.
     status->Opened(fileName);
     carver->Start();
+    viewTools->seams.Refresh();
 }
 
 void TForm1::OpenCommandLine(const QStringList& arguments)
@@ -565,6 +569,8 @@ TMarkBrushHooks TForm1::BrushHooks()
             history.DropLast();
         else if (marksChanged && carver)
             RestorePicture();   // hands the marks to the carver, which begins again
+        else
+            viewTools->seams.Refresh();   // the carve stays; its next seams steer by the marks
         ShowHistory();
     };
     return hooks;

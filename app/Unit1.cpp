@@ -582,9 +582,12 @@ void TForm1::RemoveObjectButtonClick()
         return;
     if (marksChanged)
         RestorePicture();
-    if (!marks.Any(Removed))
-        throw Exception("Nothing is marked for removal: paint over the object with the "
-                        "\"Remove\" brush first.");
+    if (!marks.Any(Removed)) {
+        // A hint of what to do first, not a failure.
+        Application->ShowMessage("Nothing is marked for removal: paint over the object with the "
+                                 "\"Remove\" brush first.");
+        return;
+    }
     BeginStep();
     removingObject = true;
     removalDirection.reset();

@@ -193,6 +193,7 @@ void TForm1::BuildControls()
     statusLine = new QLabel(Panel3);
     statusLine->setObjectName("statusLine");
     SetBounds(*statusLine, 56, 40, 889, 18);
+    SetAnchors(*statusLine, akLeft | akTop | akRight);   // as long as trackX at any size
     statusLine->setTextFormat(Qt::PlainText);
 
     // Undo and Redo in the room left of trackX, out of the design's tab cycle as the mark

@@ -1,0 +1,52 @@
+// The small things a person trips on: the status line fits the smallest window.
+#include <QFontMetrics>
+#include <QLabel>
+
+#include "platform/Panel.h"
+#include "MarkingWindow.h"
+
+namespace {
+
+class WindowHelp : public MarkingWindow {
+protected:
+    void SetUp() override
+    {
+        MarkingWindow::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
+TEST_F(WindowHelp, TheStatusLineFitsTheSmallestWindow)
+{
+    form->resize(TForm1::MinimumClientSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == TForm1::MinimumClientSize(); }));
+    Load(RandomFlatPicture(600, 400, 9), "a picture with a rather long name of its own.png");
+    form->trackX->SetPosition(50);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const QLabel& line = *form->statusLine;
+    const auto fits = [&](const char* size) -> testing::AssertionResult {
+        const QString text = line.text();
+        if (!text.contains(size))
+            return testing::AssertionFailure() << "no size in \"" << text.toStdString() << "\"";
+        if (QFontMetrics(line.font()).horizontalAdvance(text) > line.contentsRect().width())
+            return testing::AssertionFailure() << "\"" << text.toStdString() << "\" is cut";
+        if (line.geometry().right() > form->Panel3->contentsRect().right())
+            return testing::AssertionFailure() << "the line reaches out of its panel";
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(fits("550 \u00d7 400"));
+    {
+        // A request waiting behind the held lock, as during a long one.
+        TLockHold hold(*form->carver);
+        form->trackX->SetPosition(150);
+        form->status->Refresh();
+        EXPECT_TRUE(fits("550 \u00d7 400"));
+        EXPECT_TRUE(line.text().contains("%"));
+    }
+    ASSERT_TRUE(WaitForWorker(*form));
+    // Back at the designed size the whole line returns.
+    form->resize(1069, 785);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->statusLine->text() == form->status->Text(); }));
+}
+
+}  // namespace

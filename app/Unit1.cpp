@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "app/KeysHelp.h"
 #include "app/SaveCommand.h"
 #include "app/ToolPanel.h"
 #include "app/ViewTools.h"
@@ -115,6 +116,7 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
     status->ticked = [this] { GlanceAtCarving(); };
     viewTools = std::make_unique<TViewTools>(*this);
+    AddKeysHelp(*this);
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing.

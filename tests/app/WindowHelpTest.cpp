@@ -1,7 +1,13 @@
-// The small things a person trips on: the status line fits the smallest window.
+// The small things a person trips on: F1 lists every key of the window, the tooltips name the
+// controls' keys, and the status line fits the smallest window.
+#include <utility>
+#include <vector>
+
 #include <QFontMetrics>
 #include <QLabel>
+#include <QShortcut>
 
+#include "app/ViewTools.h"
 #include "platform/Panel.h"
 #include "MarkingWindow.h"
 
@@ -15,6 +21,39 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 };
+
+TEST_F(WindowHelp, FOneListsEveryKeyOfTheWindow)
+{
+    QTest::keyClick(form->trackY, Qt::Key_F1);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_TRUE(app.boxes.empty());
+    const QString text = app.messages.front().text;
+    const QList<QShortcut*> shortcuts = form->findChildren<QShortcut*>();
+    ASSERT_GE(shortcuts.size(), 10);
+    for (const QShortcut* shortcut : shortcuts)
+        EXPECT_TRUE(text.contains(shortcut->key().toString())) << shortcut->key().toString().toStdString();
+    for (const char* mouse : {"Ctrl+wheel", "Left button", "right button", "\\ (held)"})
+        EXPECT_TRUE(text.contains(mouse)) << mouse;
+}
+
+TEST_F(WindowHelp, TooltipsNameTheControlsKeys)
+{
+    const std::pair<QWidget*, std::vector<const char*>> controls[] = {
+        {form->Button1, {"Ctrl+O"}},
+        {form->Button2, {"Ctrl+R"}},
+        {form->Button3, {"Ctrl+S"}},
+        {form->UndoButton, {"Ctrl+Z"}},
+        {form->RedoButton, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+        {form->trackX, {"arrows", "Page Up", "Esc"}},
+        {form->trackY, {"arrows", "Page Up", "Esc"}},
+        {form->viewTools->compareButton, {"\\"}},
+        {form->viewTools->seamsButton, {"seams"}},
+    };
+    for (const auto& [control, keys] : controls)
+        for (const char* key : keys)
+            EXPECT_TRUE(control->toolTip().contains(key))
+                << control->objectName().toStdString() << ": " << key;
+}
 
 TEST_F(WindowHelp, TheStatusLineFitsTheSmallestWindow)
 {

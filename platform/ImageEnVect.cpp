@@ -151,16 +151,20 @@ void TImageEnVect::Glance()
 
 void TImageEnVect::TakeSnapshotLocked()
 {
-    std::unique_lock<std::recursive_mutex> hold;
-    if (paintLock)
-        hold = std::unique_lock(*paintLock);
-    const TIEBitmap& source = shownInstead ? *shownInstead : *bitmap;
-    pictureSize = QSize(source.GetWidth(), source.GetHeight());
-    // Zoomed, the snapshot is at most the picture's own size: enlarging is left to the drawing.
-    const QSize bound = zoom == 0 || pictureSize.isEmpty() ? size() : ZoomedSize(pictureSize, zoom);
-    TakeSnapshot(source, ShownSize(pictureSize, bound), snapshot);
-    TakeOverlay();
-    LayoutScrollBars();
+    {
+        std::unique_lock<std::recursive_mutex> hold;
+        if (paintLock)
+            hold = std::unique_lock(*paintLock);
+        const TIEBitmap& source = shownInstead ? *shownInstead : *bitmap;
+        pictureSize = QSize(source.GetWidth(), source.GetHeight());
+        // Zoomed, the snapshot is at most the picture's own size: enlarging is left to the
+        // drawing.
+        const QSize bound =
+            zoom == 0 || pictureSize.isEmpty() ? size() : ZoomedSize(pictureSize, zoom);
+        TakeSnapshot(source, ShownSize(pictureSize, bound), snapshot);
+        TakeOverlay();
+    }
+    LayoutScrollBars();   // widgets only: no need of the lock
 }
 
 void TImageEnVect::TakeOverlay()

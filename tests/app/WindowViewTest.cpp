@@ -212,10 +212,11 @@ TEST_F(WindowView, ComparingShowsTheLoadedPictureWhileHeldOrChecked)
     EXPECT_EQ(View().ShownInstead(), nullptr);
 }
 
-// What a setup does to the window before the seams are shown.
+// The window before the seams are shown: the seams carved first, then what else is done.
 struct SeamCase {
     const char* name;
-    bool columns;                          // which slider then takes them
+    bool columns;   // which slider then takes the seams shown
+    int32_t carvedColumns, carvedRows;
     std::function<void(MarkingWindow&, TForm1&)> setup;
 };
 void PrintTo(const SeamCase& c, std::ostream* out) { *out << c.name; }
@@ -226,29 +227,17 @@ public:
 };
 
 const SeamCase seamCases[] = {
-    {"Columns", true, [](MarkingWindow&, TForm1&) {}},
-    {"Rows", false, [](MarkingWindow&, TForm1&) {}},
-    {"ColumnsAfterACarve", true,
-     [](MarkingWindow&, TForm1& form) {
-         form.trackX->SetPosition(6);
-         ASSERT_TRUE(WaitForWorker(form));
-         form.trackY->SetPosition(4);
-         ASSERT_TRUE(WaitForWorker(form));
-     }},
-    {"RowsAfterACarve", false,
-     [](MarkingWindow&, TForm1& form) {
-         form.trackY->SetPosition(5);
-         ASSERT_TRUE(WaitForWorker(form));
-         form.trackX->SetPosition(3);
-         ASSERT_TRUE(WaitForWorker(form));
-     }},
-    {"RowsAroundProtection", false,
+    {"Columns", true, 0, 0, {}},
+    {"Rows", false, 0, 0, {}},
+    {"ColumnsAfterACarve", true, 6, 4, {}},
+    {"RowsAfterACarve", false, 3, 5, {}},
+    {"RowsAroundProtection", false, 0, 0,
      [](MarkingWindow& window, TForm1& form) {
          form.ProtectButton->click();
          static_cast<WindowSeams&>(window).PaintBlock(Qt::LeftButton, QRect(0, 10, 40, 6));
          ASSERT_TRUE(WaitForWorker(form));
      }},
-    {"ColumnsWithForwardEnergy", true,
+    {"ColumnsWithForwardEnergy", true, 0, 0,
      [](MarkingWindow&, TForm1& form) {
          {
              TLockHold hold(*form.carver);
@@ -271,7 +260,13 @@ TEST_P(WindowSeams, AreTheSeamsTheSliderThenTakes)
 {
     const SeamCase& c = GetParam();
     Load(TaggedPicture(60, 40));
-    c.setup(*this, *form);
+    for (auto [slider, seams] : {std::pair{form->trackX, c.carvedColumns},
+                                 std::pair{form->trackY, c.carvedRows}}) {
+        slider->SetPosition(seams);
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
+    if (c.setup)
+        c.setup(*this, *form);
     ASSERT_FALSE(HasFatalFailure());
     const WindowState before = StateOf(*form);
     form->viewTools->seamsButton->click();

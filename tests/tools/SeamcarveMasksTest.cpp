@@ -46,6 +46,15 @@ TPixelMask MaskOf(const TIEBitmap& picture)
     return mask;
 }
 
+// Runs seamcarve on picture with the mask given by option (--protect or --remove) and size.
+TSeamcarveRun RunWithMask(const QTemporaryDir& folder, const TIEBitmap& picture,
+                          const QString& option, const TIEBitmap& mask, const QString& output,
+                          const QStringList& size)
+{
+    return RunSeamcarve(QStringList{SaveIn(folder, picture, "in.png"), output, option,
+                                    SaveIn(folder, mask, "mask.png")} + size);
+}
+
 TEST(SeamcarveMasks, ProtectGivesWhatTheCarverGivesWithTheSameMask)
 {
     const QTemporaryDir folder;
@@ -112,9 +121,7 @@ TEST_P(SeamcarveObject, IsRemovedUntilNoMarkedPixelIsLeft)
     const TIEBitmap mask =
         MaskPicture(width, height, c.firstRow, c.lastRow, c.firstColumn, c.lastColumn);
     const QString output = PathIn(folder, "out.png");
-    const TSeamcarveRun run =
-        RunSeamcarve(QStringList{SaveIn(folder, picture, "in.png"), output, "--remove",
-                                 SaveIn(folder, mask, "object.png")} + c.size);
+    const TSeamcarveRun run = RunWithMask(folder, picture, "--remove", mask, output, c.size);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const TIEBitmap written = ReadPicture(output.toStdString());
@@ -229,9 +236,7 @@ TEST_P(SeamcarveLostProtection, IsToldOnStderrAndTheSizeIsReached)
     const TIEBitmap mask =
         MaskPicture(width, height, c.firstRow, c.lastRow, c.firstColumn, c.lastColumn);
     const QString output = PathIn(folder, "out.png");
-    const TSeamcarveRun run =
-        RunSeamcarve(QStringList{SaveIn(folder, picture, "in.png"), output, "--protect",
-                                 SaveIn(folder, mask, "keep.png")} + c.size);
+    const TSeamcarveRun run = RunWithMask(folder, picture, "--protect", mask, output, c.size);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, c.lost == 0 ? std::string()
                                    : "seamcarve: " + std::to_string(c.lost) +

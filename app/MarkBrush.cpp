@@ -88,10 +88,10 @@ bool TMarkBrush::eventFilter(QObject* watched, QEvent* event)
             return;
         }
         case QEvent::Wheel: {
-            if (!brush)
-                return;
-            handled = true;
             const auto* const wheel = static_cast<QWheelEvent*>(event);
+            if (!brush || (wheel->modifiers() & Qt::ControlModifier))
+                return;   // Ctrl+wheel zooms the view, brush or not
+            handled = true;
             // One notch (120) changes the size by a quarter.
             diameter = std::clamp(diameter * std::pow(1.25, wheel->angleDelta().y() / 120.0),
                                   minDiameter, maxDiameter);

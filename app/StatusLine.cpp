@@ -3,7 +3,9 @@
 #include <mutex>
 #include <utility>
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
@@ -24,7 +26,17 @@ QString Plural(int32_t count, const char* one, const char* many)
 {
     return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
+
+constexpr const char* gap = "    ";
 }  // namespace
+
+// The line's text in its forms, longest first: the whole of it, then without the file's name
+// (the title still names it), then the picture's size and what was removed in a few figures.
+struct TStatusForms {
+    QString full;
+    QString unnamed;
+    QString brief;
+};
 
 TStatusLine::TStatusLine(QWidget& window, QLabel& line, const char* programTitle,
                          std::function<TCarvingShown()> carving)
@@ -36,6 +48,7 @@ TStatusLine::TStatusLine(QWidget& window, QLabel& line, const char* programTitle
         if (ticked)
             ticked();
     });
+    line.installEventFilter(this);
 }
 
 void TStatusLine::Opened(const std::string& fileName)
@@ -77,6 +90,11 @@ void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t heig
 
 QString TStatusLine::Text()
 {
+    return Forms().full;
+}
+
+TStatusForms TStatusLine::Forms()
+{
     const TCarvingShown shown = carving();
     if (!shown.carver)
         return {};
@@ -91,13 +109,13 @@ QString TStatusLine::Text()
     // Until the picture changes, a Save is what the user wants to hear about.
     if (!savedNotice.isEmpty() && !state.resetPending && state.columns == savedWidth &&
         state.rows == savedHeight)
-        return savedNotice;
+        return {savedNotice, savedNotice, savedNotice};
     savedNotice.clear();
-    QString text = QString("%1    %2 \u00d7 %3 pixels    %4 and %5 removed")
-                       .arg(shownName)
-                       .arg(state.columns)
-                       .arg(state.rows)
+    const QString size = QString("%1 \u00d7 %2").arg(state.columns).arg(state.rows);
+    QString text = size + " pixels" + gap +
+                   QString("%1 and %2 removed")
                        .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
+    QString brief = size + QString(" (\u2212%1, \u2212%2)").arg(columns).arg(rows);
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.
     QStringList progress;
@@ -105,14 +123,33 @@ QString TStatusLine::Text()
         progress << QString("%1 of %2 columns").arg(columns).arg(shown.columnsAsked);
     if (!state.resetPending && rows < shown.rowsAsked)
         progress << QString("%1 of %2 rows").arg(rows).arg(shown.rowsAsked);
-    if (!progress.isEmpty())
-        text += "    carving: " + progress.join(", ");
-    return text;
+    if (!progress.isEmpty()) {
+        text += gap + QString("carving: ") + progress.join(", ");
+        const int64_t asked = int64_t(shown.columnsAsked) + shown.rowsAsked;
+        brief += QString(" %1 %").arg((int64_t(columns) + rows) * 100 / asked);
+    }
+    return {shownName + gap + text, text, brief};
 }
 
 void TStatusLine::Refresh()
 {
     if (loading)
         return;   // the line says what is being loaded
-    line.setText(Text());
+    // The longest form that fits the line, which is shorter in a small window.
+    const TStatusForms forms = Forms();
+    const QFontMetrics metrics = line.fontMetrics();
+    const int32_t room = line.contentsRect().width();
+    for (const QString& form : {forms.full, forms.unnamed})
+        if (metrics.horizontalAdvance(form) <= room) {
+            line.setText(form);
+            return;
+        }
+    line.setText(metrics.elidedText(forms.brief, Qt::ElideRight, room));
+}
+
+bool TStatusLine::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &line && event->type() == QEvent::Resize && !loading)
+        Refresh();
+    return false;
 }

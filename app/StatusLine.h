@@ -2,8 +2,10 @@
 // The status line under trackX and the window's title. While a picture is in use the title
 // names its file, and the line says the file, the picture's current size, the seams removed and,
 // during a long request, how far the worker has got; the view's refreshes bring it up to date,
-// and between them, during a long request, a timer does. While a file is read the line says so
-// instead. After a Save the line says what was written, until the picture in use changes.
+// and between them, during a long request, a timer does. Where the line is too short for all
+// that (a small window), it drops the file's name, and then says the size and the seams removed
+// in a few figures. While a file is read the line says so instead. After a Save the line says
+// what was written, until the picture in use changes.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +17,7 @@
 class QLabel;
 class QWidget;
 class TSeamCarver;
+struct TStatusForms;
 
 // What the status line reports on: the carver in use (null without a picture) and the seams
 // handed to it since the last Load or Reset, in each direction.
@@ -43,14 +46,20 @@ public:
     // while the picture in use keeps that size.
     void Saved(const std::string& fileName, int32_t width, int32_t height);
 
-    // The line's text for the picture in use; empty without one.
+    // The line's whole text for the picture in use; empty without one.
     QString Text();
     void Refresh();
     // Called at each of the timer's ticks after the line is refreshed: the window's glance at
     // the view during a long request.
     std::function<void()> ticked;
 
+protected:
+    // The line's width changed: the form that fits it is chosen again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    TStatusForms Forms();
+
     QWidget& window;
     QLabel& line;
     const char* const programTitle;

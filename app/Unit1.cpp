@@ -22,8 +22,10 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "app/KeysHelp.h"
 #include "app/SaveCommand.h"
 #include "app/ToolPanel.h"
+#include "app/ViewTools.h"
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -116,6 +118,8 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // line up to date as well; between them, during a long request, its timer does.
     connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
     status->ticked = [this] { GlanceAtCarving(); };
+    viewTools = std::make_unique<TViewTools>(*this);
+    AddKeysHelp(*this);
     setAcceptDrops(true);
     // The slider handlers stay detached until the first Load: before it, moving a slider does
     // nothing, and the commands that need a picture are disabled.
@@ -133,6 +137,7 @@ void TForm1::ReleasePicture()
     status->Closed();
     carver.reset();
     PaintView->SetPaintLock(nullptr);
+    viewTools->PictureGoes();   // the view may be showing the pristine copy
     pristineCopy.reset();
     marks.Reset(0, 0);
     marksChanged = false;
@@ -199,6 +204,7 @@ void TForm1::BuildControls()
     statusLine = new QLabel(Panel3);
     statusLine->setObjectName("statusLine");
     SetBounds(*statusLine, 56, 40, 889, 18);
+    SetAnchors(*statusLine, akLeft | akTop | akRight);   // as long as trackX at any size
     statusLine->setTextFormat(Qt::PlainText);
 
     // Undo and Redo in the room left of trackX, out of the design's tab cycle as the mark
@@ -421,6 +427,7 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     carver->Start();
     loadedFile = fileName;
     EnableCommands();
+    viewTools->seams.Refresh();
 }
 
 void TForm1::OpenCommandLine(const QStringList& arguments)
@@ -635,6 +642,8 @@ TMarkBrushHooks TForm1::BrushHooks()
             history.DropLast();
         else if (marksChanged && carver)
             RestorePicture();   // hands the marks to the carver, which begins again
+        else
+            viewTools->seams.Refresh();   // the carve stays; its next seams steer by the marks
         ShowHistory();
     };
     return hooks;
@@ -646,9 +655,12 @@ void TForm1::RemoveObjectButtonClick()
         return;
     if (marksChanged)
         RestorePicture();
-    if (!marks.Any(Removed))
-        throw Exception("Nothing is marked for removal: paint over the object with the "
-                        "\"Remove\" brush first.");
+    if (!marks.Any(Removed)) {
+        // A hint of what to do first, not a failure.
+        Application->ShowMessage("Nothing is marked for removal: paint over the object with the "
+                                 "\"Remove\" brush first.");
+        return;
+    }
     BeginStep();
     removingObject = true;
     removalDirection.reset();

@@ -67,6 +67,7 @@ class TOpenImageEnDialog;
 class TPanel;
 class TSaveImageEnDialog;
 class TTrackBar;
+class TViewTools;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -112,6 +113,8 @@ public:
     std::unique_ptr<TMarkBrush> brush;
     // Writes statusLine and the title from the carver's counters; goes before the carver.
     std::unique_ptr<TStatusLine> status;
+    // Zoom keys, "Compare" and "Show seams" (ViewTools.h); goes before the carver it reads.
+    std::unique_ptr<TViewTools> viewTools;
     // True from "Remove object" until the marked object is gone (or cannot go further).
     bool removingObject = false;
     // The steps that Undo and Redo go over.

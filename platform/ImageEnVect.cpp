@@ -1,10 +1,14 @@
 #include "ImageEnVect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWheelEvent>
 
 #include "platform/Colors.h"
 #include "platform/PictureReader.h"
@@ -30,6 +34,15 @@ TImageEnVect::TImageEnVect(QWidget* parent) : QWidget(parent), background(clBtnF
 {
     // Every pixel is painted, the background included.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Out of the tab cycle: the window's keys and the wheel scroll them.
+    horizontal = new QScrollBar(Qt::Horizontal, this);
+    vertical = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar* const bar : {horizontal, vertical}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        connect(bar, &QScrollBar::valueChanged, this, [this] { update(); });
+    }
+    port = size();
 }
 
 TImageEnVect::~TImageEnVect() = default;
@@ -66,6 +79,12 @@ QSize DrawnSize(QSize picture, QSize view)
     if (picture.isEmpty() || view.isEmpty())
         return picture;
     return picture.scaled(view, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QSize ZoomedSize(QSize picture, double zoom)
+{
+    return QSize(int(std::lround(picture.width() * zoom)), int(std::lround(picture.height() * zoom)))
+        .expandedTo(QSize(1, 1));
 }
 
 void TakeSnapshot(const TIEBitmap& bitmap, QSize shown, QImage& snapshot)
@@ -132,17 +151,26 @@ void TImageEnVect::Glance()
 
 void TImageEnVect::TakeSnapshotLocked()
 {
-    std::unique_lock<std::recursive_mutex> hold;
-    if (paintLock)
-        hold = std::unique_lock(*paintLock);
-    pictureSize = QSize(bitmap->GetWidth(), bitmap->GetHeight());
-    TakeSnapshot(*bitmap, ShownSize(pictureSize, size()), snapshot);
-    TakeOverlay();
+    {
+        std::unique_lock<std::recursive_mutex> hold;
+        if (paintLock)
+            hold = std::unique_lock(*paintLock);
+        const TIEBitmap& source = shownInstead ? *shownInstead : *bitmap;
+        pictureSize = QSize(source.GetWidth(), source.GetHeight());
+        // Zoomed, the snapshot is at most the picture's own size: enlarging is left to the
+        // drawing.
+        const QSize bound =
+            zoom == 0 || pictureSize.isEmpty() ? size() : ZoomedSize(pictureSize, zoom);
+        TakeSnapshot(source, ShownSize(pictureSize, bound), snapshot);
+        TakeOverlay();
+    }
+    LayoutScrollBars();   // widgets only: no need of the lock
 }
 
 void TImageEnVect::TakeOverlay()
 {
-    if (snapshot.isNull() || !overlaySource)
+    // The overlay belongs to the bitmap's pixels, not to a picture shown in its place.
+    if (snapshot.isNull() || !overlaySource || shownInstead)
         overlay = QImage();
     else
         overlaySource(snapshot.size(), pictureSize, overlay);
@@ -188,8 +216,83 @@ QRect TImageEnVect::PictureRect() const
 {
     if (snapshot.isNull())
         return {};
-    const QSize size = DrawnSize(pictureSize, this->size());
-    return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+    if (zoom == 0) {
+        const QSize size = DrawnSize(pictureSize, this->size());
+        return {QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size};
+    }
+    // Centred where it fits, else scrolled; the scroll bars' ranges keep it covering the view.
+    const QSize size = ZoomedSize(pictureSize, zoom);
+    const auto place = [](int32_t drawn, int32_t room, const QScrollBar& bar) {
+        return drawn <= room ? (room - drawn) / 2 : -bar.value();
+    };
+    return {QPoint(place(size.width(), port.width(), *horizontal),
+                   place(size.height(), port.height(), *vertical)),
+            size};
+}
+
+void TImageEnVect::SetZoom(double newZoom)
+{
+    ZoomTo(newZoom, QRectF(QPointF(), QSizeF(port)).center());
+}
+
+void TImageEnVect::ZoomAt(double factor, QPointF at)
+{
+    const QRect shown = PictureRect();
+    if (shown.isEmpty())
+        return;
+    ZoomTo(double(shown.width()) / pictureSize.width() * factor, at);
+}
+
+void TImageEnVect::ZoomTo(double newZoom, QPointF at)
+{
+    const bool shown = !PictureRect().isEmpty();
+    const QPointF kept = shown ? PicturePoint(at) : QPointF();
+    zoom = newZoom == 0 ? 0.0 : std::clamp(newZoom, minZoom, maxZoom);
+    if (!snapshot.isNull())
+        TakeSnapshotLocked();   // at the size the new zoom draws, and the scroll bars with it
+    if (shown && zoom != 0) {
+        horizontal->setValue(int(std::lround(kept.x() * zoom - at.x())));
+        vertical->setValue(int(std::lround(kept.y() * zoom - at.y())));
+    }
+    update();
+}
+
+void TImageEnVect::LayoutScrollBars()
+{
+    const QSize drawn = zoom == 0 || snapshot.isNull() ? QSize() : ZoomedSize(pictureSize, zoom);
+    const int32_t thickness = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // A bar takes room from the other direction, which may then need a bar of its own.
+    bool across = drawn.width() > width();
+    bool down = drawn.height() > height();
+    across = across || (down && drawn.width() > width() - thickness);
+    down = down || (across && drawn.height() > height() - thickness);
+    port = QSize(width() - (down ? thickness : 0), height() - (across ? thickness : 0));
+    horizontal->setGeometry(0, port.height(), port.width(), thickness);
+    vertical->setGeometry(port.width(), 0, thickness, port.height());
+    horizontal->setRange(0, across ? drawn.width() - port.width() : 0);
+    vertical->setRange(0, down ? drawn.height() - port.height() : 0);
+    horizontal->setPageStep(std::max(port.width(), 1));
+    vertical->setPageStep(std::max(port.height(), 1));
+    horizontal->setSingleStep(std::max(port.width() / 20, 1));
+    vertical->setSingleStep(std::max(port.height() / 20, 1));
+    horizontal->setVisible(across);
+    vertical->setVisible(down);
+}
+
+void TImageEnVect::SetShownInstead(const TIEBitmap* picture)
+{
+    if (picture == shownInstead)
+        return;
+    shownInstead = picture;
+    if (!snapshot.isNull() || picture)
+        TakeSnapshotLocked();
+    update();
+}
+
+void TImageEnVect::SetSeamLines(std::vector<QPolygonF> lines)
+{
+    seamLines = std::move(lines);
+    update();
 }
 
 void TImageEnVect::resizeEvent(QResizeEvent*)
@@ -197,6 +300,31 @@ void TImageEnVect::resizeEvent(QResizeEvent*)
     // The snapshot was made for the old size: a new one, so that the picture stays sharp.
     if (!snapshot.isNull())
         TakeSnapshotLocked();
+    else
+        LayoutScrollBars();
+}
+
+void TImageEnVect::wheelEvent(QWheelEvent* event)
+{
+    if (snapshot.isNull()) {
+        event->ignore();
+        return;
+    }
+    const QPoint delta = event->angleDelta();
+    if (event->modifiers() & Qt::ControlModifier) {
+        ZoomAt(std::pow(1.25, delta.y() / 120.0), event->position());   // a notch: a quarter
+        return;
+    }
+    if (zoom == 0) {
+        event->ignore();   // a fitted picture has nothing to scroll
+        return;
+    }
+    // Without Ctrl the wheel scrolls a zoomed picture: down, or across with Shift (which some
+    // systems already turn into a sideways wheel).
+    const bool sideways = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    QScrollBar& bar = sideways ? *horizontal : *vertical;
+    const int32_t notches = (delta.x() != 0 ? delta.x() : delta.y()) / 120;
+    bar.setValue(bar.value() - 3 * notches * bar.singleStep());
 }
 
 void TImageEnVect::paintEvent(QPaintEvent*)
@@ -226,6 +354,21 @@ void TImageEnVect::paintEvent(QPaintEvent*)
     painter.drawImage(target, snapshot);
     if (!overlay.isNull())
         painter.drawImage(target, overlay);   // the overlay is made at the snapshot's size
+    if (!seamLines.empty() && !shownInstead) {
+        // Drawn in picture coordinates, with a pen at least a pixel wide and as wide as a
+        // picture pixel when zoomed in.
+        const double scale = double(target.width()) / pictureSize.width();
+        painter.save();
+        painter.translate(target.topLeft());
+        painter.scale(scale, double(target.height()) / pictureSize.height());
+        QPen pen(QColor(255, 0, 0));
+        pen.setCosmetic(true);
+        pen.setWidthF(std::max(1.0, scale));
+        painter.setPen(pen);
+        for (const QPolygonF& line : seamLines)
+            painter.drawPolyline(line);
+        painter.restore();
+    }
     if (!brushOutline.isEmpty()) {
         // Black and white, so that the outline shows on any picture.
         painter.setRenderHint(QPainter::Antialiasing);

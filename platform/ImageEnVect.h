@@ -15,14 +15,24 @@
 // made by its owner at the snapshot's size under the same lock and drawn where the snapshot is,
 // and a brush outline in the view's own coordinates. A view that has never held a picture shows
 // its empty text, if it has one.
+//
+// The view fits the picture by default. Zoomed (Ctrl+wheel, SetZoom), each picture pixel spans
+// a fixed number of view pixels: the picture is centred while it is smaller than the view, and
+// scrolled by scroll bars along the edges (or the wheel, across with Shift) where it is larger.
+// PictureRect and the mapping from view to picture follow the zoom and the scrolling, so that
+// whatever works in picture pixels through them (the brush) lands where the pointer is. The view
+// can also show another picture of the bitmap's size in its place (the loaded one, to compare),
+// and red lines over the picture (the seams that come next).
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
+#include <QPolygonF>
 #include <QString>
 #include <QWidget>
 
@@ -30,6 +40,7 @@
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
 
+class QScrollBar;
 class TImageEnVect;
 
 // The size a picture is snapshot at for a view: its own, or shrunk to fit the view with its
@@ -38,6 +49,9 @@ QSize ShownSize(QSize picture, QSize view);
 // The size a picture is drawn at in a view: shrunk or enlarged to fit it, with its shape kept
 // and at least one pixel each way. A view without a size yet draws the picture at its own size.
 QSize DrawnSize(QSize picture, QSize view);
+// The size a picture is drawn at with each of its pixels zoom view pixels across, at least one
+// pixel each way.
+QSize ZoomedSize(QSize picture, double zoom);
 // The bitmap at the size shown, as 32-bit pixels (the format Qt paints fastest), upright and
 // reusing the snapshot's memory while the size stays. At its own size it is a copy; smaller,
 // each pixel is the mean of the 2 x 2 pixels at the centre of the area it stands for. The
@@ -101,6 +115,30 @@ public:
     QPointF PicturePoint(QPointF viewPoint) const;
     double PictureScale() const;
 
+    // 0 fits the picture into the view; any other zoom is how many view pixels one picture
+    // pixel spans, within minZoom..maxZoom. The picture point at the view's centre stays there.
+    static constexpr double minZoom = 1.0 / 32;
+    static constexpr double maxZoom = 32;
+    void SetZoom(double newZoom);
+    double Zoom() const { return zoom; }
+    // The zoom as drawn now (the fitted one included) times factor, with the picture point at
+    // `at` (a point of the view) kept under it as far as the scrolling allows.
+    void ZoomAt(double factor, QPointF at);
+    // The scroll bars, hidden while the picture fits across (down); their values are how far
+    // the zoomed picture is scrolled, in view pixels.
+    QScrollBar* HorizontalScrollBar() const { return horizontal; }
+    QScrollBar* VerticalScrollBar() const { return vertical; }
+
+    // Shows picture (of the bitmap's size, rows from the top, nobody writing it) instead of the
+    // bitmap, without the overlay or the seam lines, until it is set back to null. It must stay
+    // valid until then.
+    void SetShownInstead(const TIEBitmap* picture);
+    const TIEBitmap* ShownInstead() const { return shownInstead; }
+    // Red lines over the picture, in picture coordinates (a pixel's centre is its column + 0.5,
+    // row + 0.5, rows from the top); none when empty.
+    void SetSeamLines(std::vector<QPolygonF> lines);
+    const std::vector<QPolygonF>& SeamLines() const { return seamLines; }
+
     // The lock to hold while the snapshot is taken, or null when nobody else touches the bitmap.
     // It must stay valid until it is replaced or cleared.
     void SetPaintLock(std::recursive_mutex* lock) { paintLock = lock; }
@@ -130,10 +168,15 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void TakeSnapshotLocked();
     void TakeOverlay();
+    // Zooms to newZoom (0: fit) keeping the picture point at `at` where it is.
+    void ZoomTo(double newZoom, QPointF at);
+    // Shows the scroll bars that the zoomed picture needs, with their ranges.
+    void LayoutScrollBars();
 
     std::unique_ptr<TIEBitmap> bitmap = std::make_unique<TIEBitmap>();
     std::unique_ptr<TImageEnIO> io;
@@ -145,6 +188,12 @@ private:
     TOverlaySource overlaySource;
     QImage overlay;
     QRectF brushOutline;
+    double zoom = 0;
+    QScrollBar* horizontal;
+    QScrollBar* vertical;
+    QSize port;   // the view less its visible scroll bars
+    const TIEBitmap* shownInstead = nullptr;
+    std::vector<QPolygonF> seamLines;
     int64_t updates = 0;
     int64_t glances = 0;
 };

@@ -263,8 +263,10 @@ TEST_F(WindowMarks, RemoveObjectWithoutRemovalMarksSaysSoAndChangesNothing)
     ASSERT_TRUE(WaitForWorker(*form));
     const WindowState before = StateOf(*form);
     form->RemoveObjectButton->click();
-    ASSERT_EQ(app.boxes.size(), 1u);
-    EXPECT_TRUE(app.boxes.front().text.contains("Nothing is marked for removal"));
+    // A hint, in an information box: nothing went wrong.
+    EXPECT_TRUE(app.boxes.empty());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_TRUE(app.messages.front().text.contains("Nothing is marked for removal"));
     EXPECT_FALSE(form->removingObject);
     EXPECT_TRUE(SameState(StateOf(*form), before));
 }

@@ -46,6 +46,15 @@ TPixelMask MaskOf(const TIEBitmap& picture)
     return mask;
 }
 
+// Runs seamcarve on picture with the mask given by option (--protect or --remove) and size.
+TSeamcarveRun RunWithMask(const QTemporaryDir& folder, const TIEBitmap& picture,
+                          const QString& option, const TIEBitmap& mask, const QString& output,
+                          const QStringList& size)
+{
+    return RunSeamcarve(QStringList{SaveIn(folder, picture, "in.png"), output, option,
+                                    SaveIn(folder, mask, "mask.png")} + size);
+}
+
 TEST(SeamcarveMasks, ProtectGivesWhatTheCarverGivesWithTheSameMask)
 {
     const QTemporaryDir folder;
@@ -112,9 +121,7 @@ TEST_P(SeamcarveObject, IsRemovedUntilNoMarkedPixelIsLeft)
     const TIEBitmap mask =
         MaskPicture(width, height, c.firstRow, c.lastRow, c.firstColumn, c.lastColumn);
     const QString output = PathIn(folder, "out.png");
-    const TSeamcarveRun run =
-        RunSeamcarve(QStringList{SaveIn(folder, picture, "in.png"), output, "--remove",
-                                 SaveIn(folder, mask, "object.png")} + c.size);
+    const TSeamcarveRun run = RunWithMask(folder, picture, "--remove", mask, output, c.size);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const TIEBitmap written = ReadPicture(output.toStdString());
@@ -198,3 +205,44 @@ INSTANTIATE_TEST_SUITE_P(Seamcarve, SeamcarveMaskRefusal, testing::ValuesIn(mask
                          [](const auto& info) { return std::string(info.param.name); });
 
 }   // namespace
+
+// Protected pixels go only when no seam can go around them; seamcarve still carves to the size
+// asked, and says on stderr how many went. Every seam crossing a protected area whole takes one
+// of its pixels in each row (column) it crosses.
+struct LostProtectionCase {
+    const char* name;
+    int32_t firstRow, lastRow, firstColumn, lastColumn;   // the protected block, rows from the top
+    QStringList size;
+    int64_t lost;   // protected pixels that must go
+};
+
+void PrintTo(const LostProtectionCase& c, std::ostream* out) { *out << c.name; }
+
+const LostProtectionCase lostProtectionCases[] = {
+    {"AllProtectedToAWidth", 0, height - 1, 0, width - 1, {"--width", "20"}, 10 * height},
+    {"AllProtectedFewerRows", 0, height - 1, 0, width - 1, {"--rows", "3"}, 3 * width},
+    {"TwoFreeColumnsForFiveSeams", 0, height - 1, 0, width - 3, {"--columns", "5"}, 3 * height},
+    {"AllProtectedToOneRow", 0, height - 1, 0, width - 1, {"--height", "1"}, int64_t(height - 1) * width},
+    {"RoomAroundTheBlock", 4, 11, 10, 17, {"--columns", "7"}, 0},
+};
+
+class SeamcarveLostProtection : public testing::TestWithParam<LostProtectionCase> {};
+
+TEST_P(SeamcarveLostProtection, IsToldOnStderrAndTheSizeIsReached)
+{
+    const LostProtectionCase& c = GetParam();
+    const QTemporaryDir folder;
+    const TIEBitmap picture = RandomFlatPicture(width, height, 13);
+    const TIEBitmap mask =
+        MaskPicture(width, height, c.firstRow, c.lastRow, c.firstColumn, c.lastColumn);
+    const QString output = PathIn(folder, "out.png");
+    const TSeamcarveRun run = RunWithMask(folder, picture, "--protect", mask, output, c.size);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, c.lost == 0 ? std::string()
+                                   : "seamcarve: " + std::to_string(c.lost) +
+                                         " protected pixels had to go: no seam could go around "
+                                         "them\n");
+    EXPECT_TRUE(QFile::exists(output));
+}
+INSTANTIATE_TEST_SUITE_P(Masks, SeamcarveLostProtection, testing::ValuesIn(lostProtectionCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -90,6 +90,12 @@ void RemoveObject(TSeamCarver& carver, const TOptions& options, bool bar)
     }
 }
 
+int64_t MarkedPixels(const TPixelMask& mask)
+{
+    return int64_t(std::count_if(mask.marks.begin(), mask.marks.end(),
+                                 [](uint8_t mark) { return mark != 0; }));
+}
+
 // The part of a carved picture still in use, and the protection that moved with its pixels.
 TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
 {
@@ -159,6 +165,9 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
     }
     const TCarverState carvedState = carver.State();
     TCarved carved{carvedState.removedColumns, carvedState.removedRows, std::nullopt};
+    // The weights move with their pixels, so the protection still in use is what is left of it.
+    if (const int64_t protectedPixels = MarkedPixels(protect); protectedPixels > 0)
+        carved.protectedLost = protectedPixels - MarkedPixels(carver.MaskInUse(Protected));
     if (columns >= 0 && rows >= 0)
         return carved;
     TPixelMask protectLeft;
@@ -205,6 +214,13 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
+    }
+    // The carve succeeded, but not as the mask asked: the person should hear of it.
+    if (carved.protectedLost > 0) {
+        const std::string lost = std::to_string(carved.protectedLost) +
+                                 (carved.protectedLost == 1 ? " protected pixel" : " protected pixels");
+        std::fprintf(stderr, "seamcarve: %s had to go: no seam could go around them\n",
+                     lost.c_str());
     }
     TWriteOptions writing;
     writing.quality = options.quality.value_or(writing.quality);

@@ -32,11 +32,14 @@ struct TCarveReports {
 };
 
 // What carving made: the seams taken out of the picture in place, and a new, larger picture
-// when the size asked for needed seams inserted.
+// when the size asked for needed seams inserted. protectedLost counts the protected pixels that
+// went with the seams: the protection steers the seams around them while any way is left, so
+// these are the ones that no seam could go around.
 struct TCarved {
     int32_t columns = 0;
     int32_t rows = 0;
     std::optional<TIEBitmap> enlarged;
+    int64_t protectedLost = 0;
 };
 
 // Carves picture as options ask (sizes, order, energy, faces, keep-size), steered by protect and

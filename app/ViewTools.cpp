@@ -1,0 +1,77 @@
+#include "ViewTools.h"
+
+#include <cstdint>
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "app/Unit1.h"
+#include "platform/ImageEnVect.h"
+#include "platform/Panel.h"
+
+namespace {
+QPushButton* SmallToggle(TForm1& form, const char* caption, const char* name, int32_t left,
+                         const char* tip)
+{
+    // Under the Undo and Redo arrows, as tall as the status line beside them.
+    auto* const button = new QPushButton(caption, form.Panel3);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(tip);
+    SetBounds(*button, left, 40, 25, 18);
+    return button;
+}
+}  // namespace
+
+TViewTools::TViewTools(TForm1& form)
+    : compareButton(SmallToggle(form, "\u25D1", "CompareButton", 3,
+                                "Compare: show the picture as loaded (or hold \\)")),
+      seamsButton(SmallToggle(form, "\u2307", "SeamsButton", 28,
+                              "Show seams: the next seams each slider would take, in red")),
+      seams(*form.PaintView, *seamsButton,
+            [&form] { return TCarvingShown{form.carver.get(), form.lastX, form.lastY}; }),
+      form(form)
+{
+    connect(compareButton, &QPushButton::toggled, this, [this] { ShowCompared(); });
+    const auto add = [&form](const char* keys, double zoom) {
+        auto* const shortcut = new QShortcut(QKeySequence(keys), &form);
+        connect(shortcut, &QShortcut::activated, &form,
+                [&form, zoom] { form.PaintView->SetZoom(zoom); });
+    };
+    add("Ctrl+0", 0);   // fit: the view as it starts
+    add("Ctrl+1", 1);
+    // Key events the focused control does not take come up to the form.
+    form.installEventFilter(this);
+}
+
+TViewTools::~TViewTools()
+{
+    form.removeEventFilter(this);
+}
+
+void TViewTools::PictureGoes()
+{
+    keyHeld = false;
+    compareButton->setChecked(false);
+    form.PaintView->SetShownInstead(nullptr);
+}
+
+void TViewTools::ShowCompared()
+{
+    const bool comparing = (keyHeld || compareButton->isChecked()) && form.pristineCopy;
+    form.PaintView->SetShownInstead(comparing ? form.pristineCopy.get() : nullptr);
+}
+
+bool TViewTools::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* const key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Backslash || key->isAutoRepeat())
+        return false;
+    keyHeld = event->type() == QEvent::KeyPress;
+    ShowCompared();
+    return true;
+}

@@ -1,0 +1,91 @@
+// The small things a person trips on: F1 lists every key of the window, the tooltips name the
+// controls' keys, and the status line fits the smallest window.
+#include <utility>
+#include <vector>
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QShortcut>
+
+#include "app/ViewTools.h"
+#include "platform/Panel.h"
+#include "MarkingWindow.h"
+
+namespace {
+
+class WindowHelp : public MarkingWindow {
+protected:
+    void SetUp() override
+    {
+        MarkingWindow::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
+TEST_F(WindowHelp, FOneListsEveryKeyOfTheWindow)
+{
+    QTest::keyClick(form->trackY, Qt::Key_F1);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_TRUE(app.boxes.empty());
+    const QString text = app.messages.front().text;
+    const QList<QShortcut*> shortcuts = form->findChildren<QShortcut*>();
+    ASSERT_GE(shortcuts.size(), 10);
+    for (const QShortcut* shortcut : shortcuts)
+        EXPECT_TRUE(text.contains(shortcut->key().toString())) << shortcut->key().toString().toStdString();
+    for (const char* mouse : {"Ctrl+wheel", "Left button", "right button", "\\ (held)"})
+        EXPECT_TRUE(text.contains(mouse)) << mouse;
+}
+
+TEST_F(WindowHelp, TooltipsNameTheControlsKeys)
+{
+    const std::pair<QWidget*, std::vector<const char*>> controls[] = {
+        {form->Button1, {"Ctrl+O"}},
+        {form->Button2, {"Ctrl+R"}},
+        {form->Button3, {"Ctrl+S"}},
+        {form->UndoButton, {"Ctrl+Z"}},
+        {form->RedoButton, {"Ctrl+Shift+Z", "Ctrl+Y"}},
+        {form->trackX, {"arrows", "Page Up", "Esc"}},
+        {form->trackY, {"arrows", "Page Up", "Esc"}},
+        {form->viewTools->compareButton, {"\\"}},
+        {form->viewTools->seamsButton, {"seams"}},
+    };
+    for (const auto& [control, keys] : controls)
+        for (const char* key : keys)
+            EXPECT_TRUE(control->toolTip().contains(key))
+                << control->objectName().toStdString() << ": " << key;
+}
+
+TEST_F(WindowHelp, TheStatusLineFitsTheSmallestWindow)
+{
+    form->resize(TForm1::MinimumClientSize());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->size() == TForm1::MinimumClientSize(); }));
+    Load(RandomFlatPicture(600, 400, 9), "a picture with a rather long name of its own.png");
+    form->trackX->SetPosition(50);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const QLabel& line = *form->statusLine;
+    const auto fits = [&](const char* size) -> testing::AssertionResult {
+        const QString text = line.text();
+        if (!text.contains(size))
+            return testing::AssertionFailure() << "no size in \"" << text.toStdString() << "\"";
+        if (QFontMetrics(line.font()).horizontalAdvance(text) > line.contentsRect().width())
+            return testing::AssertionFailure() << "\"" << text.toStdString() << "\" is cut";
+        if (line.geometry().right() > form->Panel3->contentsRect().right())
+            return testing::AssertionFailure() << "the line reaches out of its panel";
+        return testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(fits("550 \u00d7 400"));
+    {
+        // A request waiting behind the held lock, as during a long one.
+        TLockHold hold(*form->carver);
+        form->trackX->SetPosition(150);
+        form->status->Refresh();
+        EXPECT_TRUE(fits("550 \u00d7 400"));
+        EXPECT_TRUE(line.text().contains("%"));
+    }
+    ASSERT_TRUE(WaitForWorker(*form));
+    // Back at the designed size the whole line returns.
+    form->resize(1069, 785);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->statusLine->text() == form->status->Text(); }));
+}
+
+}  // namespace

@@ -13,6 +13,12 @@
 #include "app/StatusLine.h"
 #include "support/Pictures.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 namespace {
 
 class WindowProgress : public MarkingWindow {
@@ -50,11 +56,12 @@ TEST_F(WindowProgress, StatusLineReadsTheCountersWhileTheLockIsHeld)
 // moving on several times and the view has glanced at it.
 TEST_F(WindowProgress, ALongRequestShowsItsWorkBeforeItEnds)
 {
-    // Wide, so that the request is long (about 2 s here) while each seam is short.
+    // Wide, so that the request is long (about 2 s here) while each seam is short. Under a
+    // sanitizer a seam takes 10 to 50 times as long: fewer make a request of seconds there too.
     Load(RandomFlatPicture(3000, 500, 13));
     const int64_t updatesBefore = form->PaintView->UpdateCount();
     const int64_t glancesBefore = form->PaintView->GlanceCount();
-    form->trackX->SetPosition(2990);
+    form->trackX->SetPosition(sanitized ? 300 : 2990);
     std::set<std::string> seen;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

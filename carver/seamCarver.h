@@ -11,7 +11,8 @@
 //
 // Threads: carverLock (re-entrant) guards the request block, the counters, the tables and the
 // pixels. The worker holds it for a whole Reset pass and for each single seam, never while it
-// waits for the GUI thread; the GUI thread never waits for the worker while holding it.
+// waits for the GUI thread; the GUI thread never waits for the worker while holding it. The
+// lock is handed over in turn, so the GUI thread waits for at most the seam under way.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "carver/pixelMasks.h"
 #include "carver/seamLog.h"
 #include "platform/Thread.h"
+#include "platform/TurnLock.h"
 
 class TIEBitmap;
 class TControl;
@@ -206,7 +208,7 @@ public:
     std::atomic<int32_t> mode{Reset};
 
     // Mutable so that the questions above, which change nothing, can hold it too.
-    mutable std::recursive_mutex carverLock;
+    mutable TTurnLock carverLock;
 
 protected:
     void Execute() override;

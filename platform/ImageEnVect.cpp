@@ -152,7 +152,7 @@ void TImageEnVect::Glance()
 void TImageEnVect::TakeSnapshotLocked()
 {
     {
-        std::unique_lock<std::recursive_mutex> hold;
+        std::unique_lock<TTurnLock> hold;
         if (paintLock)
             hold = std::unique_lock(*paintLock);
         const TIEBitmap& source = shownInstead ? *shownInstead : *bitmap;
@@ -179,7 +179,7 @@ void TImageEnVect::TakeOverlay()
 void TImageEnVect::RefreshOverlay()
 {
     {
-        std::unique_lock<std::recursive_mutex> hold;
+        std::unique_lock<TTurnLock> hold;
         if (paintLock)
             hold = std::unique_lock(*paintLock);
         TakeOverlay();

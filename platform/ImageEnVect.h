@@ -39,6 +39,7 @@
 #include "platform/Control.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
+#include "platform/TurnLock.h"
 
 class QScrollBar;
 class TImageEnVect;
@@ -141,7 +142,7 @@ public:
 
     // The lock to hold while the snapshot is taken, or null when nobody else touches the bitmap.
     // It must stay valid until it is replaced or cleared.
-    void SetPaintLock(std::recursive_mutex* lock) { paintLock = lock; }
+    void SetPaintLock(TTurnLock* lock) { paintLock = lock; }
     void SetBackground(const QColor& colour);
     // What the view says, centred, while it has no picture at all: how to begin.
     void SetEmptyText(const QString& text);
@@ -180,7 +181,7 @@ private:
 
     std::unique_ptr<TIEBitmap> bitmap = std::make_unique<TIEBitmap>();
     std::unique_ptr<TImageEnIO> io;
-    std::recursive_mutex* paintLock = nullptr;
+    TTurnLock* paintLock = nullptr;
     QColor background;
     QString emptyText;
     QImage snapshot;

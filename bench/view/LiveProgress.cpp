@@ -2,7 +2,9 @@
 // default) on a 6000 x 4000 photograph (the larger sample scaled up, written to a temporary
 // PNG and loaded as a person would), carved with the status line's ticks repainting the view
 // five times a second, and again with the ticks refreshing the line alone, as before the
-// glances. Runs alternate between the two and each figure is the best of R (3 by default).
+// glances. Runs alternate between the two and each figure is the best of R (3 by default). It
+// also tells the longest time the view went without a glance while the request ran, the figure
+// a person sees as a freeze.
 //
 //   live_progress [--seams N] [--repeats R]      (QT_QPA_PLATFORM=offscreen without a display)
 #include <QApplication>
@@ -30,8 +32,14 @@ bool Idle(TForm1& form)
     return form.carver->mode.load() == TSeamCarver::Idle;
 }
 
+// The ticks' glances during the request under way, and the longest time between two of them.
+struct TGlances {
+    int64_t count = 0;
+    double longestGapMs = 0;
+};
+
 // One request of seams columns from the loaded picture; its time in milliseconds.
-double Carve(TForm1& form, int32_t seams, int64_t& glances)
+double Carve(TForm1& form, int32_t seams, TGlances& seen)
 {
     form.Button2->click();   // Reset
     if (!QTest::qWaitFor([&] { return Idle(form); }, 600000))
@@ -43,9 +51,24 @@ double Carve(TForm1& form, int32_t seams, int64_t& glances)
     form.trackX->SetPosition(seams);
     QElapsedTimer clock;
     clock.start();
-    if (!QTest::qWaitFor([&] { return Idle(form); }, 600000))
+    // Polled between events: a glance that blocks the GUI thread delays this look too, and
+    // shows in the gap.
+    int64_t lastCount = glancesBefore;
+    double lastAt = 0;
+    seen = {};
+    if (!QTest::qWaitFor(
+            [&] {
+                const double now = double(clock.nsecsElapsed()) / 1e6;
+                if (form.PaintView->GlanceCount() != lastCount) {
+                    lastCount = form.PaintView->GlanceCount();
+                    seen.longestGapMs = std::max(seen.longestGapMs, now - lastAt);
+                    lastAt = now;
+                }
+                return Idle(form);
+            },
+            600000))
         std::exit(1);
-    glances = form.PaintView->GlanceCount() - glancesBefore;
+    seen.count = form.PaintView->GlanceCount() - glancesBefore;
     return double(clock.nsecsElapsed()) / 1e6;
 }
 }  // namespace
@@ -82,17 +105,19 @@ int main(int argc, char** argv)
     const auto glance = form.status->ticked;
     double with = 1e300;
     double without = 1e300;
-    int64_t glances = 0;
+    TGlances glances;
     for (int32_t repeat = 0; repeat < repeats; ++repeat) {
         form.status->ticked = glance;
-        int64_t seen = 0;
+        TGlances seen;
         with = std::min(with, Carve(form, seams, seen));
-        glances = std::max(glances, seen);
+        glances.count = std::max(glances.count, seen.count);
+        glances.longestGapMs = std::max(glances.longestGapMs, seen.longestGapMs);
         form.status->ticked = nullptr;
         without = std::min(without, Carve(form, seams, seen));
     }
     std::printf("6000 x 4000, %d columns, best of %d\n", seams, repeats);
-    std::printf("with the view's glances:  %8.0f ms (%lld glances)\n", with, (long long)glances);
+    std::printf("with the view's glances:  %8.0f ms (%lld glances, at most %.0f ms apart)\n",
+                with, (long long)glances.count, glances.longestGapMs);
     std::printf("the status line alone:    %8.0f ms\n", without);
     std::printf("ratio: %.3f\n", with / without);
     return 0;

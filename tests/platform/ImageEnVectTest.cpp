@@ -155,7 +155,7 @@ TEST(ImageView, TakesTheSnapshotUnderThePaintLock)
     // Without the lock they tear (and ThreadSanitizer reports the race).
     TImageEnVect view(nullptr);
     *view.GetIEBitmap() = SolidPicture(256, 256, 0, 0, 0);
-    std::recursive_mutex lock;
+    TTurnLock lock;
     view.SetPaintLock(&lock);
     constexpr int snapshots = 40;
     std::atomic<int> taken = 0;

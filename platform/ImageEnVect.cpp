@@ -162,6 +162,8 @@ void TImageEnVect::TakeSnapshotLocked()
         const QSize bound =
             zoom == 0 || pictureSize.isEmpty() ? size() : ZoomedSize(pictureSize, zoom);
         TakeSnapshot(source, ShownSize(pictureSize, bound), snapshot);
+        if (snapshotFilter && !snapshot.isNull())
+            snapshotFilter(source, snapshot);
         TakeOverlay();
     }
     LayoutScrollBars();   // widgets only: no need of the lock

@@ -103,6 +103,10 @@ public:
     // bitmap it was taken from, under the paint lock; it leaves the overlay null for none.
     using TOverlaySource = std::function<void(QSize shown, QSize picture, QImage& overlay)>;
     void SetOverlaySource(TOverlaySource source) { overlaySource = std::move(source); }
+    // Redraws parts of each new snapshot, under the paint lock, told which bitmap it was taken
+    // from (the view's own or the one shown instead): how a picture's transparency is shown.
+    using TSnapshotFilter = std::function<void(const TIEBitmap& source, QImage& snapshot)>;
+    void SetSnapshotFilter(TSnapshotFilter filter) { snapshotFilter = std::move(filter); }
     // Takes the overlay afresh, without a new snapshot of the pixels, and repaints.
     void RefreshOverlay();
     const QImage& Overlay() const { return overlay; }
@@ -187,6 +191,7 @@ private:
     QImage snapshot;
     QSize pictureSize;   // the bitmap's size at the last snapshot
     TOverlaySource overlaySource;
+    TSnapshotFilter snapshotFilter;
     QImage overlay;
     QRectF brushOutline;
     double zoom = 0;

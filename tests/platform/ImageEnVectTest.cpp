@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 
@@ -89,6 +90,29 @@ TEST(ImageView, PaintsTheSnapshotNotTheLiveBitmap)
     EXPECT_EQ(QColor(view.Snapshot().pixel(0, 1)), QColor(3, 2, 1));   // until the next Update
     view.Update();
     EXPECT_EQ(QColor(view.Snapshot().pixel(0, 1)), QColor(100, 100, 100));
+}
+
+// The filter redraws every snapshot, a glance's too, and is told which bitmap it came from: the
+// view's own or the one shown in its place.
+TEST(ImageView, EverySnapshotGoesThroughTheFilter)
+{
+    TImageEnVect view(nullptr);
+    view.resize(20, 10);
+    *view.GetIEBitmap() = PictureFromRows({{{1, 2, 3}, {4, 5, 6}}});
+    const TIEBitmap other = PictureFromRows({{{7, 8, 9}, {10, 11, 12}}});
+    std::vector<const TIEBitmap*> sources;
+    view.SetSnapshotFilter([&](const TIEBitmap& source, QImage& snapshot) {
+        sources.push_back(&source);
+        snapshot.setPixel(0, 0, qRgb(200, 0, 0));
+    });
+    view.Update();
+    view.Glance();
+    view.SetShownInstead(&other);
+    const std::vector<const TIEBitmap*> expected{view.GetIEBitmap(), view.GetIEBitmap(), &other};
+    ASSERT_GE(sources.size(), expected.size());
+    EXPECT_EQ(std::vector(sources.end() - 3, sources.end()), expected);
+    EXPECT_EQ(QColor(view.Snapshot().pixel(0, 0)), QColor(200, 0, 0));
+    EXPECT_EQ(QColor(view.Snapshot().pixel(1, 0)), QColor(12, 11, 10));   // B, G, R given
 }
 
 // A picture larger than the view is snapshot at the size it is shown, each pixel the mean of

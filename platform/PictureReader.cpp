@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "PictureDecoding_p.h"
 #include "PictureFormats_p.h"
@@ -167,7 +168,6 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
             const int32_t frames = FrameCount(image);
             const int64_t bytesPerPixel =
                 CarvingBytesPerPixel + 2 * PlaneBytesPerPixel(first, frames);
-            // Divided, not multiplied: a thousand frames of a large canvas overflow nothing.
             if (width * height > maxPixels * CarvingBytesPerPixel / bytesPerPixel)
                 RefuseToRead(path, TooLargeWithPlanes(width, height, frames, bytesPerPixel,
                                                       maxPixels));
@@ -184,9 +184,14 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
                 facts->exif.assign(static_cast<const char*>(exif), length);
             }
         }
-        if (planes)
-            return ReadWithPlanes(image, placement, *planes);
-        return ToBitmap(ToSrgb8(image), placement);
+        if (!planes)
+            return ToBitmap(ToSrgb8(image), placement);
+        // Read into planes of its own, so that a file that fails half-way leaves the caller's
+        // planes as they were.
+        TPicturePlanes read;
+        TIEBitmap bitmap = ReadWithPlanes(image, placement, read);
+        *planes = std::move(read);
+        return bitmap;
     } catch (const vips::VError& error) {
         const std::string detail = LibraryDetail(error.what(), capture.warning);
         // Some formats have weak signatures (an icon starts with four bytes that a broken TGA

@@ -29,7 +29,7 @@ vips::VImage FirstFrame(const vips::VImage& image);
 int64_t PlaneBytesPerPixel(const vips::VImage& first, int32_t frames);
 
 // Decodes the first frame into the bitmap (exactly as ToBitmap(ToSrgb8(first)) would) and the
-// planes beside it; image is the whole file as loaded, every frame of it.
+// planes beside it, which it empties first; image is the whole file as loaded, every frame of it.
 TIEBitmap ReadWithPlanes(const vips::VImage& image, const TPlacement& placement,
                          TPicturePlanes& planes);
 

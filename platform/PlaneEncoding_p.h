@@ -4,6 +4,7 @@
 // further frames with their delays and loop count. What the format cannot hold is left out, and
 // the bitmap (transparency flattened onto white, 8-bit) stands in for it.
 #include <cstdint>
+#include <string>
 
 #include <vips/vips8>
 

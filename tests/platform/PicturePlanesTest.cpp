@@ -498,6 +498,23 @@ TEST_P(CutShortAnimation, IsRefusedWhenItsFramesAreRead)
 INSTANTIATE_TEST_SUITE_P(Gif, CutShortAnimation, testing::ValuesIn(cutShortCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file whose data turns out damaged while it is decoded leaves the caller's planes as they were.
+TEST(PicturePlanes, AReadThatFailsHalfWayLeavesThePlanesAsTheyWere)
+{
+    QByteArray png = Encoded(SamplePicture(40, 30, QImage::Format_RGBA64), "png");
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    ASSERT_GT(data, 4);
+    png[data + 5] = char(png[data + 5] ^ 0x55);   // after the chunk's CRC was taken
+    const QTemporaryDir folder;
+    const std::string path = WriteBytes(folder, "damaged.png", png);
+    TPicturePlanes planes;
+    planes.full = PatternPlane(3, 2, 4, 1, 1);
+    planes.loop = 7;
+    const TPicturePlanes before = planes;
+    EXPECT_THROW(ReadPicture(path, PictureLimit(), nullptr, &planes), Exception);
+    EXPECT_EQ(planes, before);
+}
+
 TEST(PicturePlanes, ACutShortWebpAnimationIsRefused)
 {
     TPicturePlanes planes;

@@ -143,7 +143,7 @@ bool SyncToDisk(const std::string& path, bool folder)
 // when it fails. Returns the frames written.
 int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* planes,
                             const std::string& path, const std::string& temporary,
-                            const TFormatEntry& format, const TPart& part,
+                            const TFormatEntry& format, const TCut& part,
                             const TWriteOptions& options)
 {
     TWarningCapture capture;

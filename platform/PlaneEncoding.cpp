@@ -33,7 +33,7 @@ THolds HoldsOf(const TFormatEntry& format)
 }
 
 // The part of a plane as a libvips picture that reads the plane's own memory.
-vips::VImage OverPlane(const TCompanionPlane& plane, const TPart& part)
+vips::VImage OverPlane(const TCompanionPlane& plane, const TCut& part)
 {
     using vips::VImage;
     const bool sixteen = plane.sampleBytes == 2;
@@ -82,7 +82,7 @@ std::string PlanesMismatch(const TPicturePlanes& planes, int32_t width, int32_t 
 }
 
 vips::VImage WithPlanes(const vips::VImage& shown, const TPicturePlanes& planes,
-                        const TFormatEntry& format, const TPart& part, int32_t& framesWritten)
+                        const TFormatEntry& format, const TCut& part, int32_t& framesWritten)
 {
     using vips::VImage;
     const THolds holds = HoldsOf(format);

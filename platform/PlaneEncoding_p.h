@@ -15,7 +15,7 @@
 namespace pictures {
 
 // The part of the picture to write: columns x rows from firstColumn, firstRow (rows from the top).
-struct TPart {
+struct TCut {
     int32_t firstColumn = 0;
     int32_t firstRow = 0;
     int32_t columns = 0;
@@ -30,6 +30,6 @@ std::string PlanesMismatch(const TPicturePlanes& planes, int32_t width, int32_t 
 // below it the further frames where the format holds them. framesWritten says how many frames
 // it holds.
 vips::VImage WithPlanes(const vips::VImage& shown, const TPicturePlanes& planes,
-                        const TFormatEntry& format, const TPart& part, int32_t& framesWritten);
+                        const TFormatEntry& format, const TCut& part, int32_t& framesWritten);
 
 }   // namespace pictures

@@ -385,7 +385,7 @@ TEST(PicturePlanes, WhereTheFormatHoldsNoneOfThemTheBitmapIsWrittenAsEver)
 
 // A PNG keeps the first frame's alpha and depth and says that the other frames were left out; the
 // part written is cut from the planes as from the bitmap.
-TEST(PicturePlanes, APngKeepsTheFirstFrameOfTheChosenPartAndSaysSo)
+TEST(PicturePlanes, APngKeepsTheFirstFrameOfTheRegionCutAndSaysSo)
 {
     TPicturePlanes planes;
     planes.full = PatternPlane(11, 7, 4, 2, 5);

@@ -1,4 +1,5 @@
-// Writes the fuzzer's seeds: small valid pictures of every format and variant the reader meets,
+// Writes the fuzzer's seeds: small valid pictures of every format and variant the reader meets
+// (animations and 16-bit alpha among them, for the planes),
 // each file prefixed with the byte that makes the fuzz step give it its extension back, and
 // named NAME-EXTENSION.
 //   fuzz_seeds OUTDIR [PICTURE...]   (extra PICTUREs are taken as they are, e.g. a CMYK JPEG)
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "PictureFuzz.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureWriter.h"
 #include "reference/PictureFiles.h"
 
@@ -45,6 +49,65 @@ QByteArray WrittenByTheProgram(const QImage& picture, const char* extension)
     }
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What the program's writer makes of planes (the bitmap shown under them, flattened onto white)
+// as a file with this extension: animations and 16-bit alpha, which Qt cannot write.
+QByteArray WrittenWithPlanes(const TPicturePlanes& planes, const char* extension)
+{
+    const TCompanionPlane& first = planes.full;
+    TIEBitmap bitmap(first.width, first.height, ie24RGB);
+    for (int32_t row = 0; row < first.height; ++row)
+        for (int32_t column = 0; column < first.width; ++column)
+            for (int32_t sample = 0; sample < 3; ++sample) {
+                const uint8_t* pixel = first.Row(row) + first.PixelBytes() * size_t(column);
+                // the high byte of a 16-bit sample in machine order, flattened onto white
+                const int value = first.sampleBytes == 2 ? pixel[2 * sample + 1] : pixel[sample];
+                const int alpha = first.sampleBytes == 2 ? pixel[7] : pixel[3];
+                bitmap.GetScanLine(row)[3 * column + 2 - sample] =
+                    uint8_t((value * alpha + 255 * (255 - alpha) + 127) / 255);
+            }
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QString("seed.") + extension);
+    try {
+        WritePicture(bitmap, path.toStdString(), 0, 0, -1, -1, {}, &planes);
+    } catch (const Exception& error) {
+        std::fprintf(stderr, "fuzz_seeds: %s\n", error.what());
+        return {};
+    }
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// RGBA planes of a moving diagonal band over a see-through background; 16-bit when sixteen.
+TPicturePlanes BandPlanes(int32_t width, int32_t height, int32_t frames, bool sixteen)
+{
+    const auto frame = [&](int32_t shift, int32_t sampleBytes) {
+        TCompanionPlane plane(width, height, 4, sampleBytes);
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                const bool band = (column + row + shift) % 4 < 2;
+                const uint16_t values[4] = {uint16_t(band ? 65535 : 4096 * column),
+                                            uint16_t(1000 * row), uint16_t(band ? 0 : 30000),
+                                            uint16_t(band ? 65535 : 0)};
+                uint8_t* pixel = plane.Row(row) + plane.PixelBytes() * size_t(column);
+                for (int32_t sample = 0; sample < 4; ++sample) {
+                    if (sampleBytes == 2)
+                        std::memcpy(pixel + 2 * sample, &values[sample], 2);
+                    else
+                        pixel[sample] = uint8_t(values[sample] >> 8);
+                }
+            }
+        return plane;
+    };
+    TPicturePlanes planes;
+    planes.full = frame(0, sixteen ? 2 : 1);
+    for (int32_t shift = 1; shift < frames; ++shift)
+        planes.frames.push_back(frame(shift, 1));
+    if (frames > 1)
+        planes.delays.assign(size_t(frames), 80);
+    planes.loop = frames > 1 ? 3 : 0;
+    return planes;
 }
 
 struct TSeed {
@@ -124,6 +187,10 @@ std::vector<TSeed> Seeds()
         {"rgb.avif", WrittenByTheProgram(rgb, "avif")},
         {"rgb.jxl", WrittenByTheProgram(rgb, "jxl")},
         {"rgb.jp2", WrittenByTheProgram(rgb, "jp2")},
+        {"animated.gif", WrittenWithPlanes(BandPlanes(width, height, 3, false), "gif")},
+        {"animated.webp", WrittenWithPlanes(BandPlanes(width, height, 3, false), "webp")},
+        {"rgba16.jxl", WrittenWithPlanes(BandPlanes(width, height, 1, true), "jxl")},
+        {"rgba16-written.tif", WrittenWithPlanes(BandPlanes(width, height, 1, true), "tif")},
     };
     return seeds;
 }

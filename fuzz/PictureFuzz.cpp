@@ -13,7 +13,9 @@
 #include "carver/seamCarver.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "reference/PlainCarver.h"
 
 namespace {
@@ -79,6 +81,52 @@ std::string CarveBoth(const TIEBitmap& picture)
     return {};
 }
 
+// Whether the planes have the layout PicturePlanes.h promises, for a picture of the bitmap's size.
+std::string PlanesLaidOutLike(const TPicturePlanes& planes, const TIEBitmap& picture)
+{
+    const auto fits = [&](const TCompanionPlane& plane) {
+        return plane.width == picture.GetWidth() && plane.height == picture.GetHeight() &&
+               plane.bytes.size() == plane.RowBytes() * size_t(plane.height);
+    };
+    if (planes.HasFull() && (!fits(planes.full) || planes.full.samples < 3 ||
+                             planes.full.samples > 4 || planes.full.sampleBytes < 1 ||
+                             planes.full.sampleBytes > 2))
+        return "the full plane (" + std::to_string(planes.full.width) + " x " +
+               std::to_string(planes.full.height) + ", " + std::to_string(planes.full.samples) +
+               " samples of " + std::to_string(planes.full.sampleBytes) +
+               " bytes) does not fit the picture";
+    for (const TCompanionPlane& frame : planes.frames)
+        if (!fits(frame) || frame.samples != 4 || frame.sampleBytes != 1)
+            return "a further frame does not fit the picture in RGBA";
+    const size_t delays = planes.frames.empty() ? 0 : planes.frames.size() + 1;
+    if (planes.delays.size() != delays)
+        return Describe("the number of delays", int64_t(planes.delays.size()), int64_t(delays));
+    if (planes.loop < 0)
+        return Describe("the loop count", planes.loop, 0);
+    return {};
+}
+
+// The bitmap read with planes is the one read without them, and the full plane comes back the
+// same from a PNG the writer makes of it.
+std::string PlanesKept(const std::string& path, const TIEBitmap& picture,
+                       const TPicturePlanes& planes)
+{
+    const TIEBitmap alone = ReadPicture(path, FuzzReadPixels);
+    for (int32_t row = 0; row < picture.GetHeight(); ++row)
+        if (std::memcmp(alone.GetScanLine(row), picture.GetScanLine(row),
+                        size_t(picture.GetWidth()) * 3) != 0)
+            return "row " + std::to_string(row) + " of the bitmap differs when read with planes";
+    if (!planes.HasFull())
+        return {};
+    const std::string written = Folder().filePath("planes.png").toStdString();
+    WritePicture(picture, written, 0, 0, -1, -1, {}, &planes);
+    TPicturePlanes back;
+    ReadPicture(written, FuzzReadPixels, nullptr, &back);
+    if (back.full != planes.full)
+        return "the full plane written as PNG and read back differs";
+    return {};
+}
+
 }   // namespace
 
 std::string FuzzExtension(uint8_t selector)
@@ -108,8 +156,10 @@ TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
     }
 
     std::unique_ptr<TIEBitmap> picture;
+    TPicturePlanes planes;
     try {
-        picture = std::make_unique<TIEBitmap>(ReadPicture(path.toStdString(), FuzzReadPixels));
+        picture = std::make_unique<TIEBitmap>(
+            ReadPicture(path.toStdString(), FuzzReadPixels, nullptr, &planes));
     } catch (const Exception& refusal) {
         if (std::strlen(refusal.what()) == 0)
             return {TFuzzOutcome::Refused, "the reader refused the file without saying why"};
@@ -124,7 +174,13 @@ TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
     if (pixels > FuzzReadPixels)
         return {TFuzzOutcome::Carved, "the reader returned " + std::to_string(pixels) +
                                           " pixels, more than the limit it was given"};
+    const std::string planesBroken = PlanesLaidOutLike(planes, *picture);
+    if (!planesBroken.empty())
+        return {TFuzzOutcome::Carved, planesBroken};
     if (pixels > FuzzCarvePixels)
         return {TFuzzOutcome::Skipped, {}};
+    const std::string planesLost = PlanesKept(path.toStdString(), *picture, planes);
+    if (!planesLost.empty())
+        return {TFuzzOutcome::Carved, planesLost};
     return {TFuzzOutcome::Carved, CarveBoth(*picture)};
 }

@@ -1,7 +1,9 @@
 #pragma once
 // One step of the picture fuzzer, shared by the fuzz target and by the test that replays the
-// corpus: bytes from anywhere are written to a file, read as a picture and, when the reader
-// takes them, carved a few seams each way by the program's carver and by the plain reference.
+// corpus: bytes from anywhere are written to a file, read as a picture with its planes and, when
+// the reader takes them, carved a few seams each way by the program's carver and by the plain
+// reference. The planes must fit the picture, leave its bitmap as it is read without them, and
+// come back the same from a PNG that the writer makes of them.
 //
 // The first byte picks the file's extension, since the reader trusts an extension first and
 // the content second; the rest is the file. A refusal with Exception is a good outcome. Any

@@ -9,11 +9,6 @@
 namespace pictures {
 namespace {
 
-// Each strip of the picture is decoded and converted by itself into the bitmap, so reading costs
-// about this much memory on top of the bitmap, whatever the picture's size.
-constexpr size_t StripBytes = size_t(1) << 20;
-constexpr size_t StripRows = 256;
-
 bool IsCmyk(const vips::VImage& image)
 {
     return image.interpretation() == VIPS_INTERPRETATION_CMYK;
@@ -38,6 +33,27 @@ bool IsOurSrgbProfile(const vips::VImage& image)
     size_t length = 0;
     const void* data = image.get_blob(VIPS_META_ICC_NAME, &length);
     return !ours.empty() && length == ours.size() && std::memcmp(data, ours.data(), length) == 0;
+}
+
+// Whether the numbers are in a colour space that libvips converts to RGB by formula (without a
+// profile, or where the profile could not be used).
+bool IsOtherColourSpace(VipsInterpretation meaning)
+{
+    switch (meaning) {
+    case VIPS_INTERPRETATION_CMYK:
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+    case VIPS_INTERPRETATION_LCH:
+    case VIPS_INTERPRETATION_CMC:
+    case VIPS_INTERPRETATION_XYZ:
+    case VIPS_INTERPRETATION_YXY:
+    case VIPS_INTERPRETATION_scRGB:
+    case VIPS_INTERPRETATION_HSV:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }   // namespace
@@ -85,23 +101,8 @@ vips::VImage ToSrgb8(vips::VImage image)
                     .cast(VIPS_FORMAT_UCHAR)
                     .copy(VImage::option()->set("interpretation", meaning));
     }
-    switch (image.interpretation()) {
-    case VIPS_INTERPRETATION_CMYK:
-    case VIPS_INTERPRETATION_LAB:
-    case VIPS_INTERPRETATION_LABQ:
-    case VIPS_INTERPRETATION_LABS:
-    case VIPS_INTERPRETATION_LCH:
-    case VIPS_INTERPRETATION_CMC:
-    case VIPS_INTERPRETATION_XYZ:
-    case VIPS_INTERPRETATION_YXY:
-    case VIPS_INTERPRETATION_scRGB:
-    case VIPS_INTERPRETATION_HSV:
-        if (image.bands() >= 3)
-            image = image.colourspace(VIPS_INTERPRETATION_sRGB);
-        break;
-    default:
-        break;
-    }
+    if (IsOtherColourSpace(image.interpretation()) && image.bands() >= 3)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.bands() > 3)
         image = image.extract_band(0, VImage::option()->set("n", 3));
     if (image.format() != VIPS_FORMAT_UCHAR)
@@ -115,43 +116,68 @@ vips::VImage ToSrgb8(vips::VImage image)
 
 TIEBitmap ToBitmap(const vips::VImage& picture, const TPlacement& placement)
 {
-    const int32_t width = picture.width();
-    const int32_t height = picture.height();
     TIEBitmap bitmap(placement.UprightWidth(), placement.UprightHeight(), ie24RGB);
     // Rows of the bitmap lie bottom-up: one row further down the picture is one row length
     // lower in memory.
-    const ptrdiff_t rowStep = -ptrdiff_t(bitmap.GetRowLen());
+    const ptrdiff_t rowLength = -ptrdiff_t(bitmap.GetRowLen());
     uint8_t* const topRow = bitmap.GetScanLine(0);
-    const vips::VRegion region = picture.region();
-    // At most StripRows rows as well: libvips' bookkeeping grows with a strip's height (a
-    // strip of 11519 rows of one pixel took over a second), so a narrow picture goes in
-    // strips of bounded height.
-    const int32_t stripRows =
-        int32_t(std::clamp<size_t>(StripBytes / (size_t(width) * 3), 1, StripRows));
-    for (int32_t first = 0; first < height; first += stripRows) {
-        const int32_t rowCount = std::min(stripRows, height - first);
-        region.prepare(0, first, width, rowCount);
-        for (int32_t row = first; row < first + rowCount; ++row) {
-            const uint8_t* from = region.addr(0, row);   // R, G, B
-            // The stored row runs along a straight line of the upright picture: find where it
-            // starts and which way one column takes it.
-            int32_t startColumn = 0;
-            int32_t startRow = 0;
-            int32_t nextColumn = 0;
-            int32_t nextRow = 0;
-            placement.Place(0, row, startColumn, startRow);
-            placement.Place(std::min(1, width - 1), row, nextColumn, nextRow);
-            const ptrdiff_t step = ptrdiff_t(nextColumn - startColumn) * 3 +
-                                   ptrdiff_t(nextRow - startRow) * rowStep;
-            uint8_t* to = topRow + ptrdiff_t(startRow) * rowStep + ptrdiff_t(startColumn) * 3;
-            for (int32_t column = 0; column < width; ++column, to += step, from += 3) {
-                to[0] = from[2];
-                to[1] = from[1];
-                to[2] = from[0];
-            }
+    const int32_t width = picture.width();
+    DecodeUpright(picture, placement,
+                  [&](const uint8_t* from, int32_t column, int32_t row, int32_t columnStep,
+                      int32_t rowStep) {
+                      const ptrdiff_t step = ptrdiff_t(columnStep) * 3 + rowStep * rowLength;
+                      uint8_t* to = topRow + row * rowLength + ptrdiff_t(column) * 3;
+                      for (int32_t index = 0; index < width; ++index, to += step, from += 3) {
+                          to[0] = from[2];   // R, G, B in, B, G, R out
+                          to[1] = from[1];
+                          to[2] = from[0];
+                      }
+                  });
+    return bitmap;
+}
+
+vips::VImage ToSrgbPlane(vips::VImage image, bool sixteen)
+{
+    using vips::VImage;
+    const VipsBandFormat format = sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR;
+    const VipsInterpretation rgb = sixteen ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB;
+    // Scales 8 or 16-bit numbers to the depth asked, rounding on the way down.
+    const auto toDepth = [&](const VImage& part) {
+        if (part.format() == format)
+            return part;
+        if (part.format() == VIPS_FORMAT_USHORT)
+            return part.linear(1.0 / 257.0, 0.5).cast(format);
+        return part.linear(sixteen ? 257.0 : 1.0, 0.0).cast(format);
+    };
+    // Alpha goes aside while the colours are converted: a profile's transform and a change of
+    // colour space are for colours only.
+    VImage alpha;
+    if (image.has_alpha()) {
+        const VipsInterpretation meaning = image.interpretation();
+        alpha = toDepth(image.extract_band(image.bands() - 1));
+        image = image.extract_band(0, VImage::option()->set("n", image.bands() - 1))
+                    .copy(VImage::option()->set("interpretation", meaning));
+    }
+    if (image.get_typeof(VIPS_META_ICC_NAME) != 0 && !IsOurSrgbProfile(image)) {
+        try {
+            image = image.icc_transform(
+                "srgb", VImage::option()->set("embedded", true)->set("depth", sixteen ? 16 : 8));
+        } catch (const vips::VError&) {
+            vips_error_clear();   // as in ToSrgb8: the numbers as they are
         }
     }
-    return bitmap;
+    if (IsOtherColourSpace(image.interpretation()) && image.bands() >= 3)
+        image = image.colourspace(rgb);
+    if (image.bands() > 3)
+        image = image.extract_band(0, VImage::option()->set("n", 3));
+    if (image.bands() < 3) {
+        const VImage grey = image.extract_band(0);
+        image = VImage::bandjoin({grey, grey, grey});
+    }
+    image = toDepth(image);
+    if (alpha.get_image() != nullptr)
+        image = image.bandjoin(alpha);
+    return image.copy(VImage::option()->set("interpretation", rgb));
 }
 
 }   // namespace pictures

@@ -209,10 +209,11 @@ qint64 SkipGifSubBlocks(TByteStream& stream)
 
 // A GIF stream ends with its trailer byte; a decoder returns a partly decoded picture when the
 // file stops short of it, and fills a frame whose coded data runs out early with the
-// background. So the first frame's data must also be able to cover the frame: a code of c bits
-// stands for at most 2^c pixels (a string from a table that holds fewer than 2^c entries while
-// codes are c bits wide), which makes at most 4096 pixels for 12 bits, 8192 / 3 a byte.
-bool GifIsComplete(QIODevice& device)
+// background. So the first frame's data (every frame's, when every frame is read) must also be
+// able to cover the frame: a code of c bits stands for at most 2^c pixels (a string from a table
+// that holds fewer than 2^c entries while codes are c bits wide), which makes at most 4096
+// pixels for 12 bits, 8192 / 3 a byte.
+bool GifIsComplete(QIODevice& device, bool everyFrame)
 {
     if (device.size() < 1 || !device.seek(device.size() - 1))
         return true;
@@ -248,7 +249,10 @@ bool GifIsComplete(QIODevice& device)
         if (!stream.Skip(colourTableBytes(descriptor[8])) || stream.Next() < 0)
             return false;
         const qint64 codedBytes = SkipGifSubBlocks(stream);
-        return codedBytes >= 0 && codedBytes * 8192 >= width * height * 3;
+        if (codedBytes < 0 || codedBytes * 8192 < width * height * 3)
+            return false;
+        if (!everyFrame)
+            return true;
     }
 }
 
@@ -346,7 +350,8 @@ std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path)
     return {BigEndian(start, 16), BigEndian(start, 20)};
 }
 
-bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension)
+bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension,
+                bool everyFrame)
 {
     QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!file.open(QIODevice::ReadOnly))
@@ -356,7 +361,7 @@ bool IsComplete(const std::string& path, const std::string& loader, const std::s
     if (loader == "pngload")
         return PngIsComplete(file);
     if (loader == "gifload")
-        return GifIsComplete(file);
+        return GifIsComplete(file, everyFrame);
     if (loader != "magickload")
         return true;
     const QByteArray start = file.peek(16);

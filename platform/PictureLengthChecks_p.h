@@ -18,6 +18,8 @@ std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path);
 // Whether the file at path is long enough for what its header promises, for the libvips loader
 // that claimed it ("jpegload", "pngload", "gifload", or "magickload" for BMP, XBM and, by the
 // extension, TGA); true where that cannot be told cheaply, leaving the verdict to the decoder.
-bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension);
+// Only the first frame of an animation is checked unless everyFrame.
+bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension,
+                bool everyFrame = false);
 
 }   // namespace pictures

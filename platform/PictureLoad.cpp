@@ -5,8 +5,9 @@
 
 #include "platform/PictureReader.h"
 
-TPictureLoad::TPictureLoad(std::string fileName, QObject* parent)
-    : QObject(parent), fileName(std::move(fileName)), reader([this] { Read(); })
+TPictureLoad::TPictureLoad(std::string fileName, QObject* parent, bool withPlanes)
+    : QObject(parent), fileName(std::move(fileName)), withPlanes(withPlanes),
+      reader([this] { Read(); })
 {
 }
 
@@ -31,7 +32,8 @@ void TPictureLoad::Read()
     TPictureAndCopy read;
     std::exception_ptr failure;
     try {
-        read.picture = ReadPicture(fileName, PictureLimit(), &read.facts);
+        read.picture = ReadPicture(fileName, PictureLimit(), &read.facts,
+                                   withPlanes ? &read.planes : nullptr);
         read.copy = std::make_unique<TIEBitmap>(read.picture);
     } catch (...) {
         failure = std::current_exception();

@@ -24,21 +24,25 @@
 #include "platform/PictureReader.h"
 
 // The picture read, what its file says besides its pixels (its EXIF block), and an
-// independent copy of the picture.
+// independent copy of the picture; and, from a load asked for them, the planes the picture holds
+// beyond its 24-bit pixels (empty otherwise).
 struct TPictureAndCopy {
     TIEBitmap picture;
     TPictureFacts facts;
     std::unique_ptr<TIEBitmap> copy;
+    TPicturePlanes planes;
 };
 
 class TPictureLoad : public QObject {
     Q_OBJECT
 
 public:
-    explicit TPictureLoad(std::string fileName, QObject* parent = nullptr);
+    // withPlanes: read the planes too (ReadPicture's planes), for a caller that keeps them.
+    explicit TPictureLoad(std::string fileName, QObject* parent = nullptr, bool withPlanes = false);
     ~TPictureLoad() override;
 
     const std::string fileName;
+    const bool withPlanes;
 
     // True once the read has ended (Finished may still be on its way).
     bool Done() const;

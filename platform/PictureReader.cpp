@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "PictureDecoding_p.h"
 #include "PictureFormats_p.h"
 #include "PictureLengthChecks_p.h"
 #include "PictureLibrary_p.h"
 #include "PictureRefusals_p.h"
+#include "PlaneDecoding_p.h"
 
 using namespace pictures;
 
@@ -34,6 +36,26 @@ std::string TooLarge(int64_t width, int64_t height, int64_t maxPixels)
     return start + "carving it would take about " + needed +
            " GB, and this computer's memory allows pictures of at most " +
            std::to_string(maxPixels / 1000000) + " million pixels";
+}
+
+// The refusal of a picture whose planes would not fit: pixels of bytesPerPixel each, planes
+// included, against maxPixels of CarvingBytesPerPixel.
+std::string TooLargeWithPlanes(int64_t width, int64_t height, int32_t frames,
+                               int64_t bytesPerPixel, int64_t maxPixels)
+{
+    const std::string what =
+        frames > 1 ? "the animation is too large (" + std::to_string(frames) + " frames of " +
+                         SizeText(width, height) + ")"
+                   : "the picture is too large with its transparency and depth (" +
+                         SizeText(width, height) + ")";
+    char needed[32];
+    std::snprintf(needed, sizeof needed, "%.1f",
+                  double(width) * double(height) * double(bytesPerPixel) / 1e9);
+    char allowed[32];
+    std::snprintf(allowed, sizeof allowed, "%.1f", double(maxPixels) * CarvingBytesPerPixel / 1e9);
+    return what + "; carving it would take about " + needed + " GB, and " +
+           (maxPixels >= MaxPicturePixels ? "this program" : "this computer's memory") +
+           " allows at most " + allowed + " GB";
 }
 
 const std::string endsEarly =
@@ -70,7 +92,8 @@ int64_t PictureLimit()
     return PictureLimitFor(uint64_t(pages) * uint64_t(pageSize));
 }
 
-TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts* facts)
+TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts* facts,
+                      TPicturePlanes* planes)
 {
     maxPixels = std::min(maxPixels, MaxPicturePixels);
     if (path.empty())
@@ -109,6 +132,7 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
     }
     if (!IsComplete(path, loader, extension))
         RefuseToRead(path, endsEarly);
+    const bool everyFrame = planes && ReadsAnimations(loader);
 
     TWarningCapture capture;
     vips_error_clear();   // so that a refusal quotes only what went wrong with this file
@@ -117,11 +141,13 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
         // Only the header is read here; the pixels are decoded strip by strip into the bitmap,
         // and a file that ends early is an error rather than a picture padded with grey.
         vips::VImage image;
-        vips::VImage::call(loader, vips::VImage::option()
-                                       ->set("filename", path.c_str())
-                                       ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                       ->set("fail_on", VIPS_FAIL_ON_TRUNCATED)
-                                       ->set("out", &image));
+        vips::VOption* const loading = vips::VImage::option()
+                                           ->set("filename", path.c_str())
+                                           ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                           ->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+        if (everyFrame)
+            loading->set("n", -1);
+        vips::VImage::call(loader, loading->set("out", &image));
         formatName = FormatNameOf(loader, &image, path);
         if (std::string(loader) == "magickload") {
             const std::string magick = StringField(image, "magick-format");
@@ -130,13 +156,26 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
                                                                    " file") +
                                        ", not in a format this program reads");
         }
-        const TPlacement placement(OrientationOf(image), image.width(), image.height());
+        const vips::VImage first = FirstFrame(image);
+        const TPlacement placement(OrientationOf(image), first.width(), first.height());
         const int64_t width = placement.UprightWidth();
         const int64_t height = placement.UprightHeight();
         if (width < 1 || height < 1)
             RefuseToRead(path, "the picture has no pixels (" + SizeText(width, height) + ")");
         if (width * height > maxPixels)
             RefuseToRead(path, TooLarge(width, height, maxPixels));
+        if (planes) {
+            const int32_t frames = FrameCount(image);
+            const int64_t bytesPerPixel =
+                CarvingBytesPerPixel + 2 * PlaneBytesPerPixel(first, frames);
+            if (width * height > maxPixels * CarvingBytesPerPixel / bytesPerPixel)
+                RefuseToRead(path, TooLargeWithPlanes(width, height, frames, bytesPerPixel,
+                                                      maxPixels));
+        }
+        // The further frames are checked once the header has said how large they are, so that a
+        // file declaring more frames than memory holds is refused for that, its first reason.
+        if (everyFrame && !IsComplete(path, loader, extension, true))
+            RefuseToRead(path, endsEarly);
         if (facts) {
             facts->exif.clear();
             if (image.get_typeof(VIPS_META_EXIF_NAME) != 0) {
@@ -145,7 +184,14 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
                 facts->exif.assign(static_cast<const char*>(exif), length);
             }
         }
-        return ToBitmap(ToSrgb8(image), placement);
+        if (!planes)
+            return ToBitmap(ToSrgb8(image), placement);
+        // Read into planes of its own, so that a file that fails half-way leaves the caller's
+        // planes as they were.
+        TPicturePlanes read;
+        TIEBitmap bitmap = ReadWithPlanes(image, placement, read);
+        *planes = std::move(read);
+        return bitmap;
     } catch (const vips::VError& error) {
         const std::string detail = LibraryDetail(error.what(), capture.warning);
         // Some formats have weak signatures (an icon starts with four bytes that a broken TGA

@@ -6,18 +6,22 @@
 // Every picture the reader takes becomes a 24-bit ie24RGB bitmap in sRGB, upright (its EXIF or
 // TIFF orientation applied): grey, palette, 1-bit, 16-bit-per-channel and CMYK pictures are
 // converted, colours are taken from the file's ICC profile where it has one, and a picture with
-// transparency is flattened onto white, so that what is carved is what is shown.
+// transparency is flattened onto white, so that what is carved is what is shown. Asked for, the
+// reader also gives what that bitmap leaves out, as TPicturePlanes beside it.
 #include <cstdint>
 #include <string>
 
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 
 // Pictures whose header declares more pixels than this are refused before any pixel is decoded.
 constexpr int64_t MaxPicturePixels = int64_t(1) << 28;   // 268 million, e.g. 20000 x 13000
 
 // What each pixel of a picture costs while the window carves it: the view's and the pristine
 // 24-bit bitmaps (3 + 3 bytes), the carver's four tables (16) and the window's 32-bit paint
-// buffer (4).
+// buffer (4). A picture read with its planes costs twice the planes' bytes a pixel on top (the
+// planes carved and their pristine copy), and the limits below count it so: maxPixels pixels
+// of CarvingBytesPerPixel bytes each is the memory a picture may take.
 constexpr int64_t CarvingBytesPerPixel = 26;
 
 // The pixel limit on a machine with memoryBytes of memory: MaxPicturePixels, or fewer where
@@ -39,5 +43,13 @@ struct TPictureFacts {
 // damaged or cut short, more than maxPixels); nothing else is touched. The picture is decoded
 // from top to bottom straight into the bitmap, so peak memory is the bitmap and a few rows.
 // When facts is given, it receives what the file says besides the pixels.
+//
+// When planes is given, it receives what the bitmap leaves out (PicturePlanes.h): the first
+// frame's own samples in sRGB, upright as the bitmap, with alpha where the picture has
+// transparency and at 16 bits where the file holds more than 8; and every further frame of an
+// animated GIF or WebP, each composed onto the animation's canvas as a viewer shows it, with the
+// delays and the loop count. The bitmap is the same as without planes. A file whose planes would
+// take more memory than maxPixels allows is refused from its header, before any pixel is
+// decoded, and a GIF is then checked for being complete in every frame, not only the first.
 TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels = PictureLimit(),
-                      TPictureFacts* facts = nullptr);
+                      TPictureFacts* facts = nullptr, TPicturePlanes* planes = nullptr);

@@ -24,6 +24,7 @@
 #include "PictureFormats_p.h"
 #include "PictureLibrary_p.h"
 #include "PictureRefusals_p.h"
+#include "PlaneEncoding_p.h"
 
 using namespace pictures;
 
@@ -137,17 +138,22 @@ bool SyncToDisk(const std::string& path, bool folder)
     return synced;
 }
 
-// Writes the part of the bitmap into temporary through libvips' saver for format; refuses
-// (naming path) and removes temporary when it fails.
-void WriteThroughLibrary(const TIEBitmap& bitmap, const std::string& path,
-                         const std::string& temporary, const TFormatEntry& format,
-                         int32_t firstColumn, int32_t firstRow, int32_t columns, int32_t rows,
-                         const TWriteOptions& options)
+// Writes the part of the bitmap (with as much of the planes as the format holds, when given)
+// into temporary through libvips' saver for format; refuses (naming path) and removes temporary
+// when it fails. Returns the frames written.
+int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* planes,
+                            const std::string& path, const std::string& temporary,
+                            const TFormatEntry& format, const TCut& part,
+                            const TWriteOptions& options)
 {
     TWarningCapture capture;
     vips_error_clear();
+    const auto [firstColumn, firstRow, columns, rows] = part;
+    int32_t framesWritten = 1;
     try {
         vips::VImage picture = OverBitmap(bitmap, firstColumn, firstRow, columns, rows);
+        if (planes)
+            picture = WithPlanes(picture, *planes, format, part, framesWritten);
         // Tagged as sRGB, which is what the reader made of the file's colours.
         VipsBlob* profile = nullptr;
         if (vips_profile_load("srgb", &profile, nullptr) == 0) {
@@ -182,12 +188,14 @@ void WriteThroughLibrary(const TIEBitmap& bitmap, const std::string& path,
         std::remove(temporary.c_str());
         RefuseToWrite(path, error.what());
     }
+    return framesWritten;
 }
 
 }   // namespace
 
-void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn,
-                  int32_t firstRow, int32_t columns, int32_t rows, const TWriteOptions& options)
+TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
+                             int32_t firstColumn, int32_t firstRow, int32_t columns, int32_t rows,
+                             const TWriteOptions& options, const TPicturePlanes* planes)
 {
     StartLibrary();
     const TFormatEntry& format = WriteFormatFor(path);
@@ -213,11 +221,20 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
     if (options.quality < 1 || options.quality > 100)
         RefuseToWrite(path, "the quality must lie between 1 and 100, not " +
                                 std::to_string(options.quality));
+    if (planes) {
+        const std::string mismatch =
+            PlanesMismatch(*planes, bitmap.GetWidth(), bitmap.GetHeight());
+        if (!mismatch.empty())
+            RefuseToWrite(path, "the picture's planes cannot be written: " + mismatch);
+    }
     const QFileInfo folder(QFileInfo(FromPath(path)).absolutePath());
     if (!folder.isDir())
         RefuseToWrite(path, "there is no folder \"" +
                                 QFile::encodeName(folder.filePath()).toStdString() + "\"");
 
+    TPictureWritten written;
+    if (planes)
+        written.framesGiven = 1 + int32_t(planes->frames.size());
     const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
     if (format.saver == ownBmpWriter) {
         if (!WriteBmp(bitmap, temporary, firstColumn, firstRow, columns, rows)) {
@@ -226,8 +243,8 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
             RefuseToWrite(path, "the BMP picture could not be written (" + why + ")");
         }
     } else {
-        WriteThroughLibrary(bitmap, path, temporary, format, firstColumn, firstRow, columns, rows,
-                            options);
+        written.frames = WriteThroughLibrary(bitmap, planes, path, temporary, format,
+                                             {firstColumn, firstRow, columns, rows}, options);
     }
     // On the disk before it takes the old file's place, so that a crash leaves the old picture
     // or the new one, never an empty file.
@@ -237,6 +254,7 @@ void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firs
         RefuseToWrite(path, "the written picture could not be put in place (" + why + ")");
     }
     SyncToDisk(folder.absoluteFilePath().toStdString(), true);
+    return written;
 }
 
 void CheckWritablePath(const std::string& path)

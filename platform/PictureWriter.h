@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 
 // How WritePicture encodes.
 struct TWriteOptions {
@@ -16,14 +17,30 @@ struct TWriteOptions {
     std::string exif;
 };
 
+// What WritePicture wrote of an animation: all its frames, or the first alone where the format
+// holds no more.
+struct TPictureWritten {
+    int32_t frames = 1;        // frames written
+    int32_t framesGiven = 1;   // the bitmap's frame and the planes' further ones
+    bool FramesDropped() const { return frames < framesGiven; }
+};
+
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
 // in the format its extension names, as 8-bit sRGB. Goes through a temporary file beside the
 // target that is flushed to disk and then renamed over it, so a failure never leaves a
 // half-written file and writing over the input is safe. A format that cannot hold the picture
 // at its size is refused, never scaled.
-void WritePicture(const TIEBitmap& bitmap, const std::string& path, int32_t firstColumn = 0,
-                  int32_t firstRow = 0, int32_t columns = -1, int32_t rows = -1,
-                  const TWriteOptions& options = {});
+//
+// planes, when given, are the bitmap's planes, laid out like it (the same size; the same part
+// is written of them), and the file keeps what its format holds of them: alpha in PNG, WebP,
+// TIFF, HEIF, AVIF, JPEG XL and JPEG 2000 (GIF: a pixel is transparent or not); 16-bit samples
+// in PNG, TIFF, PPM, PGM, JPEG XL and JPEG 2000 (8-bit elsewhere); every frame with its delay
+// and the loop count in GIF and WebP. Transparency that a format cannot hold is written
+// flattened onto white, as the bitmap holds it. The result tells whether frames were left out.
+TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
+                             int32_t firstColumn = 0, int32_t firstRow = 0, int32_t columns = -1,
+                             int32_t rows = -1, const TWriteOptions& options = {},
+                             const TPicturePlanes* planes = nullptr);
 
 // Throws the Exception that WritePicture would throw for a path that is a folder or whose
 // extension names no writable format, so that a caller can refuse it before doing any work.

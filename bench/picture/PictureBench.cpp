@@ -2,6 +2,8 @@
 // and to write that bitmap as PNG and as JPEG, through the program's reader and writer (libvips)
 // and through Qt's image plugins, which the program used before. Each step runs in a child
 // process of its own, three times; the table shows the best time and the largest memory.
+// A second table sets a 16-bit PNG of the same size, read and written with its planes, beside
+// the 8-bit PNG read and written as the bitmap alone.
 //
 //   picture_bench [photo.jpg]   without a photograph, a 6000 x 4000 one is made from a sample
 //
@@ -34,6 +36,7 @@
 
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 
@@ -103,18 +106,21 @@ int Child(const std::string& step, const std::string& input, const std::string& 
 {
     const bool qt = step.rfind("qt-", 0) == 0;
     const bool reading = step.ends_with("read");
+    // "planes-": the 16-bit PNG, read and written with its planes.
+    TPicturePlanes planesRead;
+    TPicturePlanes* const planes = step.rfind("planes-", 0) == 0 ? &planesRead : nullptr;
     TIEBitmap picture;
     if (!reading)
-        picture = ReadPicture(input);
+        picture = ReadPicture(input, PictureLimit(), nullptr, planes);
     const long before = StatusKilobytes("VmRSS:");
     ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     if (reading)
-        picture = qt ? QtRead(input) : ReadPicture(input);
+        picture = qt ? QtRead(input) : ReadPicture(input, PictureLimit(), nullptr, planes);
     else if (qt)
         QtWrite(picture, output);
     else
-        WritePicture(picture, output, 0, 0, -1, -1, {jpegQuality, {}});
+        WritePicture(picture, output, 0, 0, -1, -1, {jpegQuality, {}}, planes);
     const double milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const long peak = StatusKilobytes("VmHWM:");
@@ -165,6 +171,50 @@ TFigures Measure(const char* self, const std::string& step, const std::string& i
     return figures;
 }
 
+// Writes the picture as an 8-bit PNG and as a 16-bit one, the latter with a full plane whose
+// low bytes vary, and prints reading and writing each: the 16-bit one with its planes.
+void PrintDepthTable(const char* self, const QTemporaryDir& folder, const TIEBitmap& picture)
+{
+    const std::string png8 = QDir(folder.path()).filePath("photo-8.png").toStdString();
+    const std::string png16 = QDir(folder.path()).filePath("photo-16.png").toStdString();
+    WritePicture(picture, png8);
+    TPicturePlanes planes;
+    planes.full = TCompanionPlane(picture.GetWidth(), picture.GetHeight(), 3, 2);
+    for (int32_t row = 0; row < picture.GetHeight(); ++row) {
+        const uint8_t* from = picture.GetScanLine(row);
+        uint8_t* to = planes.full.Row(row);
+        for (int32_t column = 0; column < picture.GetWidth(); ++column)
+            for (int32_t sample = 0; sample < 3; ++sample) {
+                // R, G, B from B, G, R, with noise in the low byte as a real 16-bit scan has
+                const uint16_t value =
+                    uint16_t(from[3 * column + 2 - sample] * 257 + (column * 7 + row * 13) % 128);
+                std::memcpy(to + 6 * column + 2 * sample, &value, 2);
+            }
+    }
+    WritePicture(picture, png16, 0, 0, -1, -1, {}, &planes);
+    std::printf("\n%-30s %10s %10s %8s %10s %10s %8s %12s %12s\n", "step (libvips)", "8-bit ms",
+                "16-bit ms", "ratio", "8-bit MB", "16-bit MB", "ratio", "8-bit bytes",
+                "16-bit bytes");
+    const struct {
+        const char* name;
+        const char* step;
+    } steps[] = {{"read PNG (16: with planes)", "read"}, {"write PNG (16: with planes)", "png"}};
+    for (const auto& step : steps) {
+        const std::string output = QDir(folder.path()).filePath("out.png").toStdString();
+        const TFigures eight = Measure(self, std::string("vips-") + step.step, png8, output);
+        const TFigures sixteen = Measure(self, std::string("planes-") + step.step, png16, output);
+        std::printf("%-30s %10.0f %10.0f %8.2f %10.1f %10.1f %8.2f %12lld %12lld\n", step.name,
+                    eight.milliseconds, sixteen.milliseconds,
+                    sixteen.milliseconds / eight.milliseconds, eight.kilobytes / 1024.0,
+                    sixteen.kilobytes / 1024.0,
+                    double(sixteen.kilobytes) / double(std::max(1L, eight.kilobytes)),
+                    eight.bytes, sixteen.bytes);
+    }
+    std::printf("\nratio: 16-bit / 8-bit; a read is of a %lld-byte and a %lld-byte file\n",
+                static_cast<long long>(QFileInfo(QString::fromStdString(png8)).size()),
+                static_cast<long long>(QFileInfo(QString::fromStdString(png16)).size()));
+}
+
 }   // namespace
 
 int main(int argc, char** argv)
@@ -206,6 +256,7 @@ int main(int argc, char** argv)
                         vips.bytes);
         }
         std::printf("\nratio: vips / Qt (below 1: the program's path is faster or smaller)\n");
+        PrintDepthTable(argv[0], folder, picture);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "picture_bench: %s\n", error.what());
         return 1;

@@ -1,11 +1,13 @@
 // A picture file read on a thread of its own: Finished comes through the event loop of the
-// thread that made the load, and Take hands over the picture and an independent copy, or
-// throws the reader's error; a load destroyed while it reads waits for its reader.
+// thread that made the load, and Take hands over the picture and an independent copy (and the
+// planes when asked for), or throws the reader's error; a load destroyed while it reads waits
+// for its reader.
 #include <QSignalSpy>
 
 #include "platform/Exception.h"
 #include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "support/WidgetHarness.h"
 
 namespace {
@@ -25,6 +27,31 @@ TEST(PictureLoad, HandsOverThePictureAndACopyThroughTheEventLoop)
     EXPECT_TRUE(SamePixels(RowsOf(*read.copy), RowsOf(picture)));
     EXPECT_NE(read.copy->GetScanLine(0), read.picture.GetScanLine(0));
     EXPECT_EQ(finished.count(), 1);
+}
+
+// The planes come only to a load that asks for them, the same as the reader gives them.
+TEST(PictureLoad, HandsOverThePlanesOnlyWhenAskedForThem)
+{
+    TestApplication app;
+    PictureFolder folder;
+    const TIEBitmap picture = RandomFlatPicture(12, 8, 73);
+    TPicturePlanes planes;
+    planes.full = TCompanionPlane(12, 8, 4, 2);
+    for (size_t index = 0; index < planes.full.bytes.size(); ++index)
+        planes.full.bytes[index] = uint8_t(index * 37 + 11);
+    const std::string path = folder.PathOf("deep.png");
+    WritePicture(picture, path, 0, 0, -1, -1, {}, &planes);
+    TPictureLoad asked(path, nullptr, true);
+    TPictureLoad plain(path);
+    QSignalSpy askedFinished(&asked, &TPictureLoad::Finished);
+    QSignalSpy plainFinished(&plain, &TPictureLoad::Finished);
+    ASSERT_TRUE(askedFinished.wait(60000));
+    ASSERT_TRUE(plainFinished.count() > 0 || plainFinished.wait(60000));
+    const TPictureAndCopy withPlanes = asked.Take();
+    const TPictureAndCopy without = plain.Take();
+    EXPECT_EQ(withPlanes.planes, planes);
+    EXPECT_TRUE(without.planes.Empty());
+    EXPECT_TRUE(SamePixels(RowsOf(withPlanes.picture), RowsOf(without.picture)));
 }
 
 TEST(PictureLoad, TakeThrowsTheReadersErrorNamingTheFile)

@@ -154,8 +154,9 @@ TPixelMask BlockMask(int32_t width, int32_t height, int32_t firstColumn, int32_t
     return mask;
 }
 
+// With planes, as the planes table below gives them.
 double ModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool masks,
-              TEnergyKind energy)
+              TEnergyKind energy, const TPicturePlanes& planes = {})
 {
     const int32_t width = picture.GetWidth(), height = picture.GetHeight();
     TIEBitmap viewBitmap(picture);
@@ -164,6 +165,7 @@ double ModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool masks,
         carver.SetMasks(BlockMask(width, height, width / 3, 2 * width / 3),
                         BlockMask(width, height, width / 8, width / 8 + width / 20));
     carver.SetEnergy(energy);
+    carver.SetPlanes(planes);
     carver.ResetPass();
     const double start = Now();
     for (int32_t seam = 0; seam < seams; ++seam)
@@ -199,18 +201,6 @@ TPicturePlanes BenchPlanes(int32_t width, int32_t height, int32_t frames)
     return planes;
 }
 
-double PlanesMs(const TIEBitmap& picture, bool columns, int32_t seams, const TPicturePlanes& planes)
-{
-    TIEBitmap viewBitmap(picture);
-    TSeamCarver carver(true, picture, viewBitmap, nullptr);
-    carver.SetPlanes(planes);
-    carver.ResetPass();
-    const double start = Now();
-    for (int32_t seam = 0; seam < seams; ++seam)
-        columns ? carver.RemoveColumnSeam() : carver.RemoveRowSeam();
-    return MillisecondsSince(start) / seams;
-}
-
 // The planes table: ms per seam without planes and with them, side by side in one run, each the
 // best of repeats.
 void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_t repeats)
@@ -236,8 +226,10 @@ void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_
                              (columns ? width : height) / 2);
                 std::vector<double> none, riding;
                 for (int32_t repeat = 0; repeat < repeats; ++repeat) {
-                    none.push_back(ProductMs(picture, columns, seamsHere));
-                    riding.push_back(PlanesMs(picture, columns, seamsHere, planes));
+                    none.push_back(
+                        ModeMs(picture, columns, seamsHere, false, TEnergyKind::Gradient));
+                    riding.push_back(
+                        ModeMs(picture, columns, seamsHere, false, TEnergyKind::Gradient, planes));
                 }
                 std::printf("%-11s %-3s %-9s | %8.3f %8.3f %8.2f | %6d %10.4f\n", size.c_str(),
                             columns ? "V" : "H", frames == 0 ? "alpha" : "animation",

@@ -34,7 +34,6 @@ public:
     // take effect at the next Reset pass. Throws Exception for a plane of another size or with
     // a layout that no plane has.
     void Set(const TPicturePlanes& planes);
-    bool Rides() const { return !working.Empty(); }
 
     // The working planes as the pristine copy holds them.
     void Fill();

@@ -153,7 +153,8 @@ const TRideCase rideCases[] = {
     {"MasksGreyAlpha16OneFrame", TEnergyKind::Gradient, true, 1, {2, 2, 1}},
     {"ForwardMasksRgba8", TEnergyKind::Forward, true, 1, {4, 1, 1}},
     {"FramesOnly", TEnergyKind::Gradient, true, 1, {0, 1, 3}},
-    {"TwoThreadsRgba8TwoFrames", TEnergyKind::Gradient, false, 2, {4, 1, 2}},
+    // Named as the ThreadSanitizer run picks out the two threads' cases.
+    {"Rgba8TwoFrames_twoThreads", TEnergyKind::Gradient, false, 2, {4, 1, 2}},
 };
 
 class PlanesRide : public testing::TestWithParam<TRideCase> {

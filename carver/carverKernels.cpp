@@ -191,6 +191,15 @@ struct TColumnSeamRows {
                 const int32_t* const energies = grid->energy[row - 2] + firstColumn;
                 for (int32_t entry = 0; entry < moving; entry += cacheLineEntries)
                     __builtin_prefetch(energies + entry, 1);
+                // A trace into the band moves nothing (moving is then 0 or less).
+                for (int32_t plane = 0; plane < grid->planeCount && moving > 0; ++plane) {
+                    const TPlaneRows& rows = grid->planes[plane];
+                    const uint8_t* const values =
+                        rows.Row(row - 2) + rows.pixelBytes * size_t(firstColumn);
+                    const size_t bytes = rows.pixelBytes * size_t(moving);
+                    for (size_t byte = 0; byte < bytes; byte += cacheLineBytes)
+                        __builtin_prefetch(values + byte, 1);
+                }
             }
             const int32_t column = seamColumns[row];
             uint8_t* const line = grid->pixelRows[row];

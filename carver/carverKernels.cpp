@@ -150,6 +150,18 @@ void PublishProgress(TSearchRoom& room, int32_t ticket)
 }
 
 namespace {
+// A plane's part of RemovePixelInRow: the values of surface row `row` from firstColumn up to
+// seamColumn move one column on, and the one in firstColumn is cleared.
+void ShiftPlaneRow(const TPlaneRows& plane, int32_t row, int32_t firstColumn, int32_t seamColumn)
+{
+    uint8_t* const line = plane.Row(row);
+    const size_t pixel = plane.pixelBytes;
+    if (seamColumn > firstColumn)
+        std::memmove(line + pixel * size_t(firstColumn + 1), line + pixel * size_t(firstColumn),
+                     pixel * size_t(seamColumn - firstColumn));
+    std::memset(line + pixel * size_t(firstColumn), 0, pixel);
+}
+
 // Rows first..last of a traced vertical seam's removal (RemovePixelInRow), from the top, and
 // each row of refreshFirst..refreshLast computed again over the seam's columns low..high as
 // soon as the rows around it have moved, while they are still in cache; the next rows to move
@@ -179,6 +191,15 @@ struct TColumnSeamRows {
                 const int32_t* const energies = grid->energy[row - 2] + firstColumn;
                 for (int32_t entry = 0; entry < moving; entry += cacheLineEntries)
                     __builtin_prefetch(energies + entry, 1);
+                // A trace into the band moves nothing (moving is then 0 or less).
+                for (int32_t plane = 0; plane < grid->planeCount && moving > 0; ++plane) {
+                    const TPlaneRows& rows = grid->planes[plane];
+                    const uint8_t* const values =
+                        rows.Row(row - 2) + rows.pixelBytes * size_t(firstColumn);
+                    const size_t bytes = rows.pixelBytes * size_t(moving);
+                    for (size_t byte = 0; byte < bytes; byte += cacheLineBytes)
+                        __builtin_prefetch(values + byte, 1);
+                }
             }
             const int32_t column = seamColumns[row];
             uint8_t* const line = grid->pixelRows[row];
@@ -191,6 +212,8 @@ struct TColumnSeamRows {
             }
             // The freed pixel joins the black band; its energy entry keeps its value.
             std::memset(line + 3 * firstColumn, 0, 3);
+            for (int32_t plane = 0; plane < grid->planeCount; ++plane)
+                ShiftPlaneRow(grid->planes[plane], row, firstColumn, column);
             // Rows row..last hold their final pixels: the row above this one can be computed.
             if (row + 1 >= refreshFirst && row + 1 <= refreshLast)
                 kernels.energyRect(*grid, row + 1, row + 1, low, high);
@@ -308,6 +331,21 @@ void FindBandRuns(int32_t lastColumn, const int32_t* seamRows, int32_t base, int
     }
 }
 
+namespace {
+// A plane's part of a band row's move: row target takes row target - 1's values over the runs
+// runs..runsEnd (FindBandRuns), where the seam lies at or above it.
+void MovePlaneRuns(const TPlaneRows& plane, int32_t target, const int32_t* runs,
+                   const int32_t* runsEnd)
+{
+    uint8_t* const to = plane.Row(target);
+    const uint8_t* const from = plane.Row(target - 1);
+    const size_t pixel = plane.pixelBytes;
+    for (; runs < runsEnd; runs += 2)
+        std::memcpy(to + pixel * size_t(runs[0]), from + pixel * size_t(runs[0]),
+                    pixel * size_t(runs[1] - runs[0] + 1));
+}
+}  // namespace
+
 // Rows first..last of table move one row down (row r + 1 takes row r's entries) by their
 // pointers; row first keeps its entries, in the buffer that row last leaves.
 void RotateRowsDown(int32_t** table, int32_t first, int32_t last, size_t width)
@@ -379,17 +417,24 @@ TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, 
             if (target == low)   // the band's rows have read row low: the energies can move
                 RotateRowsDown(grid.energy, firstRow, low, width);
             std::memcpy(to, from, 3 * width);
+            for (int32_t plane = 0; plane < grid.planeCount; ++plane) {
+                const TPlaneRows& rows = grid.planes[plane];
+                std::memcpy(rows.Row(target), rows.Row(target - 1), rows.pixelBytes * width);
+            }
         } else {
             int32_t* const energyTo = grid.energy[target];
             const int32_t* const energyFrom = grid.energy[target - 1];
-            const int32_t* run = scratch.bandRuns + 2 * runsFrom[target - base - 1];
+            const int32_t* const runsBegin = scratch.bandRuns + 2 * runsFrom[target - base - 1];
             const int32_t* const runsEnd = scratch.bandRuns + 2 * runsFrom[target - base];
+            const int32_t* run = runsBegin;
             for (; run < runsEnd; run += 2) {
                 const size_t first = size_t(run[0]);
                 const size_t count = size_t(run[1] - run[0] + 1);
                 std::memcpy(to + 3 * first, from + 3 * first, 3 * count);
                 std::memcpy(energyTo + first, energyFrom + first, sizeof(int32_t) * count);
             }
+            for (int32_t plane = 0; plane < grid.planeCount; ++plane)
+                MovePlaneRuns(grid.planes[plane], target, runsBegin, runsEnd);
         }
         // Rows target..lastRow hold their final pixels now.
         for (; refreshRow > target && refreshRow >= low; --refreshRow)
@@ -397,6 +442,10 @@ TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, 
     }
     // Every column clears its pixel in the first row in use; the energies there stay.
     std::memset(grid.pixelRows[firstRow], 0, 3 * width);
+    for (int32_t plane = 0; plane < grid.planeCount; ++plane) {
+        const TPlaneRows& rows = grid.planes[plane];
+        std::memset(rows.Row(firstRow), 0, rows.pixelBytes * width);
+    }
     if (refreshRow >= low)
         kernels.energyRect(grid, low, refreshRow, 0, grid.lastColumn);
     return span;

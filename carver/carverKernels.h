@@ -25,11 +25,24 @@
 // thread; on the first machines, where a second core added no bandwidth (two threads copied
 // 21-32 GB/s, one 24-30), no split paid at all.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "carver/carverConstants.h"
+
+// A plane that rides the seams (carverPlanes.h), as the removals move it: pixelBytes a value,
+// rows of rowBytes from the top of the picture, so that surface row 0 is the plane's last row.
+struct TPlaneRows {
+    uint8_t* bottomRow;
+    size_t rowBytes;
+    size_t pixelBytes;
+    uint8_t* Row(int32_t surfaceRow) const
+    {
+        return bottomRow - ptrdiff_t(surfaceRow) * ptrdiff_t(rowBytes);
+    }
+};
 
 // The carver's pixels and tables as the kernels see them: row tables, surface row 0 first.
 struct TCarverGrid {
@@ -52,6 +65,10 @@ struct TCarverGrid {
     bool forward = false;
     int32_t firstColumnInUse = 0;
     int32_t firstRowInUse = 0;
+    // The planes that ride the seams: the removals move their values exactly as the pixels,
+    // and clear them where the pixels are cleared. None while the picture has no planes.
+    const TPlaneRows* planes = nullptr;
+    int32_t planeCount = 0;
 };
 
 // The forward costs. d(p, q) is the sum over the three channels of the squared differences of
@@ -199,16 +216,16 @@ TSeamSpan TraceColumnSeam(const TCarverGrid& grid, int32_t seamColumn, int32_t* 
 TSeamSpan TraceRowSeam(const TCarverGrid& grid, int32_t seamRow, int32_t* seamRows);
 
 // Takes one vertical seam out of pixels and energies: traced from seamColumn through
-// columnSteps, each row moves its pixels and energies from firstColumn up to the seam one
-// column on and clears the pixel in firstColumn. Then the energies of the columns from the
+// columnSteps, each row moves its pixels, energies and plane values from firstColumn up to the
+// seam one column on and clears the pixel and the values in firstColumn. Then the energies of the columns from the
 // seam's lowest to its highest column are computed again, in every row (RefreshEnergyColumns).
 // With two lanes the helper thread moves and computes the upper half of the rows. The trace is
 // left in scratch.seamPath (TraceColumnSeam), and its span returned.
 TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
                                  int32_t firstColumn, int32_t seamColumn);
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow
-// (RefreshEnergyRows for its band); the pixels and energies move row by row rather than column
-// by column. The energy rows above the seam's lowest point, which move whole, move by their
+// (RefreshEnergyRows for its band); the pixels, energies and plane values move row by row
+// rather than column by column. The energy rows above the seam's lowest point, which move whole, move by their
 // pointers in grid.energy rather than by their entries. The trace is left in scratch.seamPath.
 TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                               int32_t seamRow);

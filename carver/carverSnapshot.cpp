@@ -124,7 +124,8 @@ TCarverSnapshot::TCarverSnapshot(int32_t width, int32_t height, bool weights)
 size_t TCarverSnapshot::Bytes() const
 {
     return sizeof(*this) + block.Size() + sizeof(int32_t) * (lastSeam.size() + columnRequests.size() + rowRequests.size()) +
-           steering.protectMask.marks.size() + steering.removeMask.marks.size() + seams.Bytes();
+           steering.protectMask.marks.size() + steering.removeMask.marks.size() + seams.Bytes() +
+           PlaneBytes(planes.working);
 }
 
 std::shared_ptr<const TCarverSnapshot> TSeamCarver::Snapshot() const
@@ -140,6 +141,7 @@ std::shared_ptr<const TCarverSnapshot> TSeamCarver::Snapshot() const
     if (weights)
         CopyOut(*weights, snapshot->weights, width, height);
     snapshot->steering = steering.Save();
+    snapshot->planes = planes.Save();
     snapshot->seams = seamLog;
     snapshot->lastSeam.assign(scratch->seamPath, scratch->seamPath + std::max(width, height));
     snapshot->lastSeamVertical = lastSeamVertical;
@@ -173,6 +175,7 @@ void TSeamCarver::Restore(const TCarverSnapshot& snapshot)
         steering.Load(snapshot.steering);
         if (snapshot.weights)
             CopyIn(snapshot.weights, *steering.weights, width, height);
+        planes.Load(snapshot.planes);
         seamLog = snapshot.seams;
         std::copy(snapshot.lastSeam.begin(), snapshot.lastSeam.end(), scratch->seamPath);
         lastSeamVertical = snapshot.lastSeamVertical;

@@ -1,7 +1,7 @@
 #pragma once
 // Everything a carver's further results depend on, copied at a moment between two seams: the
 // pixels, the four tables with their removed bands (the searches read the bands' old entries),
-// the steering's weights and masks, the counters, the energy kinds, the seams removed since the
+// the steering's weights and masks, the planes that ride the seams, the counters, the energy kinds, the seams removed since the
 // Reset pass, and the requests still waiting, with the seams of the one under way that are
 // still to come. Putting it back (TSeamCarver::Restore) makes the carver what it was, bit for
 // bit, and the worker carries on with those requests: Undo and Redo in one copy each way,
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "carver/carverPlanes.h"
 #include "carver/carverSteering.h"
 #include "carver/seamLog.h"
 
@@ -48,6 +49,7 @@ struct TCarverSnapshot {
     int32_t* const tables[4];
     int32_t* const weights;
     TCarverSteering::TSaved steering;   // its masks and cap; the weights are above
+    TCarverPlanes::TSaved planes;
     TSeamLog seams;
     std::vector<int32_t> lastSeam;
     bool lastSeamVertical = true;

@@ -36,7 +36,7 @@ TSeamCarver::TSeamCarver(bool CreateSuspended, const TIEBitmap& pristine, TIEBit
       lastColumn(width - 1), lastRow(height - 1),
       workSurface(MakeWorkSurface(pristine, viewBitmap)), energy(width, height),
       cumulative(width, height), rowSteps(width, height), columnSteps(width, height),
-      steering(width, height), scratch(std::make_unique<TCarverScratch>(width, height))
+      steering(width, height), planes(width, height), scratch(std::make_unique<TCarverScratch>(width, height))
 {
     // The thread may only run once every member exists.
     if (!CreateSuspended)
@@ -67,6 +67,7 @@ TCarverGrid TSeamCarver::Grid() const
     TCarverGrid grid{workSurface->bgrRows.get(), energy.Rows(), cumulative.Rows(),
                      rowSteps.Rows(), columnSteps.Rows(), lastColumn, lastRow};
     steering.SteerGrid(grid);
+    planes.RideGrid(grid);
     if (energyKind == TEnergyKind::Forward) {
         grid.forward = true;
         grid.firstColumnInUse = removedColumns;
@@ -264,6 +265,22 @@ TIEBitmap TSeamCarver::CopyPictureInUse() const
     return picture;
 }
 
+// A Reset that has been posted counts as done, as State counts it: the planes are the pristine
+// copy, which its pass will put in place.
+TPicturePlanes TSeamCarver::CopyPlanesInUse() const
+{
+    std::lock_guard hold(carverLock);
+    if (mode.load() == Reset)
+        return planes.Pristine();
+    return planes.InUse(removedColumns, removedRows);
+}
+
+TPicturePlanes TSeamCarver::CopySurfacePlanes() const
+{
+    std::lock_guard hold(carverLock);
+    return mode.load() == Reset ? planes.Pristine() : planes.Surface();
+}
+
 TMark TSeamCarver::MarkAt(int32_t pictureRow, int32_t column) const
 {
     assert(pictureRow >= 0 && pictureRow <= lastRow && column >= 0 && column <= lastColumn &&
@@ -292,6 +309,12 @@ void TSeamCarver::SetMasks(const TPixelMask& protect, const TPixelMask& remove)
     steering.SetMasks(protect, remove);
 }
 
+void TSeamCarver::SetPlanes(const TPicturePlanes& given)
+{
+    std::lock_guard hold(carverLock);
+    planes.Set(given);
+}
+
 TMarkedExtent TSeamCarver::MarkedExtent() const
 {
     return steering.MarkedExtent(removedColumns, removedRows);
@@ -316,6 +339,7 @@ void TSeamCarver::ResetPass()
     PublishProgress();
     seamLog.Clear();
     steering.FillWeights();
+    planes.Fill();
     ComputeEnergy();
     if (columnRequestNext < columnRequestCount)
         mode.store(CarveColumns);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "carver/carverConstants.h"
+#include "carver/carverPlanes.h"
 #include "carver/carverSteering.h"
 #include "carver/carverTable.h"
 #include "carver/pixelMasks.h"
@@ -120,6 +121,13 @@ public:
     // of the cell, computed from the pixels (carverKernels.h states the costs).
     void SetEnergy(TEnergyKind kind);
     TEnergyKind Energy() const { return energyKind; }
+    // The loaded picture's planes (platform/PicturePlanes.h), all of the picture's size, which
+    // ride the seams: every removal moves their values as it moves the pixels, the Reset pass
+    // puts them back as given here, and Snapshot and Restore take them along. They take effect
+    // at the next Reset pass: set them before Start, or holding carverLock before
+    // SetMode(Reset), as the masks. Empty planes carry nothing, and the carver is what it was
+    // without any. Throws Exception for a plane that is not the picture's size.
+    void SetPlanes(const TPicturePlanes& planes);
 
     // The pixels marked for removal that are still in the picture in use (under carverLock
     // while the worker runs).
@@ -141,6 +149,13 @@ public:
     TPictureRect PictureInUse() const;
     // A copy of the picture in use, as far as it has been carved.
     TIEBitmap CopyPictureInUse() const;
+    // The planes of the picture in use, as CopyPictureInUse copies its pixels, with the delays
+    // and loop as given; empty planes while none ride.
+    TPicturePlanes CopyPlanesInUse() const;
+    // The planes over the whole surface, laid out as its pixels: the removed columns' values
+    // at the left and the removed rows' at the bottom, cleared to 0 where the pixels are black.
+    // For a picture written at its loaded size.
+    TPicturePlanes CopySurfacePlanes() const;
     // The mark that steers the seams at a pixel of the surface (rows from the top): what its
     // weight, which moves with the pixel, says. Unmarked while no mask is set.
     TMark MarkAt(int32_t pictureRow, int32_t column) const;
@@ -198,6 +213,8 @@ public:
     TCarverSteering steering;
     // The steering weights, [row][column] as the other tables; null while no mask is set.
     const std::unique_ptr<TCarverTable>& weights = steering.weights;
+    // The planes that ride the seams, pristine and as carved.
+    TCarverPlanes planes;
 
     int32_t columnRequests[RequestCapacity] = {};
     int32_t columnRequestCount = 0;

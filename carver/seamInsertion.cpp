@@ -1,11 +1,13 @@
 #include "seamInsertion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "carver/carverPlanes.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
 
@@ -15,6 +17,98 @@ void Average(const uint8_t* a, const uint8_t* b, uint8_t* to)
 {
     for (int k = 0; k < 3; ++k)
         to[k] = uint8_t((a[k] + b[k] + 1) / 2);
+}
+
+// One sample of a plane's value: 8 or 16 bits (the machine's order, read bytewise so that no
+// alignment is assumed).
+uint32_t SampleAt(const uint8_t* value, int32_t sample, int32_t sampleBytes)
+{
+    if (sampleBytes == 1)
+        return value[sample];
+    uint16_t wide;
+    std::memcpy(&wide, value + 2 * sample, 2);
+    return wide;
+}
+
+void SetSample(uint8_t* value, int32_t sample, int32_t sampleBytes, uint32_t to)
+{
+    if (sampleBytes == 1) {
+        value[sample] = uint8_t(to);
+        return;
+    }
+    const uint16_t wide = uint16_t(to);
+    std::memcpy(value + 2 * sample, &wide, 2);
+}
+
+// The value inserted beside seam value a, towards its neighbour b: each sample rounded as
+// Average rounds a pixel's channels, so that a plane that equals its pixels stays equal.
+void AverageValue(const TCompanionPlane& plane, const uint8_t* a, const uint8_t* b, uint8_t* to)
+{
+    for (int32_t sample = 0; sample < plane.samples; ++sample)
+        SetSample(to, sample, plane.sampleBytes,
+                  (SampleAt(a, sample, plane.sampleBytes) + SampleAt(b, sample, plane.sampleBytes) + 1) / 2);
+}
+
+// The plane made as InsertColumnSeams makes the picture: after every value of the seams (chosen,
+// in surface rows) its average with its right neighbour, or with itself at the edge.
+void GrowPlaneColumns(TCompanionPlane& plane, const std::vector<uint8_t>& chosen, int32_t seams)
+{
+    const int32_t width = plane.width;
+    const int32_t height = plane.height;
+    const size_t pixel = plane.PixelBytes();
+    TCompanionPlane wider(width + seams, height, plane.samples, plane.sampleBytes);
+    for (int32_t pictureRow = 0; pictureRow < height; ++pictureRow) {
+        const uint8_t* const from = plane.Row(pictureRow);
+        uint8_t* to = wider.Row(pictureRow);
+        const uint8_t* const seamPixels = &chosen[size_t(height - 1 - pictureRow) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column) {
+            const uint8_t* const value = from + pixel * size_t(column);
+            to = std::copy(value, value + pixel, to);
+            if (!seamPixels[column])
+                continue;
+            AverageValue(plane, value, column + 1 < width ? value + pixel : value, to);
+            to += pixel;
+        }
+    }
+    plane = std::move(wider);
+}
+
+// As InsertRowSeams makes the picture: above every value of the seams its average with the one
+// above it, or with itself at the top. Row by row in surface order (row 0 at the bottom), each
+// column keeping the next row of the higher plane it fills.
+void GrowPlaneRows(TCompanionPlane& plane, const std::vector<uint8_t>& chosen, int32_t seams)
+{
+    const int32_t width = plane.width;
+    const int32_t height = plane.height;
+    const int32_t newHeight = height + seams;
+    const size_t pixel = plane.PixelBytes();
+    TCompanionPlane higher(width, newHeight, plane.samples, plane.sampleBytes);
+    std::vector<int32_t> next(size_t(width), 0);   // surface rows of the higher plane
+    const auto at = [&](int32_t surfaceRow, int32_t column) {
+        return higher.Row(newHeight - 1 - surfaceRow) + pixel * size_t(column);
+    };
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* const line = plane.Row(height - 1 - row);
+        const uint8_t* const above = plane.Row(height - 1 - std::min(row + 1, height - 1));
+        const uint8_t* const seamPixels = &chosen[size_t(row) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column) {
+            const uint8_t* const value = line + pixel * size_t(column);
+            std::copy(value, value + pixel, at(next[size_t(column)]++, column));
+            if (seamPixels[column])
+                AverageValue(plane, value, above + pixel * size_t(column),
+                             at(next[size_t(column)]++, column));
+        }
+    }
+    plane = std::move(higher);
+}
+
+void GrowPlanes(TPicturePlanes* planes, const std::vector<uint8_t>& chosen, int32_t seams,
+                bool vertical)
+{
+    if (!planes)
+        return;
+    for (TCompanionPlane* plane : planes->All())
+        (vertical ? GrowPlaneColumns : GrowPlaneRows)(*plane, chosen, seams);
 }
 
 bool Marked(const TPixelMask& mask, int32_t pictureRow, int32_t column)
@@ -31,10 +125,12 @@ bool Marked(const TPixelMask& mask, int32_t pictureRow, int32_t column)
 }  // namespace
 
 TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                            TEnergyKind energy)
+                            TEnergyKind energy, TPicturePlanes* planes)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
+    if (planes)
+        CheckPlanes(*planes, width, height);
     // chosen[surfaceRow * width + column]: the pixels of the seams, in the picture's columns.
     std::vector<uint8_t> chosen(size_t(width) * size_t(height));
     {
@@ -86,14 +182,17 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
     }
     if (!protect.marks.empty())
         protect = std::move(grown);
+    GrowPlanes(planes, chosen, seams, true);
     return wider;
 }
 
 TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                         TEnergyKind energy)
+                         TEnergyKind energy, TPicturePlanes* planes)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
+    if (planes)
+        CheckPlanes(*planes, width, height);
     std::vector<uint8_t> chosen(size_t(width) * size_t(height));   // [surfaceRow * width + column]
     {
         TIEBitmap work(picture);
@@ -149,11 +248,12 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
     }
     if (!protect.marks.empty())
         protect = std::move(grown);
+    GrowPlanes(planes, chosen, seams, false);
     return higher;
 }
 
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                      int32_t rows, bool rowsFirst, TEnergyKind energy)
+                      int32_t rows, bool rowsFirst, TEnergyKind energy, TPicturePlanes* planes)
 {
     TIEBitmap current(picture);
     TPixelMask mask = protect;
@@ -161,8 +261,8 @@ TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32
         while (seams > 0) {
             const int32_t size = vertical ? current.GetWidth() : current.GetHeight();
             const int32_t step = std::min(seams, std::max(size / 2, 1));
-            current = vertical ? InsertColumnSeams(current, mask, step, energy)
-                               : InsertRowSeams(current, mask, step, energy);
+            current = vertical ? InsertColumnSeams(current, mask, step, energy, planes)
+                               : InsertRowSeams(current, mask, step, energy, planes);
             seams -= step;
         }
     };

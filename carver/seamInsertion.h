@@ -12,6 +12,11 @@
 // seams out as removal does, and the inserted pixels are never protected. A seam that could only
 // be had through protected pixels is refused: nothing is inserted into a protected region.
 // The seams are the cheapest by the energy given, as the carver's SetEnergy takes it.
+//
+// Planes (platform/PicturePlanes.h), when given, grow with the picture: each gets a new value
+// wherever the picture gets a new pixel, the average of the seam pixel's value and its
+// neighbour's, sample by sample and rounded as the pixels are, (a + b + 1) / 2, for 8- and
+// 16-bit samples alike. They must be the picture's size (Exception otherwise).
 #include <cstdint>
 
 #include "carver/seamCarver.h"
@@ -22,11 +27,12 @@ class TIEBitmap;
 // protect may be empty. Throws Exception when a step needs a seam through protected pixels.
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
                       int32_t rows, bool rowsFirst = false,
-                      TEnergyKind energy = TEnergyKind::Gradient);
+                      TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr);
 
 // One step: exactly `seams` vertical (or horizontal) seams, at most the picture's width
-// (height). protect, if not empty, grows with the picture: the new pixels are unprotected.
+// (height). protect, if not empty, grows with the picture: the new pixels are unprotected; so do
+// planes.
 TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                            TEnergyKind energy = TEnergyKind::Gradient);
+                            TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr);
 TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                         TEnergyKind energy = TEnergyKind::Gradient);
+                         TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr);

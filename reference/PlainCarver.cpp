@@ -28,6 +28,7 @@ void TPlainCarver::Reset()
     minColumnCost = NoCost;
     minRowCost = NoCost;
     energyKind = requestedEnergy;
+    planes = pristinePlanes;
     if (cells->weights) {
         // Removal wins where both masks mark; mask rows run from the top, surface rows from the
         // bottom.
@@ -284,11 +285,13 @@ void TPlainCarver::RemoveColumnSeam()
         low = column < low ? column : low;
         high = column > high ? column : high;
         RemovePixelInRow(*cells, row, column);
+        RemoveValueInRow(row, column);
         column = column + columnSteps[row][column];
     }
     low = column < low ? column : low;
     high = column > high ? column : high;
     RemovePixelInRow(*cells, 0, column);
+    RemoveValueInRow(0, column);
     if (cells->weights)
         ClearFreedWeights(true);
     removedColumns = removedColumns + 1;
@@ -326,11 +329,13 @@ void TPlainCarver::RemoveRowSeam()
         low = row < low ? row : low;
         high = row > high ? row : high;
         RemovePixelInColumn(*cells, row, column);
+        RemoveValueInColumn(row, column);
         row = row + rowSteps[row][column];
     }
     low = row < low ? row : low;
     high = row > high ? row : high;
     RemovePixelInColumn(*cells, row, 0);
+    RemoveValueInColumn(row, 0);
     if (cells->weights)
         ClearFreedWeights(false);
     removedRows = removedRows + 1;
@@ -338,6 +343,37 @@ void TPlainCarver::RemoveRowSeam()
     RefreshEnergyRows(low, high);
     if (blocked)
         SetCap(TCarverSteering::protectWeight);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Planes
+
+// The value of surface row `row`: plane rows run from the top.
+uint8_t* TPlainCarver::Value(TCompanionPlane& plane, int32_t row, int32_t column)
+{
+    return plane.Row(lastRow - row) + plane.PixelBytes() * size_t(column);
+}
+
+void TPlainCarver::RemoveValueInRow(int32_t row, int32_t column)
+{
+    for (TCompanionPlane* plane : planes.All()) {
+        for (int32_t a = column; a > removedColumns; --a)
+            for (size_t byte = 0; byte < plane->PixelBytes(); ++byte)
+                Value(*plane, row, a)[byte] = Value(*plane, row, a - 1)[byte];
+        for (size_t byte = 0; byte < plane->PixelBytes(); ++byte)
+            Value(*plane, row, removedColumns)[byte] = 0;
+    }
+}
+
+void TPlainCarver::RemoveValueInColumn(int32_t row, int32_t column)
+{
+    for (TCompanionPlane* plane : planes.All()) {
+        for (int32_t a = row; a > removedRows; --a)
+            for (size_t byte = 0; byte < plane->PixelBytes(); ++byte)
+                Value(*plane, a, column)[byte] = Value(*plane, a - 1, column)[byte];
+        for (size_t byte = 0; byte < plane->PixelBytes(); ++byte)
+            Value(*plane, removedRows, column)[byte] = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,10 @@ public:
     // weight in place.
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
 
+    // Planes as TSeamCarver::SetPlanes takes them: the next Reset puts them in place, and each
+    // seam moves their values one byte at a time beside its pixels.
+    void SetPlanes(const TPicturePlanes& given) { pristinePlanes = given; }
+
     // The energy as TSeamCarver::SetEnergy takes it: in effect from the next Reset.
     void SetEnergy(TEnergyKind kind) { requestedEnergy = kind; }
 
@@ -53,6 +57,7 @@ public:
     void ClearMarksInUse();
 
     TIEBitmap pixels;   // the carved picture, rows from the top as in any TIEBitmap
+    TPicturePlanes planes;   // the carved planes, laid out as the pixels
     // Whose cells these are: it carves pixels, and holds the tables and counters below.
     const std::unique_ptr<TSeamCarver> cells;
 
@@ -90,8 +95,13 @@ private:
     void SetCap(int32_t cap);
     // The rest of a seam's removal with weights: the freed pixels lose their weights.
     void ClearFreedWeights(bool columns);
+    // RemovePixelInRow and RemovePixelInColumn for the planes' values.
+    void RemoveValueInRow(int32_t row, int32_t column);
+    void RemoveValueInColumn(int32_t row, int32_t column);
+    uint8_t* Value(TCompanionPlane& plane, int32_t row, int32_t column);
 
     TPixelMask protectMask;
     TPixelMask removeMask;
+    TPicturePlanes pristinePlanes;
     TEnergyKind requestedEnergy = TEnergyKind::Gradient;
 };

@@ -1,5 +1,6 @@
 #include "PlainInsertion.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Exception.h"
@@ -12,6 +13,30 @@ uint8_t& Channel(TIEBitmap& bitmap, int32_t row, int32_t column, int32_t k)
     return bitmap.GetScanLine(bitmap.GetHeight() - 1 - row)[3 * column + k];
 }
 
+// Sample k of a plane's value at (surface row, column), 8 or 16 bits.
+uint32_t Sample(const TCompanionPlane& plane, int32_t row, int32_t column, int32_t k)
+{
+    const uint8_t* const at = plane.Row(plane.height - 1 - row) + plane.PixelBytes() * size_t(column) +
+                              size_t(k) * size_t(plane.sampleBytes);
+    if (plane.sampleBytes == 1)
+        return at[0];
+    uint16_t sample;
+    std::memcpy(&sample, at, 2);
+    return sample;
+}
+
+void SetSample(TCompanionPlane& plane, int32_t row, int32_t column, int32_t k, uint32_t value)
+{
+    uint8_t* const at = plane.Row(plane.height - 1 - row) + plane.PixelBytes() * size_t(column) +
+                        size_t(k) * size_t(plane.sampleBytes);
+    if (plane.sampleBytes == 1) {
+        at[0] = uint8_t(value);
+        return;
+    }
+    const uint16_t sample = uint16_t(value);
+    std::memcpy(at, &sample, 2);
+}
+
 bool Protected(const TPixelMask& protect, int32_t row, int32_t column)
 {
     if (protect.marks.empty())
@@ -21,7 +46,7 @@ bool Protected(const TPixelMask& protect, int32_t row, int32_t column)
 
 // One step of `seams` seams. vertical: seams of columns, else of rows. protect grows with it.
 TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, bool vertical,
-               TEnergyKind energy)
+               TEnergyKind energy, TPicturePlanes* planes)
 {
     TIEBitmap source(picture);
     const int32_t width = source.GetWidth();
@@ -81,6 +106,12 @@ TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, boo
     TPixelMask grown{newWidth, newHeight, {}};
     if (!protect.marks.empty())
         grown.marks.assign(size_t(newWidth) * size_t(newHeight), 0);
+    std::vector<TCompanionPlane*> sourcePlanes;
+    std::vector<TCompanionPlane> largerPlanes;
+    if (planes)
+        sourcePlanes = planes->All();
+    for (const TCompanionPlane* plane : sourcePlanes)
+        largerPlanes.emplace_back(newWidth, newHeight, plane->samples, plane->sampleBytes);
     const auto put = [&](int32_t row, int32_t column, int32_t toRow, int32_t toColumn,
                          int32_t nextRow, int32_t nextColumn, bool inserted) {
         for (int32_t k = 0; k < 3; ++k) {
@@ -88,6 +119,13 @@ TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, boo
             const int32_t next = Channel(source, nextRow, nextColumn, k);
             Channel(larger, toRow, toColumn, k) = uint8_t(inserted ? (here + next + 1) / 2 : here);
         }
+        for (size_t plane = 0; plane < sourcePlanes.size(); ++plane)
+            for (int32_t k = 0; k < sourcePlanes[plane]->samples; ++k) {
+                const uint32_t here = Sample(*sourcePlanes[plane], row, column, k);
+                const uint32_t next = Sample(*sourcePlanes[plane], nextRow, nextColumn, k);
+                SetSample(largerPlanes[plane], toRow, toColumn, k,
+                          inserted ? (here + next + 1) / 2 : here);
+            }
         if (!protect.marks.empty() && !inserted)
             grown.marks[size_t(newHeight - 1 - toRow) * size_t(newWidth) + size_t(toColumn)] =
                 Protected(protect, row, column);
@@ -116,12 +154,15 @@ TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, boo
         }
     if (!protect.marks.empty())
         protect = grown;
+    for (size_t plane = 0; plane < sourcePlanes.size(); ++plane)
+        *sourcePlanes[plane] = std::move(largerPlanes[plane]);
     return larger;
 }
 }  // namespace
 
 TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                           int32_t rows, bool rowsFirst, TEnergyKind energy)
+                           int32_t rows, bool rowsFirst, TEnergyKind energy,
+                           TPicturePlanes* planes)
 {
     TIEBitmap current(picture);
     TPixelMask mask = protect;
@@ -135,7 +176,7 @@ TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, 
                 step = 1;
             if (step > seams)
                 step = seams;
-            current = Step(current, mask, step, vertical, energy);
+            current = Step(current, mask, step, vertical, energy, planes);
             seams -= step;
         }
     }

@@ -10,7 +10,9 @@
 
 // As InsertSeams, with the seams the plain carver finds by energy: columns first (rows first
 // when rowsFirst), at most half the size a step, at least one seam a step. Throws Exception
-// where a seam would cross a protected pixel.
+// where a seam would cross a protected pixel. planes, when given, grow sample by sample beside
+// the pixels.
 TIEBitmap PlainInsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
                            int32_t rows, bool rowsFirst = false,
-                           TEnergyKind energy = TEnergyKind::Gradient);
+                           TEnergyKind energy = TEnergyKind::Gradient,
+                           TPicturePlanes* planes = nullptr);

@@ -5,10 +5,13 @@
 // pixels, and the time this machine takes to stream that many bytes in the same run: the
 // product's distance from the memory's floor. Then the steering modes in both directions, each
 // against the default: masks, forward energy (alone and with the masks) and enlarging, with
-// liblqr's bias and enlarging beside them.
+// liblqr's bias and enlarging beside them. Last, planes riding the seams against none: an alpha
+// plane (one 8-bit sample) on every picture, and on pictures no larger than 640 x 427 an
+// animation of 10 frames, each RGBA 8-bit (the first frame's as the full-depth plane, nine
+// further frames), with what each plane byte of a pixel adds to a seam.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
-//                [--search-threads 1|2] [picture...]
+//                [--search-threads 1|2] [--planes-only] [picture...]
 //   carver_bench --write-picture PATH WIDTH HEIGHT
 //
 // --no-peers leaves out the plain reference and liblqr. On pictures of PhotoPixels and more,
@@ -151,8 +154,9 @@ TPixelMask BlockMask(int32_t width, int32_t height, int32_t firstColumn, int32_t
     return mask;
 }
 
+// With planes, as the planes table below gives them.
 double ModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool masks,
-              TEnergyKind energy)
+              TEnergyKind energy, const TPicturePlanes& planes = {})
 {
     const int32_t width = picture.GetWidth(), height = picture.GetHeight();
     TIEBitmap viewBitmap(picture);
@@ -161,6 +165,7 @@ double ModeMs(const TIEBitmap& picture, bool columns, int32_t seams, bool masks,
         carver.SetMasks(BlockMask(width, height, width / 3, 2 * width / 3),
                         BlockMask(width, height, width / 8, width / 8 + width / 20));
     carver.SetEnergy(energy);
+    carver.SetPlanes(planes);
     carver.ResetPass();
     const double start = Now();
     for (int32_t seam = 0; seam < seams; ++seam)
@@ -176,6 +181,64 @@ double EnlargeMs(const TIEBitmap& picture, bool columns, int32_t seams)
     if (larger.GetWidth() + larger.GetHeight() != picture.GetWidth() + picture.GetHeight() + seams)
         std::abort();
     return ms;
+}
+
+// The planes of the planes table: one 8-bit alpha sample a pixel, or an animation of `frames`
+// RGBA 8-bit frames. Their values do not matter to the time; they are not all 0 all the same.
+TPicturePlanes BenchPlanes(int32_t width, int32_t height, int32_t frames)
+{
+    TPicturePlanes planes;
+    if (frames == 0) {
+        planes.full = TCompanionPlane(width, height, 1, 1);
+    } else {
+        planes.full = TCompanionPlane(width, height, 4, 1);
+        planes.frames.assign(size_t(frames - 1), TCompanionPlane(width, height, 4, 1));
+        planes.delays.assign(size_t(frames), 100);
+    }
+    for (TCompanionPlane* plane : planes.All())
+        for (size_t byte = 0; byte < plane->bytes.size(); ++byte)
+            plane->bytes[byte] = uint8_t(byte * 7);
+    return planes;
+}
+
+// The planes table: ms per seam without planes and with them, side by side in one run, each the
+// best of repeats.
+void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_t repeats)
+{
+    std::printf("\nPlanes riding the seams (ms per seam; alpha: one 8-bit sample a pixel, "
+                "animation: 10 RGBA 8-bit frames)\n");
+    std::printf("%-11s %-3s %-9s | %8s %8s %8s | %6s %10s\n", "picture", "dir", "planes",
+                "none", "planes", "/none", "B/px", "ms/(B/px)");
+    for (const std::string& path : pictures) {
+        const TIEBitmap picture = ReadPicture(path);
+        const int32_t width = picture.GetWidth(), height = picture.GetHeight();
+        const bool photo = int64_t(width) * height >= PhotoPixels;
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        std::vector<int32_t> frameCounts = {0};
+        if (int64_t(width) * height <= 640 * 427)
+            frameCounts.push_back(10);
+        for (const int32_t frames : frameCounts) {
+            const TPicturePlanes planes = BenchPlanes(width, height, frames);
+            const int32_t planeBytes = frames == 0 ? 1 : 4 * frames;
+            for (const bool columns : {true, false}) {
+                const int32_t seamsHere =
+                    std::min(photo ? std::max(seams / 4, 1) : seams,
+                             (columns ? width : height) / 2);
+                std::vector<double> none, riding;
+                for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+                    none.push_back(
+                        ModeMs(picture, columns, seamsHere, false, TEnergyKind::Gradient));
+                    riding.push_back(
+                        ModeMs(picture, columns, seamsHere, false, TEnergyKind::Gradient, planes));
+                }
+                std::printf("%-11s %-3s %-9s | %8.3f %8.3f %8.2f | %6d %10.4f\n", size.c_str(),
+                            columns ? "V" : "H", frames == 0 ? "alpha" : "animation",
+                            Best(none), Best(riding), Best(riding) / Best(none), planeBytes,
+                            (Best(riding) - Best(none)) / planeBytes);
+            }
+        }
+    }
+    std::printf("B/px: plane bytes a pixel; ms/(B/px): what each of them adds to a seam.\n");
 }
 
 // liblqr removing (or, with enlarge, inserting) seams; with masks, biased as ModeMs masks the
@@ -302,6 +365,7 @@ int main(int argc, char** argv)
     int32_t seams = 64;
     int32_t repeats = 5;
     bool peers = true;   // the plain reference and liblqr beside the product
+    bool planesOnly = false;
     std::vector<std::string> pictures;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
@@ -311,6 +375,8 @@ int main(int argc, char** argv)
             repeats = std::max(1, std::atoi(argv[++index]));
         else if (argument == "--no-peers")
             peers = false;
+        else if (argument == "--planes-only")
+            planesOnly = true;
         else if (argument == "--search-threads" && index + 1 < argc)
             UseCarverSearchLanes(std::clamp(std::atoi(argv[++index]), 1, 2));
         else if (argument == "--kernels" && index + 1 < argc) {
@@ -329,7 +395,7 @@ int main(int argc, char** argv)
         } else if (argument.rfind("--", 0) == 0) {
             std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] "
                                  "[--kernels portable|sse2|avx2|avx512] [--no-peers] "
-                                 "[--search-threads 1|2] [picture...]\n");
+                                 "[--search-threads 1|2] [--planes-only] [picture...]\n");
             return 2;
         } else
             pictures.push_back(argument);
@@ -338,6 +404,10 @@ int main(int argc, char** argv)
         pictures = {SAMPLES_DIR "/aitzgorri-640x427.jpg", SAMPLES_DIR "/dandelions-1920x1080.jpg",
                     "6000x4000"};
 
+    if (planesOnly) {
+        PlanesTable(pictures, seams, repeats);
+        return 0;
+    }
     std::printf("carver_bench: %d seams a run (a quarter on photographs), best of %d runs "
                 "(plain: 1 run; liblqr on photographs: 2), %s kernels, "
                 "elapsed time; "
@@ -417,6 +487,7 @@ int main(int argc, char** argv)
                         Best(enlarge) / Best(plain), lqrEnlargeMs, lqrEnlargeMs / Best(enlarge));
         }
     }
+    PlanesTable(pictures, seams, repeats);
     std::printf("\nV: vertical seams (narrower), H: horizontal seams (lower). plain/product and "
                 "lqr/product: how many times faster the product is.\nMB/seam: table and pixel "
                 "bytes one seam moves through memory, a written line counting twice; stream ms: reading "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <random>
 
 std::ostream& operator<<(std::ostream& out, const Bgr& pixel)
@@ -132,4 +133,37 @@ TIEBitmap TaggedPicture(int32_t width, int32_t height)
         for (int32_t column = 0; column < width; ++column)
             SetPixel(picture, row, column, Tag(uint32_t(row * width + column)));
     return picture;
+}
+
+TPicturePlanes PlanesOfPixels(const TIEBitmap& picture, bool wide, int32_t frames)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TPicturePlanes planes;
+    planes.full = TCompanionPlane(width, height, wide ? 3 : 4, wide ? 2 : 1);
+    planes.frames.assign(size_t(frames), TCompanionPlane(width, height, 4, 1));
+    if (frames > 0)
+        planes.delays.assign(size_t(frames) + 1, 40);
+    for (int32_t row = 0; row < height; ++row)
+        for (int32_t column = 0; column < width; ++column) {
+            const uint8_t* const bgr = picture.GetScanLine(row) + 3 * column;
+            const uint8_t rgb[3] = {bgr[2], bgr[1], bgr[0]};
+            uint8_t* const full = planes.full.Row(row) + planes.full.PixelBytes() * size_t(column);
+            for (int k = 0; k < 3; ++k) {
+                if (wide) {
+                    const uint16_t sample = uint16_t(rgb[k] * 257);
+                    std::memcpy(full + 2 * k, &sample, 2);
+                } else {
+                    full[k] = rgb[k];
+                }
+            }
+            if (!wide)
+                full[3] = rgb[0];
+            for (int32_t frame = 0; frame < frames; ++frame) {
+                uint8_t* const value = planes.frames[size_t(frame)].Row(row) + 4 * size_t(column);
+                std::copy(rgb, rgb + 3, value);
+                value[3] = rgb[frame % 3];
+            }
+        }
+    return planes;
 }

@@ -58,3 +58,11 @@ struct SuspendedCarver {
     TIEBitmap view;
     std::unique_ptr<TSeamCarver> carver;
 };
+
+// Planes that are a function of a picture's pixels, so that planes and pixels carved together
+// can be checked against each other at any moment: the full-depth plane RGBA 8-bit with alpha
+// equal to red (or, wide, RGB 16-bit, each sample the channel times 257), and `frames` RGBA
+// 8-bit frames, frame f's alpha equal to channel f % 3 of the pixel. A black pixel's values are
+// all 0, as those of a removed band are. Every frame is shown 40 ms, the animation loops for
+// ever.
+TPicturePlanes PlanesOfPixels(const TIEBitmap& picture, bool wide, int32_t frames);

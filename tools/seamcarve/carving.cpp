@@ -106,7 +106,8 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
 }   // namespace
 
 TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
-                     const TPixelMask& remove, const TCarveReports& reports)
+                     const TPixelMask& remove, const TCarveReports& reports,
+                     TPicturePlanes* planes)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -128,6 +129,8 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
     TSeamCarver carver(true, picture, picture, nullptr);
     carver.SetMasks(protect, remove);
     carver.SetEnergy(options.energy.value_or(TEnergyKind::Gradient));
+    if (planes)
+        carver.SetPlanes(*planes);
     // The worker is never started, so nothing else touches the carver and no lock is needed
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
@@ -168,6 +171,9 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
     // The weights move with their pixels, so the protection still in use is what is left of it.
     if (const int64_t protectedPixels = MarkedPixels(protect); protectedPixels > 0)
         carved.protectedLost = protectedPixels - MarkedPixels(carver.MaskInUse(Protected));
+    // The planes of the part that CarvedPart gives; inserted seams grow them from there.
+    if (planes)
+        *planes = options.keepSize ? carver.CopySurfacePlanes() : carver.CopyPlanesInUse();
     if (columns >= 0 && rows >= 0)
         return carved;
     TPixelMask protectLeft;
@@ -175,7 +181,7 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
     try {
         carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
                                       std::max(-rows, 0), options.rowsFirst,
-                                      options.energy.value_or(TEnergyKind::Gradient));
+                                      options.energy.value_or(TEnergyKind::Gradient), planes);
     } catch (const Exception& error) {
         throw Exception("\"" + options.input + "\": " + error.what());
     }

@@ -14,6 +14,7 @@
 
 #include "carver/pixelMasks.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "tools/seamcarve/options.h"
 
 // Carves options.input into options.output and returns the exit status (0); throws
@@ -45,8 +46,12 @@ struct TCarved {
 // Carves picture as options ask (sizes, order, energy, faces, keep-size), steered by protect and
 // remove, which are the picture's size or empty. options.removeMask says whether an object is
 // to be taken out, and with options.input names things in the refusals. Throws Exception.
+// planes, when given, are the picture's planes (platform/PicturePlanes.h, the picture's size):
+// they ride the seams taken out and grow with the seams inserted, and on return are those of
+// the result as CarvedPart gives it (the whole surface, bands cleared, with keep-size).
 TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
-                     const TPixelMask& remove, const TCarveReports& reports);
+                     const TPixelMask& remove, const TCarveReports& reports,
+                     TPicturePlanes* planes = nullptr);
 
 // Where the result lies after CarvePicture: which bitmap, and its part in use (rows from the
 // top). Keep-size shows the whole picture with the removed seams as black bands.

@@ -1,0 +1,68 @@
+#pragma once
+// The picture's planes (platform/PicturePlanes.h) as the carver carries them: a pristine copy,
+// given with SetPlanes, and working planes laid out as the work surface, which the seams' removal
+// moves exactly as it moves the pixels. A removed column's values gather at the left and are
+// cleared (all bytes 0, as the pixels there are black); a removed row's gather at the bottom of
+// the picture, where the surface's row 0 lies. The Reset pass puts the working planes back from
+// the pristine copy.
+//
+// TSeamCarver owns one and calls it at the Reset pass, for the grid that the removals take, and
+// for Undo's copies; the planes never call the carver. The removals themselves
+// (RemoveTracedColumnSeam and RemoveTracedRowSeam in carverKernels.h) move the values row by
+// row beside the pixels, so that no extra pass over the picture is made.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/PicturePlanes.h"
+
+struct TCarverGrid;
+struct TPlaneRows;
+
+// Throws Exception unless every plane of planes is width x height, with 1 to 4 samples of 1 or
+// 2 bytes, and holds the bytes that takes.
+void CheckPlanes(const TPicturePlanes& planes, int32_t width, int32_t height);
+// The bytes of the planes' values.
+size_t PlaneBytes(const TPicturePlanes& planes);
+
+class TCarverPlanes {
+public:
+    TCarverPlanes(int32_t width, int32_t height);
+    ~TCarverPlanes();
+
+    // The loaded picture's planes, all of the picture's size; empty planes carry nothing. They
+    // take effect at the next Reset pass. Throws Exception for a plane of another size or with
+    // a layout that no plane has.
+    void Set(const TPicturePlanes& planes);
+
+    // The working planes as the pristine copy holds them.
+    void Fill();
+    // The working planes for the removals, nothing while none ride.
+    void RideGrid(TCarverGrid& grid) const;
+
+    // The planes as given, empty ones while none were.
+    TPicturePlanes Pristine() const { return pristine ? *pristine : TPicturePlanes{}; }
+    // The working planes over the whole surface, bands included.
+    const TPicturePlanes& Surface() const { return working; }
+    // Their part over the picture in use: columns firstColumn.. and rows above the removed
+    // band, rows from the top, with the pristine copy's delays and loop.
+    TPicturePlanes InUse(int32_t firstColumn, int32_t removedRows) const;
+
+    // What Undo copies and puts back.
+    struct TSaved {
+        std::shared_ptr<const TPicturePlanes> pristine;
+        TPicturePlanes working;
+    };
+    TSaved Save() const;
+    void Load(const TSaved& saved);
+
+private:
+    // The row tables of the working planes, made again whenever their memory may have moved.
+    void PointRows();
+
+    const int32_t width;
+    const int32_t height;
+    std::shared_ptr<const TPicturePlanes> pristine;   // shared with Undo's copies
+    TPicturePlanes working;
+    std::vector<TPlaneRows> rows;
+};

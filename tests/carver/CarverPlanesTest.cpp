@@ -1,0 +1,381 @@
+// Planes that ride the seams: after every seam the carver's planes are what the plain carver's
+// make of them, moving one byte at a time beside its pixels (both directions, masks, forward
+// energy, the removal on two threads), a Reset pass puts the loaded planes back, Undo's
+// snapshot takes them along, and seam insertion grows them as the plain insertion does. Planes
+// made from the pixels stay that function of the pixels through all of it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "carver/carverKernels.h"
+#include "carver/carverSnapshot.h"
+#include "carver/seamCarver.h"
+#include "carver/seamInsertion.h"
+#include "platform/Exception.h"
+#include "reference/PlainCarver.h"
+#include "reference/PlainInsertion.h"
+#include "support/Pictures.h"
+
+namespace {
+
+using TRandom = std::mt19937;
+
+int32_t Draw(TRandom& random, int32_t low, int32_t high)
+{
+    return std::uniform_int_distribution<int32_t>(low, high)(random);
+}
+
+// The layout of the planes a case carves: the full-depth plane's samples and their bytes (no
+// full-depth plane for 0 samples) and the number of frames.
+struct TPlaneLayout {
+    int32_t samples;
+    int32_t sampleBytes;
+    int32_t frames;
+};
+
+// Values drawn at random, none of them tied to the pixels: only the seams move them.
+TPicturePlanes RandomPlanes(int32_t width, int32_t height, const TPlaneLayout& layout,
+                            TRandom& random)
+{
+    TPicturePlanes planes;
+    if (layout.samples > 0)
+        planes.full = TCompanionPlane(width, height, layout.samples, layout.sampleBytes);
+    planes.frames.assign(size_t(layout.frames), TCompanionPlane(width, height, 4, 1));
+    planes.delays.assign(size_t(layout.frames) + 1, 100);
+    planes.loop = 3;
+    for (TCompanionPlane* plane : planes.All())
+        for (uint8_t& byte : plane->bytes)
+            byte = uint8_t(Draw(random, 1, 255));
+    return planes;
+}
+
+// A mask of a few random rectangles, or none.
+TPixelMask RectanglesMask(int32_t width, int32_t height, int32_t rectangles, TRandom& random)
+{
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    while (rectangles-- > 0) {
+        const int32_t top = Draw(random, 0, height - 1), left = Draw(random, 0, width - 1);
+        const int32_t bottom = Draw(random, top, height - 1), right = Draw(random, left, width - 1);
+        for (int32_t row = top; row <= bottom; ++row)
+            std::fill_n(&mask.marks[size_t(row) * size_t(width) + size_t(left)], right - left + 1,
+                        uint8_t(1));
+    }
+    return mask;
+}
+
+// 'C' a vertical seam, 'R' a horizontal one; at least one column and one row stay.
+std::string SeamPlan(int32_t width, int32_t height, TRandom& random)
+{
+    std::string plan = std::string(size_t(width - 1), 'C') + std::string(size_t(height - 1), 'R');
+    std::shuffle(plan.begin(), plan.end(), random);
+    plan.resize(size_t(Draw(random, 0, int32_t(plan.size()))));
+    return plan;
+}
+
+template <class TCarver>
+void Remove(TCarver& carver, char seam)
+{
+    if (seam == 'C')
+        carver.RemoveColumnSeam();
+    else
+        carver.RemoveRowSeam();
+}
+
+// The part of surface planes in use, value by value: columns removedColumns.., rows from the
+// top down to the removed band.
+TPicturePlanes PlainInUse(TPicturePlanes planes, int32_t removedColumns, int32_t removedRows)
+{
+    for (TCompanionPlane* plane : planes.All()) {
+        TCompanionPlane part(plane->width - removedColumns, plane->height - removedRows,
+                             plane->samples, plane->sampleBytes);
+        for (int32_t row = 0; row < part.height; ++row)
+            for (size_t byte = 0; byte < part.RowBytes(); ++byte)
+                part.Row(row)[byte] = plane->Row(row)[byte + plane->PixelBytes() * size_t(removedColumns)];
+        *plane = part;
+    }
+    return planes;
+}
+
+// The product and the plain carver over one picture with the same planes, masks and energy,
+// each after its Reset pass.
+struct TPlanePair {
+    TPlanePair(const TIEBitmap& picture, const TPicturePlanes& planes, TEnergyKind energy,
+               const TPixelMask& protect, const TPixelMask& remove)
+        : product(picture), plain(picture)
+    {
+        product.carver->SetPlanes(planes);
+        product.carver->SetMasks(protect, remove);
+        product.carver->SetEnergy(energy);
+        product.carver->ResetPass();
+        plain.SetPlanes(planes);
+        plain.SetMasks(protect, remove);
+        plain.SetEnergy(energy);
+        plain.Reset();
+    }
+
+    // Runs plan on both, the planes compared after every seam; false at the first difference.
+    bool Follow(const std::string& plan)
+    {
+        for (size_t seam = 0; seam < plan.size(); ++seam) {
+            Remove(*product.carver, plan[seam]);
+            Remove(plain, plan[seam]);
+            SCOPED_TRACE("seam " + std::to_string(seam) + " of " + plan);
+            // Planes that follow the wrong seam would still agree with the plain ones only by
+            // chance: the pixels show that both took the same seam.
+            EXPECT_EQ(RowsOf(product.view), RowsOf(plain.pixels));
+            EXPECT_EQ(product.carver->CopySurfacePlanes(), plain.planes);
+            if (testing::Test::HasFailure())
+                return false;
+        }
+        return true;
+    }
+
+    SuspendedCarver product;
+    TPlainCarver plain;
+};
+
+struct TRideCase {
+    const char* name;
+    TEnergyKind energy;
+    bool masks;
+    int32_t lanes;   // threads of the vertical seams' removal; 2 needs 8 rows or more
+    TPlaneLayout layout;
+};
+
+const TRideCase rideCases[] = {
+    {"GradientAlpha8", TEnergyKind::Gradient, false, 1, {1, 1, 0}},
+    {"GradientRgba16TwoFrames", TEnergyKind::Gradient, false, 1, {4, 2, 2}},
+    {"ForwardRgb16", TEnergyKind::Forward, false, 1, {3, 2, 0}},
+    {"MasksGreyAlpha16OneFrame", TEnergyKind::Gradient, true, 1, {2, 2, 1}},
+    {"ForwardMasksRgba8", TEnergyKind::Forward, true, 1, {4, 1, 1}},
+    {"FramesOnly", TEnergyKind::Gradient, true, 1, {0, 1, 3}},
+    // Named as the ThreadSanitizer run picks out the two threads' cases.
+    {"Rgba8TwoFrames_twoThreads", TEnergyKind::Gradient, false, 2, {4, 1, 2}},
+};
+
+class PlanesRide : public testing::TestWithParam<TRideCase> {
+protected:
+    void SetUp() override { UseCarverSearchLanes(GetParam().lanes); }
+    void TearDown() override { UseCarverSearchLanes(0); }
+};
+
+TEST_P(PlanesRide, AsThePlainCarverMovesThemAfterEverySeamAndBackAtReset)
+{
+    const TRideCase& c = GetParam();
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Draw(random, 1, 24);
+        const int32_t height = Draw(random, c.lanes > 1 ? 8 : 1, 24);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + std::to_string(width) + " x " +
+                     std::to_string(height));
+        const TPicturePlanes loaded = RandomPlanes(width, height, c.layout, random);
+        const int32_t rectangles = c.masks ? 2 : 0;
+        TPlanePair pair(RandomFlatPicture(width, height, seed), loaded, c.energy,
+                        RectanglesMask(width, height, rectangles, random),
+                        RectanglesMask(width, height, rectangles / 2, random));
+        ASSERT_EQ(pair.product.carver->CopySurfacePlanes(), loaded);
+        ASSERT_TRUE(pair.Follow(SeamPlan(width, height, random)));
+        const TSeamCarver& carver = *pair.product.carver;
+        EXPECT_EQ(carver.CopyPlanesInUse(),
+                  PlainInUse(pair.plain.planes, carver.removedColumns, carver.removedRows));
+
+        pair.product.carver->ResetPass();
+        pair.plain.Reset();
+        EXPECT_EQ(carver.CopySurfacePlanes(), loaded);
+        ASSERT_TRUE(pair.Follow(SeamPlan(width, height, random))) << "after the Reset pass";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanesRide, testing::ValuesIn(rideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Undo: a snapshot holds the planes as they were, and carving on from its restore moves them as
+// carving on did the first time.
+TEST(PlanesUndo, RestoreBringsThePlanesBackAndCarvingOnMatchesThePlainCarver)
+{
+    for (uint32_t seed = 20; seed < 26; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Draw(random, 4, 20), height = Draw(random, 4, 20);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string plan = SeamPlan(width, height, random) + "CR";
+        TPlanePair pair(RandomFlatPicture(width, height, seed),
+                        RandomPlanes(width, height, {4, 2, 1}, random),
+                        seed % 2 ? TEnergyKind::Forward : TEnergyKind::Gradient,
+                        RectanglesMask(width, height, 1, random), {});
+        TSeamCarver& carver = *pair.product.carver;
+        const size_t middle = plan.size() / 2;
+        ASSERT_TRUE(pair.Follow(plan.substr(0, middle)));
+        const std::shared_ptr<const TCarverSnapshot> snapshot = carver.Snapshot();
+        const TPicturePlanes atSnapshot = carver.CopySurfacePlanes();
+        std::vector<TPicturePlanes> after;   // the planes after each seam of the rest
+        for (const char seam : plan.substr(middle)) {
+            Remove(carver, seam);
+            after.push_back(carver.CopySurfacePlanes());
+        }
+        ASSERT_NE(after.back(), atSnapshot) << "the rest of the plan moves nothing";
+        carver.Restore(*snapshot);
+        EXPECT_EQ(carver.CopySurfacePlanes(), atSnapshot);
+        ASSERT_TRUE(pair.Follow(plan.substr(middle)));
+        EXPECT_EQ(carver.CopySurfacePlanes(), after.back());
+    }
+}
+
+TEST(PlanesUndo, APostedResetShowsTheLoadedPlanes)
+{
+    TRandom random(7);
+    const TPicturePlanes loaded = RandomPlanes(9, 6, {1, 1, 1}, random);
+    SuspendedCarver carved(RandomFlatPicture(9, 6, 7));
+    TSeamCarver& carver = *carved.carver;
+    carver.SetPlanes(loaded);
+    carver.ResetPass();
+    carver.RemoveColumnSeam();
+    carver.RemoveRowSeam();
+    ASSERT_NE(carver.CopySurfacePlanes(), loaded);
+    carver.SetMode(TSeamCarver::Reset);   // never started: the pass waits, the planes do not
+    EXPECT_EQ(carver.CopySurfacePlanes(), loaded);
+    EXPECT_EQ(carver.CopyPlanesInUse(), loaded);
+}
+
+// Planes made from the pixels stay made from them, seam after seam, bands included: a cleared
+// value is 0 where a removed pixel is black.
+struct TFollowCase {
+    const char* name;
+    TEnergyKind energy;
+    bool wide;
+    int32_t frames;
+};
+
+const TFollowCase followCases[] = {
+    {"AlphaEqualToRed", TEnergyKind::Gradient, false, 0},
+    {"SixteenBitPixelTimes257", TEnergyKind::Gradient, true, 0},
+    {"ForwardWithFrames", TEnergyKind::Forward, false, 2},
+    {"SixteenBitWithFrames", TEnergyKind::Forward, true, 1},
+};
+
+class PlanesOfPixelsStay : public testing::TestWithParam<TFollowCase> {};
+
+TEST_P(PlanesOfPixelsStay, WhileTheSeamsGo)
+{
+    const TFollowCase& c = GetParam();
+    for (uint32_t seed = 40; seed < 44; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Draw(random, 2, 24), height = Draw(random, 2, 24);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        SuspendedCarver carved(RandomFlatPicture(width, height, seed));
+        TSeamCarver& carver = *carved.carver;
+        carver.SetPlanes(PlanesOfPixels(carved.view, c.wide, c.frames));
+        carver.SetEnergy(c.energy);
+        carver.ResetPass();
+        for (const char seam : SeamPlan(width, height, random)) {
+            Remove(carver, seam);
+            ASSERT_EQ(carver.CopySurfacePlanes(), PlanesOfPixels(carved.view, c.wide, c.frames));
+        }
+        EXPECT_EQ(carver.CopyPlanesInUse(),
+                  PlanesOfPixels(carver.CopyPictureInUse(), c.wide, c.frames));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanesOfPixelsStay, testing::ValuesIn(followCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Insertion: the planes grow as the plain insertion grows them, sample by sample.
+struct TGrowCase {
+    const char* name;
+    int32_t columns;
+    int32_t rows;
+    bool rowsFirst;
+    TEnergyKind energy;
+    bool protect;
+    TPlaneLayout layout;
+};
+
+const TGrowCase growCases[] = {
+    {"ColumnsAlpha8", 5, 0, false, TEnergyKind::Gradient, false, {1, 1, 0}},
+    {"RowsRgba16", 0, 6, false, TEnergyKind::Gradient, false, {4, 2, 0}},
+    {"BothRowsFirstFrames", 7, 4, true, TEnergyKind::Gradient, false, {3, 2, 2}},
+    {"ManyStepsForward", 19, 13, false, TEnergyKind::Forward, false, {4, 1, 1}},
+    {"ProtectedGrey16", 4, 3, false, TEnergyKind::Gradient, true, {2, 2, 1}},
+};
+
+class PlanesGrow : public testing::TestWithParam<TGrowCase> {};
+
+TEST_P(PlanesGrow, AsThePlainInsertionGrowsThem)
+{
+    const TGrowCase& c = GetParam();
+    for (uint32_t seed = 60; seed < 64; ++seed) {
+        TRandom random(seed);
+        const int32_t smallest = c.protect ? 3 : 1;
+        const int32_t width = Draw(random, smallest, 16), height = Draw(random, smallest, 16);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const TIEBitmap picture = RandomFlatPicture(width, height, seed);
+        // The top left pixel protected, which the seams of either direction can go around.
+        TPixelMask protect;
+        if (c.protect) {
+            protect = {width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+            protect.marks[0] = 1;
+        }
+        TPicturePlanes planes = RandomPlanes(width, height, c.layout, random);
+        TPicturePlanes plainPlanes = planes;
+        const TIEBitmap larger =
+            InsertSeams(picture, protect, c.columns, c.rows, c.rowsFirst, c.energy, &planes);
+        const TIEBitmap plainLarger = PlainInsertSeams(picture, protect, c.columns, c.rows,
+                                                       c.rowsFirst, c.energy, &plainPlanes);
+        ASSERT_EQ(RowsOf(larger), RowsOf(plainLarger));
+        EXPECT_EQ(planes, plainPlanes);
+        for (const TCompanionPlane* plane : planes.All()) {
+            EXPECT_EQ(plane->width, width + c.columns);
+            EXPECT_EQ(plane->height, height + c.rows);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlanesGrow, testing::ValuesIn(growCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// 8-bit samples are rounded as the pixels' channels, so alpha equal to red stays equal to red.
+TEST(PlanesGrowWithPixels, EightBitPlanesOfPixelsStayPlanesOfPixels)
+{
+    const TIEBitmap picture = RandomFlatPicture(13, 9, 3);
+    TPicturePlanes planes = PlanesOfPixels(picture, false, 2);
+    const TIEBitmap larger = InsertSeams(picture, {}, 8, 5, false, TEnergyKind::Gradient, &planes);
+    EXPECT_EQ(planes, PlanesOfPixels(larger, false, 2));
+}
+
+TEST(PlanesOfAnotherSize, AreRefused)
+{
+    SuspendedCarver carved(SolidPicture(6, 4, 10, 20, 30));
+    TPicturePlanes planes;
+    planes.full = TCompanionPlane(6, 5, 4, 1);
+    EXPECT_THROW(carved.carver->SetPlanes(planes), Exception);
+    planes.full = TCompanionPlane(6, 4, 4, 1);
+    planes.frames.push_back(TCompanionPlane(5, 4, 4, 1));
+    EXPECT_THROW(carved.carver->SetPlanes(planes), Exception);
+    EXPECT_THROW(InsertSeams(SolidPicture(6, 4, 1, 2, 3), {}, 2, 0, false, TEnergyKind::Gradient,
+                             &planes),
+                 Exception);
+    planes.frames.clear();
+    planes.full.bytes.pop_back();
+    EXPECT_THROW(carved.carver->SetPlanes(planes), Exception);
+}
+
+TEST(PlanesNone, CarveAsWithoutAndGiveNoPlanes)
+{
+    SuspendedCarver carved(RandomFlatPicture(10, 8, 5));
+    SuspendedCarver bare(RandomFlatPicture(10, 8, 5));
+    carved.carver->SetPlanes({});
+    carved.carver->ResetPass();
+    bare.carver->ResetPass();
+    for (const char seam : std::string("CRCCR")) {
+        Remove(*carved.carver, seam);
+        Remove(*bare.carver, seam);
+    }
+    EXPECT_EQ(RowsOf(carved.view), RowsOf(bare.view));
+    EXPECT_TRUE(carved.carver->CopyPlanesInUse().Empty());
+    EXPECT_TRUE(carved.carver->CopySurfacePlanes().Empty());
+}
+
+}  // namespace

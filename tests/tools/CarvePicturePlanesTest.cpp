@@ -1,0 +1,68 @@
+// CarvePicture with planes: they ride the seams taken out, grow with those inserted, and come
+// back as the planes of the part that CarvedPart gives (the whole surface with keep-size), while
+// the pixels are what they are without planes. The planes are made from the pixels, so the
+// result's planes must be those of the result's pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/IEBitmap.h"
+#include "support/Pictures.h"
+#include "tools/seamcarve/carving.h"
+
+namespace {
+
+// The pixels of the part CarvedPart gives, as a picture of their own.
+TIEBitmap PartPicture(const TCarvedPart& part)
+{
+    TIEBitmap picture(part.width, part.height, ie24RGB);
+    for (int32_t row = 0; row < part.height; ++row)
+        std::memcpy(picture.GetScanLine(row),
+                    part.bitmap.GetScanLine(part.top + row) + 3 * size_t(part.left),
+                    3 * size_t(part.width));
+    return picture;
+}
+
+struct PlanesCase {
+    const char* name;
+    std::optional<int32_t> columns, rows, width, height;
+    bool keepSize;
+    TEnergyKind energy;
+};
+
+const PlanesCase planesCases[] = {
+    {"Narrower", 5, 3, std::nullopt, std::nullopt, false, TEnergyKind::Gradient},
+    {"KeepSize", 4, 6, std::nullopt, std::nullopt, true, TEnergyKind::Forward},
+    {"WiderAndLower", std::nullopt, std::nullopt, 31, 12, false, TEnergyKind::Gradient},
+    {"NarrowerAndHigher", std::nullopt, std::nullopt, 17, 24, false, TEnergyKind::Forward},
+};
+
+class CarvePicturePlanes : public testing::TestWithParam<PlanesCase> {};
+
+TEST_P(CarvePicturePlanes, ComeBackAsThePlanesOfTheResult)
+{
+    const PlanesCase& c = GetParam();
+    TOptions options;
+    options.input = "planes.png";
+    options.columns = c.columns;
+    options.rows = c.rows;
+    options.width = c.width;
+    options.height = c.height;
+    options.keepSize = c.keepSize;
+    options.energy = c.energy;
+    TIEBitmap picture = RandomFlatPicture(22, 16, 9);
+    TIEBitmap bare(picture);
+    TPicturePlanes planes = PlanesOfPixels(picture, false, 2);
+    const TCarved carved = CarvePicture(picture, options, {}, {}, {}, &planes);
+    const TCarved carvedBare = CarvePicture(bare, options, {}, {}, {});
+    const TIEBitmap result = PartPicture(CarvedPart(carved, picture, c.keepSize));
+    EXPECT_EQ(RowsOf(result), RowsOf(PartPicture(CarvedPart(carvedBare, bare, c.keepSize))));
+    EXPECT_EQ(planes, PlanesOfPixels(result, false, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CarvePicturePlanes, testing::ValuesIn(planesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

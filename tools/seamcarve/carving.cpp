@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -108,6 +109,15 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
 TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
                      const TPixelMask& remove, const TCarveReports& reports)
 {
+    // The carver reads only the size of the pristine copy, and nothing here needs the picture
+    // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
+    return CarvePicture(picture, picture, options, std::move(protect), remove, reports, nullptr);
+}
+
+TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TOptions& options,
+                     TPixelMask protect, const TPixelMask& remove, const TCarveReports& reports,
+                     std::unique_ptr<TSeamCarver>* kept)
+{
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     if (options.protectFaces) {
@@ -123,9 +133,9 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
         columns = SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
         rows = SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
     }
-    // The carver reads only the size of the pristine copy, and nothing here needs the picture
-    // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
-    TSeamCarver carver(true, picture, picture, nullptr);
+    // On the heap, so that a caller who keeps it can go on from where it stopped.
+    auto made = std::make_unique<TSeamCarver>(true, picture, work, nullptr);
+    TSeamCarver& carver = *made;
     carver.SetMasks(protect, remove);
     carver.SetEnergy(options.energy.value_or(TEnergyKind::Gradient));
     // The worker is never started, so nothing else touches the carver and no lock is needed
@@ -168,8 +178,11 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
     // The weights move with their pixels, so the protection still in use is what is left of it.
     if (const int64_t protectedPixels = MarkedPixels(protect); protectedPixels > 0)
         carved.protectedLost = protectedPixels - MarkedPixels(carver.MaskInUse(Protected));
-    if (columns >= 0 && rows >= 0)
+    if (columns >= 0 && rows >= 0) {
+        if (kept)
+            *kept = std::move(made);
         return carved;
+    }
     TPixelMask protectLeft;
     const TIEBitmap part = PartInUse(carver, protectLeft);
     try {

@@ -14,6 +14,7 @@ QString KeysHelpText()
         "Ctrl+O\tLoad a picture (or drop one onto the window)\n"
         "Ctrl+R\tReset: the picture as loaded\n"
         "Ctrl+S\tSave the picture as it is now\n"
+        "Ctrl+E\tResize: a width and height in pixels, smaller or larger (Enter applies)\n"
         "Ctrl+Z\tUndo\n"
         "Ctrl+Shift+Z, Ctrl+Y\tRedo\n"
         "Arrows, Page Up, Page Down, End\tMove the slider that has the focus (Tab moves it on)\n"

@@ -18,7 +18,7 @@ QString KeysHelpText()
         "Ctrl+Z\tUndo\n"
         "Ctrl+Shift+Z, Ctrl+Y\tRedo\n"
         "Arrows, Page Up, Page Down, End\tMove the slider that has the focus (Tab moves it on)\n"
-        "Esc\tStop a long request after the seam under way\n"
+        "Esc\tStop a long request after the seam under way, or a resize\n"
         "Ctrl+wheel\tZoom at the pointer\n"
         "Ctrl+0\tFit the picture into the view\n"
         "Ctrl+1\tShow the picture at 100 %\n"

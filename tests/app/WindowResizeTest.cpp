@@ -12,6 +12,7 @@
 
 #include "MarkingWindow.h"
 #include "app/ResizeDialog.h"
+#include "platform/Panel.h"
 #include "platform/PictureReader.h"
 #include "support/SeamcarveRun.h"
 #include "tools/seamcarve/carving.h"
@@ -322,6 +323,44 @@ TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)
     ASSERT_TRUE(WaitForRemoval());
     EXPECT_GT(form->lastX, 0);
     EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+}
+
+// The new tools take room the design left free: inside their panels, clear of every other
+// control, at the designed size and when the window grows, as their anchors keep them.
+TEST_F(WindowResizing, TheNewToolsTakeRoomTheDesignLeftFree)
+{
+    const auto inForm = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+    };
+    const auto placedClear = [&](QPushButton* tool) -> testing::AssertionResult {
+        const QWidget* const panel = tool->parentWidget();
+        if (!panel->contentsRect().contains(tool->geometry()))
+            return testing::AssertionFailure() << "outside its panel";
+        for (const QWidget* other : form->findChildren<QWidget*>()) {
+            if (other == tool || !other->isVisible() || other->isAncestorOf(tool) ||
+                tool->isAncestorOf(other) || other->window() != form.get())
+                continue;
+            if (inForm(tool).intersects(inForm(other)))
+                return testing::AssertionFailure() << "over " << other->objectName().toStdString();
+        }
+        return testing::AssertionSuccess();
+    };
+    for (const QSize size : {QSize(1069, 785), QSize(1200, 900), TForm1::MinimumClientSize()}) {
+        form->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Panel1->height() == size.height(); }));
+        for (QPushButton* const tool :
+             {form->ResizeButton, form->ForwardButton, form->KeepSizeButton}) {
+            SCOPED_TRACE(tool->objectName().toStdString() + " at " +
+                         std::to_string(size.width()) + " x " + std::to_string(size.height()));
+            EXPECT_TRUE(tool->isVisible());
+            EXPECT_TRUE(placedClear(tool));
+            EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    EXPECT_TRUE(form->ForwardButton->isCheckable());
+    EXPECT_TRUE(form->KeepSizeButton->isCheckable());
+    EXPECT_FALSE(form->ForwardButton->isChecked());
+    EXPECT_FALSE(form->KeepSizeButton->isChecked());
 }
 
 // The carver against CarvePicture's, seamcarve's carving, at the same counts: the whole

@@ -70,8 +70,13 @@ void TStatusLine::Closed()
 
 void TStatusLine::LoadingStarted(const std::string& fileName)
 {
+    WorkStarted(QString("Loading %1\u2026").arg(NameOf(fileName)));
+}
+
+void TStatusLine::WorkStarted(const QString& text)
+{
     loading = true;
-    line.setText(QString("Loading %1\u2026").arg(NameOf(fileName)));
+    line.setText(text);
 }
 
 void TStatusLine::LoadingEnded()

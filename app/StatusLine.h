@@ -41,6 +41,8 @@ public:
     void Closed();
     // A file is being read: the line says so, until LoadingEnded.
     void LoadingStarted(const std::string& fileName);
+    // Other work under way (a resize): the line says text until LoadingEnded.
+    void WorkStarted(const QString& text);
     void LoadingEnded();
     // fileName was written from the picture in use, width x height pixels: the line says so
     // while the picture in use keeps that size.

@@ -55,3 +55,41 @@ TMarkTools BuildMarkTools(TPanel& rightPanel)
     tools.protectFacesButton->setToolTip("Mark the faces found in the picture as protected");
     return tools;
 }
+
+QPushButton* SmallToggle(QWidget& panel, const char* caption, const char* name, int32_t left,
+                         int32_t top, const char* tip)
+{
+    auto* const button = new QPushButton(caption, &panel);
+    button->setObjectName(name);
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setToolTip(tip);
+    SetBounds(*button, left, top, 25, 18);
+    return button;
+}
+
+TPictureTools BuildPictureTools(TPanel& bottomPanel, TPanel& rightPanel)
+{
+    // trackX and the status line end 29 pixels before the bottom panel's right edge: room for a
+    // button 25 pixels wide with two to spare on either side.
+    auto* const resizeButton = new QPushButton("\u21F2", &bottomPanel);
+    resizeButton->setObjectName("ResizeButton");
+    resizeButton->setFocusPolicy(Qt::NoFocus);
+    resizeButton->setToolTip("Resize\u2026: a width and height in pixels, smaller or larger (Ctrl+E)");
+    SetBounds(*resizeButton, 947, 13, 25, 25);
+    auto* const forwardButton =
+        SmallToggle(bottomPanel, "\u21C9", "ForwardButton", 947, 40,
+                    "Forward energy: the seams break fewer edges (off: gradient energy); the "
+                    "seams taken so far are carved again");
+    for (QPushButton* const button : {resizeButton, forwardButton})
+        SetAnchors(*button, akTop | akRight);
+
+    // Right of trackY, which is 33 pixels wide from 32 and ends 88 pixels above the panel's
+    // bottom, where the mark tools begin.
+    auto* const keepSizeButton =
+        SmallToggle(rightPanel, "\u2194", "KeepSizeButton", 65, 676,
+                    "Keep size: once \"Remove object\" has taken the object out, seams are put "
+                    "back to the size before it");
+    SetAnchors(*keepSizeButton, akLeft | akBottom);
+    return {resizeButton, forwardButton, keepSizeButton};
+}

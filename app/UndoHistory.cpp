@@ -1,5 +1,6 @@
 #include "UndoHistory.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
@@ -49,11 +50,24 @@ TWindowState TUndoHistory::Redo(TWindowState current)
 
 size_t TUndoHistory::Bytes() const
 {
+    const TWindowState* const newest =
+        !undo.empty() ? &undo.back() : !redo.empty() ? &redo.back() : nullptr;
+    std::vector<const TIEBitmap*> counted;
+    if (newest)
+        counted.push_back(newest->picture.get());
     size_t bytes = 0;
+    const auto add = [&](const TWindowState& state) {
+        bytes += state.Bytes();
+        const TIEBitmap* const picture = state.picture.get();
+        if (picture && std::find(counted.begin(), counted.end(), picture) == counted.end()) {
+            counted.push_back(picture);
+            bytes += picture->GetByteCount();
+        }
+    };
     for (const TWindowState& state : undo)
-        bytes += state.Bytes();
+        add(state);
     for (const TWindowState& state : redo)
-        bytes += state.Bytes();
+        add(state);
     return bytes;
 }
 

@@ -8,6 +8,13 @@
 // copy of the picture and the tables, however many seams the step took. The oldest steps go
 // once the kept states pass the budget; the newest one always stays, so that a step on a
 // picture larger than the budget can still be undone.
+//
+// A state also holds the picture its carver was made from (the one Reset puts back), shared
+// with the window and every other state of that picture, so an ordinary step costs no copy of
+// it. A step that replaces the picture (a Resize that makes it larger) thus keeps the picture
+// before it, which Undo brings back with its carver. Each picture is counted once, and the one
+// of the newest state not at all: the window holds that one anyway, but for the moment after a
+// step that replaced it.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -16,6 +23,7 @@
 
 #include "app/PictureMarks.h"
 #include "carver/carverSnapshot.h"
+#include "platform/IEBitmap.h"
 
 struct TWindowState {
     std::shared_ptr<const TCarverSnapshot> carver;
@@ -24,7 +32,10 @@ struct TWindowState {
     TPictureMarks marks;
     bool marksChanged = false;   // the window's flags about what the carver has of the marks
     bool masksBehind = false;
+    std::shared_ptr<const TIEBitmap> picture;   // what the carver was made from
+    bool result = false;   // the picture is a result, not the file as read
 
+    // The carver and the marks; the picture is counted by the history.
     size_t Bytes() const;
 };
 

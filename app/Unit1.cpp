@@ -23,9 +23,12 @@
 #include <QUrl>
 
 #include "app/KeysHelp.h"
+#include "app/ResizeCommand.h"
+#include "app/ResizeDialog.h"
 #include "app/SaveCommand.h"
 #include "app/ToolPanel.h"
 #include "app/ViewTools.h"
+#include "carver/carverSnapshot.h"
 #include "faces/FaceDetector.h"
 #include "platform/Application.h"
 #include "platform/Colors.h"
@@ -98,6 +101,10 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     connect(ProtectFacesButton, &QPushButton::clicked, this,
             [this] { Guarded([this] { ProtectFacesButtonClick(); }); });
     connect(UndoButton, &QPushButton::clicked, this, [this] { Guarded([this] { UndoClick(); }); });
+    connect(ForwardButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ForwardButtonClick(); }); });
+    connect(ResizeButton, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ResizeButtonClick(); }); });
     connect(RedoButton, &QPushButton::clicked, this, [this] { Guarded([this] { RedoClick(); }); });
     // A drag's moves are one step, up to the release.
     for (TTrackBar* const slider : {trackX, trackY})
@@ -133,18 +140,11 @@ TForm1::~TForm1()
 
 void TForm1::ReleasePicture()
 {
-    DetachSliderHandlers();
     status->Closed();
-    carver.reset();
-    PaintView->SetPaintLock(nullptr);
-    viewTools->PictureGoes();   // the view may be showing the pristine copy
-    pristineCopy.reset();
+    ReleaseCarver();
     marks.Reset(0, 0);
-    marksChanged = false;
-    brush->DropStroke();
-    removingObject = false;
-    masksBehind = false;
-    dragStep = false;
+    resultInUse = false;
+    DropResize();   // its result is for a picture that has gone
     history.Clear();
     DropSpareSnapshotBlock();   // kept for the next step of a picture that has gone
     // A whole history has just been freed, much of it in blocks the allocator keeps for reuse
@@ -152,6 +152,20 @@ void TForm1::ReleasePicture()
     // not leave the process larger with each picture.
     malloc_trim(0);
     ShowHistory();
+}
+
+void TForm1::ReleaseCarver()
+{
+    DetachSliderHandlers();
+    carver.reset();
+    PaintView->SetPaintLock(nullptr);
+    viewTools->PictureGoes();   // the view may be showing the pristine copy
+    pristineCopy.reset();
+    marksChanged = false;
+    brush->DropStroke();
+    removingObject = false;
+    masksBehind = false;
+    dragStep = false;
 }
 
 void TForm1::BuildControls()
@@ -260,6 +274,10 @@ void TForm1::BuildControls()
     ClearMarksButton = tools.clearMarksButton;
     RemoveObjectButton = tools.removeObjectButton;
     ProtectFacesButton = tools.protectFacesButton;
+    const TPictureTools pictureTools = BuildPictureTools(*Panel3, *Panel1);
+    ResizeButton = pictureTools.resizeButton;
+    ForwardButton = pictureTools.forwardButton;
+    KeepSizeButton = pictureTools.keepSizeButton;
 
     // The design's tab order runs trackY, Button1, Button2, trackX and round again, with Save
     // after Reset; creation order already makes that cycle, beginning at trackX. The window
@@ -293,6 +311,7 @@ void TForm1::BuildShortcuts()
     // Through their buttons, so that a disabled button's key does nothing either.
     add("Ctrl+R", [this] { Button2->click(); });
     add("Ctrl+S", [this] { Button3->click(); });
+    add("Ctrl+E", [this] { ResizeButton->click(); });
     add("Ctrl+Q", [this] { close(); });
     add("Ctrl+Z", [this] { Guarded([this] { UndoClick(); }); });
     add("Ctrl+Shift+Z", [this] { Guarded([this] { RedoClick(); }); });
@@ -339,6 +358,18 @@ void TForm1::ResetSliders()
     trackY->SetPosition(0);
     lastX = 0;
     lastY = 0;
+    AttachSliderHandlers();
+}
+
+void TForm1::MoveSliders(int32_t columns, int32_t rows)
+{
+    DetachSliderHandlers();
+    trackX->SetMax(std::max(SliderMax(pristineCopy->GetWidth()), columns));
+    trackY->SetMax(std::max(SliderMax(pristineCopy->GetHeight()), rows));
+    trackX->SetPosition(columns);
+    trackY->SetPosition(rows);
+    lastX = columns;
+    lastY = rows;
     AttachSliderHandlers();
 }
 
@@ -411,16 +442,13 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     const QString folder = QFileInfo(QString::fromStdString(fileName)).absolutePath();
     openDialog->InitialDir = folder.toStdString();
     saveDialog->InitialDir = folder.toStdString();
-    TIEBitmap& picture = *PaintView->GetIEBitmap();
     // The copy of what the view's bitmap now holds, made beforehand.
     pristineCopy = std::move(copy);
-    carver = std::make_unique<TSeamCarver>(true, *pristineCopy, picture, PaintView);
-    PaintView->SetPaintLock(&carver->carverLock);
-    marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
-    ResetSliders();
     // The worker computes the energy map of the whole picture and goes idle. The view already
     // shows the new picture: the load refreshed it.
-    carver->SetMode(TSeamCarver::Reset);
+    MakeCarver(nullptr);
+    marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
+    ResetSliders();
     // Before the worker starts, which holds the lock for its whole Reset pass: the status
     // line would otherwise keep the old picture's text until the pass is over.
     status->Opened(fileName);
@@ -428,6 +456,32 @@ void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFac
     loadedFile = fileName;
     EnableCommands();
     viewTools->seams.Refresh();
+}
+
+void TForm1::MakeCarver(const TCarverSnapshot* state)
+{
+    carver = std::make_unique<TSeamCarver>(true, *pristineCopy, *PaintView->GetIEBitmap(),
+                                           PaintView);
+    PaintView->SetPaintLock(&carver->carverLock);
+    carver->SetEnergy(EnergyChosen());   // before the Reset pass, which takes it up
+    if (state)
+        carver->Restore(*state);
+    else
+        carver->SetMode(TSeamCarver::Reset);
+}
+
+void TForm1::ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
+                            const TCarverSnapshot* state)
+{
+    // The file's facts stay: a Save of the result carries its EXIF data as any other would.
+    TPictureFacts facts = PaintView->GetImageEnIO()->Facts();
+    PaintView->GetImageEnIO()->LoadFromBitmap(TIEBitmap(*picture), std::move(facts),
+                                              [this] { ReleaseCarver(); });
+    pristineCopy = std::move(picture);
+    MakeCarver(state);
+    marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
+    ResetSliders();
+    carver->Start();
 }
 
 void TForm1::OpenCommandLine(const QStringList& arguments)
@@ -466,7 +520,7 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 bool TForm1::ResultMayGo()
 {
-    if (!carver || !carvedSinceSave || (lastX == 0 && lastY == 0))
+    if (!carver || !carvedSinceSave || (!Carved() && !resultInUse))
         return true;   // nothing carved, or all of it saved: the loaded file still holds the rest
     const QString name = QFileInfo(QString::fromStdString(loadedFile)).fileName();
     switch (Application->AskToSave(QString("Save changes to %1?").arg(name))) {
@@ -521,7 +575,7 @@ void TForm1::RestorePicture()
 void TForm1::EnableCommands()
 {
     const bool picture = carver != nullptr;
-    for (QPushButton* const button : {Button2, Button3, ProtectFacesButton})
+    for (QPushButton* const button : {Button2, Button3, ProtectFacesButton, ResizeButton})
         button->setEnabled(picture);
     // Enabled by protecting marks too: a click then says that the object is to be painted with
     // the removal brush, which a user who chose the wrong brush needs to hear.
@@ -661,6 +715,12 @@ void TForm1::RemoveObjectButtonClick()
                                  "\"Remove\" brush first.");
         return;
     }
+    if (KeepSizeButton->isChecked()) {
+        // From the loaded picture, as seamcarve --remove with the size before the removal as its
+        // --width and --height: the object out, then seams in until that size is back.
+        ResizeTo(pristineCopy->GetWidth() - lastX, pristineCopy->GetHeight() - lastY);
+        return;
+    }
     BeginStep();
     removingObject = true;
     removalDirection.reset();
@@ -789,7 +849,8 @@ void TForm1::MarkCarved(const TPixelMask& mask, TMark mark)
 
 TWindowState TForm1::CurrentState() const
 {
-    return {carver->Snapshot(), lastX, lastY, marks, marksChanged, masksBehind};
+    return {carver->Snapshot(), lastX,        lastY,       marks,
+            marksChanged,       masksBehind, pristineCopy, resultInUse};
 }
 
 void TForm1::BeginStep()
@@ -821,17 +882,18 @@ void TForm1::PutBack(TWindowState state)
     dragStep = false;
     brush->DropStroke();
     // The carver first: its worker carries on with the requests the state held, which the
-    // sliders' positions already count.
-    carver->Restore(*state.carver);
-    DetachSliderHandlers();
-    trackX->SetPosition(state.lastX);
-    trackY->SetPosition(state.lastY);
-    lastX = state.lastX;
-    lastY = state.lastY;
-    AttachSliderHandlers();
+    // sliders' positions already count. Across a Resize that replaced the picture, the picture
+    // of the state comes back with a carver of its own.
+    if (state.picture != pristineCopy)
+        ReplacePicture(state.picture, state.carver.get());
+    else
+        carver->Restore(*state.carver);
+    MoveSliders(state.lastX, state.lastY);
     marks = std::move(state.marks);
     marksChanged = state.marksChanged;
     masksBehind = state.masksBehind;
+    resultInUse = state.result;
+    ForwardButton->setChecked(TEnergyKind(state.carver->requestedEnergy) == TEnergyKind::Forward);
     carvedSinceSave = true;   // whatever was saved, the picture has changed since
     status->Refresh();
     PaintView->RefreshOverlay();
@@ -864,6 +926,7 @@ void TForm1::GlanceAtCarving()
 
 void TForm1::StopCarving()
 {
+    DropResize();
     if (!carver || carver->Progress().idle)
         return;
     removingObject = false;
@@ -872,11 +935,123 @@ void TForm1::StopCarving()
     const TCarverState state = carver->State();
     if (state.resetPending)
         return;   // the Reset pass finishes; nothing was queued behind it any more
-    DetachSliderHandlers();
-    trackX->SetPosition(state.removedColumns);
-    trackY->SetPosition(state.removedRows);
-    lastX = state.removedColumns;
-    lastY = state.removedRows;
-    AttachSliderHandlers();
+    MoveSliders(state.removedColumns, state.removedRows);
     PaintView->Update();   // the picture as far as it was carved, and the status line with it
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forward energy and Resize
+
+TEnergyKind TForm1::EnergyChosen() const
+{
+    return ForwardButton->isChecked() ? TEnergyKind::Forward : TEnergyKind::Gradient;
+}
+
+void TForm1::ForwardButtonClick()
+{
+    if (!carver)
+        return;   // the choice waits for the picture to come
+    // The seams taken so far, carved again from the loaded picture with the other energy:
+    // columns first, then rows, as seamcarve takes them for --columns and --rows.
+    const int32_t columns = lastX;
+    const int32_t rows = lastY;
+    BeginStep();
+    carver->SetEnergy(EnergyChosen());   // the Reset pass that RestorePicture posts takes it up
+    RestorePicture();
+    if (columns == 0 && rows == 0)
+        return;
+    MoveSliders(columns, rows);
+    if (columns > 0)
+        carver->QueueColumns(columns);
+    if (rows > 0)
+        carver->QueueRows(rows);
+    carver->SetMode(columns > 0 ? TSeamCarver::CarveColumns : TSeamCarver::CarveRows);
+    carvedSinceSave = true;
+}
+
+void TForm1::ResizeButtonClick()
+{
+    if (!carver)
+        return;
+    if (!resizeDialog) {
+        resizeDialog = new TResizeDialog(this);
+        connect(resizeDialog, &TResizeDialog::Applied, this, [this] {
+            Guarded([this] {
+                const QSize chosen = resizeDialog->Chosen();
+                ResizeTo(chosen.width(), chosen.height());
+            });
+        });
+    }
+    const QSize loaded(pristineCopy->GetWidth(), pristineCopy->GetHeight());
+    resizeDialog->Ask(loaded - QSize(lastX, lastY), loaded);
+}
+
+void TForm1::ResizeTo(int32_t width, int32_t height)
+{
+    if (!carver)
+        return;
+    CheckResizeFits(width, height);
+    TResizeOrder order{pristineCopy,   marks.Mask(Protected), marks.Mask(Removed),
+                       EnergyChosen(), width,                 height,
+                       loadedFile};
+    // A resize under way is dropped, not waited for, as a read is (ResizeDone).
+    DropResize();
+    resizing = new TResizeJob(std::move(order), this);
+    TResizeJob* const job = resizing;
+    connect(job, &TResizeJob::Finished, this, [this, job] { ResizeDone(job); });
+    setCursor(Qt::BusyCursor);
+    status->WorkStarted(QString("Resizing to %1 \u00d7 %2\u2026").arg(width).arg(height));
+}
+
+void TForm1::ResizeDone(TResizeJob* job)
+{
+    job->deleteLater();   // its thread has ended: it goes without a wait
+    if (job != resizing)
+        return;   // replaced by a later resize, stopped, or its picture has gone
+    DropResize();
+    Guarded([&] {
+        TResized resized = job->Take();   // throws what the carve threw
+        // An Undo meanwhile may have put another picture in use: the result is not for it.
+        if (carver && job->order.picture == pristineCopy)
+            UseResized(std::move(resized));
+    });
+    emit ResizeEnded();
+}
+
+void TForm1::DropResize()
+{
+    if (!resizing)
+        return;
+    resizing->Cancel();
+    resizing = nullptr;
+    if (!loading) {
+        unsetCursor();
+        status->LoadingEnded();
+    }
+}
+
+void TForm1::UseResized(TResized resized)
+{
+    BeginStep();
+    removingObject = false;
+    dragStep = false;
+    brush->DropStroke();
+    if (resized.enlarged) {
+        // Larger than the loaded picture: the result is the picture Reset returns to, and its
+        // marks begin empty (the inserted pixels have none).
+        ReplacePicture(std::make_shared<const TIEBitmap>(std::move(*resized.enlarged)), nullptr);
+        resultInUse = true;
+    } else {
+        // The carver as the carve left it, with the masks of the marks it was given.
+        carver->Restore(*resized.carved);
+        MoveSliders(resized.carved->removedColumns, resized.carved->removedRows);
+        marksChanged = false;
+        masksBehind = false;
+    }
+    carvedSinceSave = true;
+    status->Refresh();
+    PaintView->RefreshOverlay();
+    PaintView->Update();
+    viewTools->seams.Refresh();
+    ShowHistory();
 }

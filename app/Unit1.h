@@ -24,6 +24,13 @@
 // and each mark tool (UndoHistory.h). Moving a slider back by hand still springs back; Undo is
 // the way back. Load forgets the steps of the picture before.
 //
+// Beyond the design as well, the tools of seamcarve: "Resize" (Ctrl+E) asks for a width and
+// height and carves the loaded picture to them as seamcarve does (ResizeCommand.h), smaller by
+// the carver's seams, with the sliders at the counts, or larger by seams inserted, the result
+// then the picture that Reset returns to; the forward energy toggle carves the seams taken so
+// far again with the other energy; with "Keep size" down, "Remove object" puts seams back to the
+// size before the removal. Each is one step for Undo.
+//
 // Before Load, a drop or closing throws away a carved picture that no Save has written since it
 // was carved, the window asks whether to save it. Save, Reset, "Remove object" and "Protect
 // faces" are disabled while they can do nothing: without a picture, and "Remove object" without
@@ -62,6 +69,10 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TPictureLoad;
+class TResizeDialog;
+class TResizeJob;
+struct TResized;
+struct TResizeOrder;
 class TImageEnVect;
 class TOpenImageEnDialog;
 class TPanel;
@@ -100,9 +111,19 @@ public:
     QLabel* statusLine;   // under trackX in Panel3
     QPushButton* UndoButton;   // left of trackX in Panel3
     QPushButton* RedoButton;
+    // Beyond the design, in room it left free (ToolPanel.h): "Resize" right of trackX, the
+    // forward energy toggle (checkable) right of the status line, and "Keep size" (checkable)
+    // right of the foot of trackY.
+    QPushButton* ResizeButton;
+    QPushButton* ForwardButton;
+    QPushButton* KeepSizeButton;
+    // Made when Resize is first asked for; the form owns it.
+    TResizeDialog* resizeDialog = nullptr;
 
-    // Declared so that the carver goes first: its worker stops before any pixels go.
-    std::unique_ptr<TIEBitmap> pristineCopy;
+    // Declared so that the carver goes first: its worker stops before any pixels go. The picture
+    // that Reset puts back: the file's, or the result of a Resize that made it larger. Shared
+    // with the Undo steps taken on it, which bring it back when they go back past such a Resize.
+    std::shared_ptr<const TIEBitmap> pristineCopy;
     std::unique_ptr<TSeamCarver> carver;
     int32_t lastX = 0;
     int32_t lastY = 0;
@@ -131,6 +152,8 @@ public:
     void ClearMarksButtonClick();     // every mark goes
     void RemoveObjectButtonClick();   // carves until no pixel marked for removal is left
     void ProtectFacesButtonClick();   // marks the faces the detector finds as protected
+    void ForwardButtonClick();   // the other energy: the seams taken so far carved again with it
+    void ResizeButtonClick();    // the Resize dialog, with the size in use filled in
     void UndoClick();   // the last step undone
     void RedoClick();   // the last step undone done again
     // Escape: the requests stop after the seam under way, and the sliders show what was done.
@@ -147,6 +170,15 @@ public:
     // reason) leaves no file behind. The status line then says what was written. Does nothing
     // before the first Load.
     void SaveFile(const std::string& fileName);
+
+    // What an applied Resize dialog does: the loaded picture carved to width x height pixels,
+    // with the marks and the energy in use, on a thread of its own. When the carve has ended,
+    // on the GUI thread, its result is in use as one step (unless another picture has come
+    // meanwhile), or the error box says why not and nothing changes. A size that cannot be
+    // (below 1 pixel, beyond the memory) is refused at once with an Exception naming it.
+    void ResizeTo(int32_t width, int32_t height);
+    // True from ResizeTo until its result is in use or its failure shown.
+    bool Resizing() const { return resizing != nullptr; }
 
     // The smallest client size at which every control can still be used: the sliders keep a
     // useful length, and the right panel its buttons and the room under trackY.
@@ -169,6 +201,8 @@ public:
 signals:
     // A BeginLoad has ended: its picture is in use, or its failure has been shown.
     void LoadEnded();
+    // A ResizeTo has ended the same way.
+    void ResizeEnded();
 
 protected:
     // Enter (either key) clicks the focused button, as on the desktop the window was designed
@@ -196,6 +230,26 @@ private:
     // Sets both sliders back to 0 with the pristine copy's limits, without a notification
     // reaching the handlers.
     void ResetSliders();
+    // Sets the sliders to the counts handed over to the carver, without a notification reaching
+    // the handlers; a Resize may have taken more seams than the band the sliders leave, and
+    // their ends then reach that far.
+    void MoveSliders(int32_t columns, int32_t rows);
+    // Makes the carver of the picture in use over the view's bitmap, with the energy chosen,
+    // and gives it state (a snapshot of a carver of that picture) or else a Reset pass to begin
+    // with; the caller starts it.
+    void MakeCarver(const TCarverSnapshot* state);
+    // What ReleasePicture ends, the history and marks excepted: what goes when a Resize or an
+    // Undo replaces the picture within one history.
+    void ReleaseCarver();
+    // Puts picture in use instead of the one now, with the file's facts kept, its carver made as
+    // MakeCarver does and started; the marks are cleared to its size.
+    void ReplacePicture(std::shared_ptr<const TIEBitmap> picture, const TCarverSnapshot* state);
+    TEnergyKind EnergyChosen() const;
+    void ResizeDone(TResizeJob* job);
+    // The resize under way, if any, is cut short and forgotten: its result will be dropped.
+    void DropResize();
+    // A resize's result in use, as one step.
+    void UseResized(TResized resized);
     // Puts the loaded picture back with the sliders at 0, hands the marks to the carver if they
     // changed, and has the worker begin again from there: Reset, and what painting needs.
     void RestorePicture();
@@ -239,6 +293,8 @@ private:
     // The read under way, or null. Reads are children of the window: one replaced by a later
     // BeginLoad stays until its reader ends, and then goes, so that replacing it never waits.
     TPictureLoad* loading = nullptr;
+    // The resize under way, or null; kept as reads are.
+    TResizeJob* resizing = nullptr;
 
     QMetaObject::Connection trackXLink;
     QMetaObject::Connection trackYLink;
@@ -257,6 +313,9 @@ private:
     // Seams have been asked for since the last successful Save (or ever): with some removed,
     // the window holds a result that would be lost.
     bool carvedSinceSave = false;
+    // The picture in use is a result (of a Resize that made it larger, or of "Remove object"
+    // that kept the size), not the file as read: it is lost unless saved, carved or not.
+    bool resultInUse = false;
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

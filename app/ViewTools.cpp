@@ -6,29 +6,16 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "app/ToolPanel.h"
 #include "app/Unit1.h"
 #include "platform/ImageEnVect.h"
 #include "platform/Panel.h"
 
-namespace {
-QPushButton* SmallToggle(TForm1& form, const char* caption, const char* name, int32_t left,
-                         const char* tip)
-{
-    // Under the Undo and Redo arrows, as tall as the status line beside them.
-    auto* const button = new QPushButton(caption, form.Panel3);
-    button->setObjectName(name);
-    button->setCheckable(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(tip);
-    SetBounds(*button, left, 40, 25, 18);
-    return button;
-}
-}  // namespace
-
 TViewTools::TViewTools(TForm1& form)
-    : compareButton(SmallToggle(form, "\u25D1", "CompareButton", 3,
+    // Under the Undo and Redo arrows.
+    : compareButton(SmallToggle(*form.Panel3, "\u25D1", "CompareButton", 3, 40,
                                 "Compare: show the picture as loaded (or hold \\)")),
-      seamsButton(SmallToggle(form, "\u2307", "SeamsButton", 28,
+      seamsButton(SmallToggle(*form.Panel3, "\u2307", "SeamsButton", 28, 40,
                               "Show seams: the next seams each slider would take, in red")),
       seams(*form.PaintView, *seamsButton,
             [&form] { return TCarvingShown{form.carver.get(), form.lastX, form.lastY}; }),

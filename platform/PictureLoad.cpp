@@ -27,6 +27,20 @@ std::mutex& PostLock()
 }
 }  // namespace
 
+void PostQueued(QObject& target, std::function<void()> call)
+{
+    // The post is made and taken up under one lock, so that ThreadSanitizer, which cannot see
+    // the locks inside Qt's event queue, sees the call handed over (as TThread's wake-ups do).
+    std::lock_guard posting(PostLock());
+    QMetaObject::invokeMethod(
+        &target,
+        [call = std::move(call)] {
+            { std::lock_guard posted(PostLock()); }   // before the call's captures are read
+            call();
+        },
+        Qt::QueuedConnection);
+}
+
 void TPictureLoad::Read()
 {
     TPictureAndCopy read;
@@ -44,16 +58,7 @@ void TPictureLoad::Read()
         error = failure;
         done = true;
     }
-    // The post is made and taken up under one lock, so that ThreadSanitizer, which cannot see
-    // the locks inside Qt's event queue, sees the call handed over (as TThread's wake-ups do).
-    std::lock_guard posting(PostLock());
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            { std::lock_guard posted(PostLock()); }   // before the call's captures are read
-            emit Finished();
-        },
-        Qt::QueuedConnection);
+    PostQueued(*this, [this] { emit Finished(); });
 }
 
 bool TPictureLoad::Done() const

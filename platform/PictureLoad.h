@@ -13,6 +13,7 @@
 // alone (its fresh memory's page faults above all) would pause the GUI thread for longer than
 // a frame or two.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -62,3 +63,8 @@ private:
     std::exception_ptr error;
     std::thread reader;   // declared last: it starts once every member it uses exists
 };
+
+// Has call run on target's thread, from its event loop, as a finished read's Finished is raised:
+// a thread that has ended its work hands the result over this way. A call still posted when
+// target goes is dropped with it.
+void PostQueued(QObject& target, std::function<void()> call);

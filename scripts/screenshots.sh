@@ -3,7 +3,8 @@
 # display: start with a picture named on the command line, paint a removal mark over the fir
 # tree, "Remove object", then save with Ctrl+S; then Undo (Ctrl+Z) the removal, drag the lower
 # slider to carve columns away, and paint a protecting stroke on the carved picture, which
-# keeps the carve. Each step's screenshot goes to docs/.
+# keeps the carve; last, forward energy, and the Resize dialog making the picture wider. Each
+# step's screenshot goes to docs/.
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default build/release; build it first)
 #
@@ -100,3 +101,27 @@ for column in $(seq 470 6 560); do picture_at "$column" 90; sleep 0.02; picture_
 xdotool mouseup 1
 at 700 770
 shot window-7-carved-stroke.jpg
+
+# Forward energy: the toggle right of the status line carves the same columns again with it.
+at 960 770; xdotool click 1
+sleep 1
+at 700 770
+shot window-8-forward.jpg
+
+# Resize (Ctrl+E): the dialog with the size in use, Width selected; a larger width typed over
+# it, then Enter, and the wider picture is the window's own.
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+e
+sleep 1
+# Without a window manager nothing hands the new dialog the keyboard: a click into its Width box
+# (the dialog opens centred over the window) does, and the number is typed over.
+dialog=$(xdotool search --onlyvisible --name "^Resize$" | head -1)
+xdotool windowfocus --sync "$dialog"
+at 515 309; xdotool click 1
+xdotool key ctrl+a
+xdotool type --delay 20 "800"
+shot window-9-resize.jpg
+xdotool key Return
+sleep 3
+at 700 770
+shot window-10-resized.jpg

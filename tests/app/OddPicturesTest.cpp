@@ -360,7 +360,9 @@ TEST_P(OddPictureThroughTheTool, CarvesLikeThePlainReferenceOrSaysWhyNot)
     // The removed columns gather at the left, the removed rows at the bottom.
     const QImage expected = carved.copy(columns, 0, picture.GetWidth() - columns,
                                         picture.GetHeight() - rows);
-    EXPECT_TRUE(Matches(QImage(QString::fromStdString(output)), expected, 0));
+    // The output keeps the transparency the file had; what was carved is the picture as shown,
+    // flattened onto white, and that is what reading it flattens it to again.
+    EXPECT_TRUE(Matches(FromBitmap(ReadPicture(output)), expected, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, OddPictureThroughTheTool, testing::ValuesIn(oddCases),

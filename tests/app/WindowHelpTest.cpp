@@ -48,6 +48,7 @@ TEST_F(WindowHelp, TooltipsNameTheControlsKeys)
         {form->trackY, {"arrows", "Page Up", "Esc"}},
         {form->viewTools->compareButton, {"\\"}},
         {form->viewTools->seamsButton, {"seams"}},
+        {form->ResizeButton, {"Ctrl+E"}},
     };
     for (const auto& [control, keys] : controls)
         for (const char* key : keys)

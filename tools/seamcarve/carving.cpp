@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -109,6 +110,16 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
                      const TPixelMask& remove, const TCarveReports& reports,
                      TPicturePlanes* planes)
 {
+    // The carver reads only the size of the pristine copy, and nothing here needs the picture
+    // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
+    return CarvePicture(picture, picture, options, std::move(protect), remove, reports, nullptr,
+                        planes);
+}
+
+TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TOptions& options,
+                     TPixelMask protect, const TPixelMask& remove, const TCarveReports& reports,
+                     std::unique_ptr<TSeamCarver>* kept, TPicturePlanes* planes)
+{
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     if (options.protectFaces) {
@@ -124,9 +135,9 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
         columns = SeamsToRemove(options, options.columns, options.width, width, "wide", "vertical");
         rows = SeamsToRemove(options, options.rows, options.height, height, "high", "horizontal");
     }
-    // The carver reads only the size of the pristine copy, and nothing here needs the picture
-    // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
-    TSeamCarver carver(true, picture, picture, nullptr);
+    // On the heap, so that a caller who keeps it can go on from where it stopped.
+    auto made = std::make_unique<TSeamCarver>(true, picture, work, nullptr);
+    TSeamCarver& carver = *made;
     carver.SetMasks(protect, remove);
     carver.SetEnergy(options.energy.value_or(TEnergyKind::Gradient));
     if (planes)
@@ -174,8 +185,11 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
     // The planes of the part that CarvedPart gives; inserted seams grow them from there.
     if (planes)
         *planes = options.keepSize ? carver.CopySurfacePlanes() : carver.CopyPlanesInUse();
-    if (columns >= 0 && rows >= 0)
+    if (columns >= 0 && rows >= 0) {
+        if (kept)
+            *kept = std::move(made);
         return carved;
+    }
     TPixelMask protectLeft;
     const TIEBitmap part = PartInUse(carver, protectLeft);
     try {
@@ -203,7 +217,10 @@ TCarvedPart CarvedPart(const TCarved& carved, const TIEBitmap& picture, bool kee
 int Run(const TOptions& options, const std::function<void(double)>& batchProgress)
 {
     TPictureFacts facts;
-    TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts);
+    // Transparency, 16-bit samples and further frames ride the seams and are written as far as
+    // the output's format holds them.
+    TPicturePlanes planes;
+    TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts, &planes);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     // A batch draws a bar of its own.
@@ -216,7 +233,8 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
         const TPixelMask remove = options.removeMask ? ReadMask(*options.removeMask, "remove",
                                                                 options, width, height)
                                                      : TPixelMask{};
-        carved = CarvePicture(picture, options, std::move(protect), remove, reports);
+        carved = CarvePicture(picture, options, std::move(protect), remove, reports,
+                              planes.Empty() ? nullptr : &planes);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");
@@ -232,8 +250,25 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
     writing.quality = options.quality.value_or(writing.quality);
     writing.exif = std::move(facts.exif);
     const TCarvedPart part = CarvedPart(carved, picture, options.keepSize);
-    WritePicture(part.bitmap, options.output, part.left, part.top, part.width, part.height,
-                 writing);
+    if (planes.Empty()) {
+        WritePicture(part.bitmap, options.output, part.left, part.top, part.width, part.height,
+                     writing);
+        return 0;
+    }
+    // The planes came back as the part's own: the part is written whole, cut out first when it
+    // is only a part of its bitmap.
+    std::optional<TIEBitmap> cut;
+    if (part.width != part.bitmap.GetWidth() || part.height != part.bitmap.GetHeight()) {
+        cut.emplace(part.width, part.height, ie24RGB);
+        part.bitmap.CopyRectTo(*cut, part.left, part.top, 0, 0, part.width, part.height);
+    }
+    const TPictureWritten written =
+        WritePicture(cut ? *cut : part.bitmap, options.output, 0, 0, -1, -1, writing, &planes);
+    if (written.FramesDropped())
+        std::fprintf(stderr,
+                     "seamcarve: \"%s\" holds a single picture: only the first of %d frames was "
+                     "written\n",
+                     options.output.c_str(), written.framesGiven);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 // Python module carves by the very same steps as seamcarve and gets the same pixels.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "carver/pixelMasks.h"
@@ -52,6 +53,15 @@ struct TCarved {
 TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
                      const TPixelMask& remove, const TCarveReports& reports,
                      TPicturePlanes* planes = nullptr);
+
+// The same for a caller that keeps picture as it is: the carver is made over picture and carves
+// work, a bitmap of picture's size holding the same pixels. When kept is given and no seam had
+// to be inserted, the carver is handed over as the carve left it, its Reset pass done and every
+// seam taken out of work, so that it can go on from there (it was never started). planes, when
+// given, are picture's and are carved as above.
+TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TOptions& options,
+                     TPixelMask protect, const TPixelMask& remove, const TCarveReports& reports,
+                     std::unique_ptr<TSeamCarver>* kept, TPicturePlanes* planes = nullptr);
 
 // Where the result lies after CarvePicture: which bitmap, and its part in use (rows from the
 // top). Keep-size shows the whole picture with the removed seams as black bands.

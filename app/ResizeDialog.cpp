@@ -1,0 +1,104 @@
+#include "ResizeDialog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+QSpinBox* SizeBox(QWidget* parent, const char* name)
+{
+    auto* const box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(1, TResizeDialog::largest);
+    box->setSuffix(" px");
+    box->setAccelerated(true);
+    return box;
+}
+
+// other's size for a changed one, the proportions of loaded kept: at least 1 pixel.
+int32_t Proportional(int32_t changed, int32_t from, int32_t to)
+{
+    const double scaled = std::round(double(changed) * to / std::max(from, 1));
+    return int32_t(std::clamp(scaled, 1.0, double(TResizeDialog::largest)));
+}
+}  // namespace
+
+TResizeDialog::TResizeDialog(QWidget* parent)
+    : QDialog(parent), widthBox(SizeBox(this, "widthBox")), heightBox(SizeBox(this, "heightBox")),
+      keepProportions(new QCheckBox("&Keep the proportions", this)),
+      widthPercent(new QLabel(this)), heightPercent(new QLabel(this))
+{
+    setObjectName("resizeDialog");
+    setWindowTitle("Resize");
+    auto* const grid = new QGridLayout;
+    auto* const widthLabel = new QLabel("&Width:", this);
+    auto* const heightLabel = new QLabel("&Height:", this);
+    widthLabel->setBuddy(widthBox);
+    heightLabel->setBuddy(heightBox);
+    grid->addWidget(widthLabel, 0, 0);
+    grid->addWidget(widthBox, 0, 1);
+    grid->addWidget(widthPercent, 0, 2);
+    grid->addWidget(heightLabel, 1, 0);
+    grid->addWidget(heightBox, 1, 1);
+    grid->addWidget(heightPercent, 1, 2);
+    auto* const buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText("Resize");
+    auto* const layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(keepProportions);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(this, &QDialog::accepted, this, &TResizeDialog::Applied);
+    for (QSpinBox* const box : {widthBox, heightBox})
+        connect(box, &QSpinBox::valueChanged, this, [this, box] {
+            Follow(*box);
+            ShowPercent();
+        });
+}
+
+void TResizeDialog::Ask(QSize inUse, QSize size)
+{
+    loaded = size;
+    following = true;   // the size in use as it is, whatever the proportions
+    widthBox->setValue(inUse.width());
+    heightBox->setValue(inUse.height());
+    following = false;
+    ShowPercent();
+    open();
+    widthBox->setFocus();
+    widthBox->selectAll();
+}
+
+QSize TResizeDialog::Chosen() const
+{
+    return {widthBox->value(), heightBox->value()};
+}
+
+void TResizeDialog::Follow(QSpinBox& changed)
+{
+    if (following || !keepProportions->isChecked() || loaded.isEmpty())
+        return;
+    following = true;
+    if (&changed == widthBox)
+        heightBox->setValue(Proportional(widthBox->value(), loaded.width(), loaded.height()));
+    else
+        widthBox->setValue(Proportional(heightBox->value(), loaded.height(), loaded.width()));
+    following = false;
+}
+
+void TResizeDialog::ShowPercent()
+{
+    if (loaded.isEmpty())
+        return;
+    widthPercent->setText(QString("%1 %").arg(100.0 * widthBox->value() / loaded.width(), 0, 'f', 1));
+    heightPercent->setText(
+        QString("%1 %").arg(100.0 * heightBox->value() / loaded.height(), 0, 'f', 1));
+}

@@ -1,0 +1,423 @@
+// Resize, the forward energy toggle and "Remove object" keeping the size, on the real window with
+// its worker: each result is, pixel for pixel, what seamcarve writes for the same loaded file,
+// marks and energy, and each is one step that Undo takes back exactly.
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "MarkingWindow.h"
+#include "app/ResizeDialog.h"
+#include "platform/Panel.h"
+#include "platform/PictureReader.h"
+#include "support/SeamcarveRun.h"
+#include "tools/seamcarve/carving.h"
+
+namespace {
+
+constexpr int32_t loadedWidth = 60;
+constexpr int32_t loadedHeight = 40;
+// Painted with the brush, so a pixel or two around each block is marked as well.
+const QRect protectBlock(8, 6, 6, 10);
+const QRect removeBlock(36, 14, 4, 9);
+
+TIEBitmap LoadedPicture()
+{
+    return RandomFlatPicture(loadedWidth, loadedHeight, 21);
+}
+
+// A mask file as seamcarve reads it: white where marked, black elsewhere.
+TIEBitmap MaskPicture(const TPixelMask& mask)
+{
+    TIEBitmap picture = SolidPicture(mask.width, mask.height, 0, 0, 0);
+    for (int32_t row = 0; row < mask.height; ++row)
+        for (int32_t column = 0; column < mask.width; ++column)
+            if (mask.marks[size_t(row) * size_t(mask.width) + size_t(column)])
+                std::fill_n(picture.GetScanLine(row) + 3 * column, 3, uint8_t(255));
+    return picture;
+}
+
+class WindowResizing : public MarkingWindow {
+protected:
+    bool WaitForResize()
+    {
+        return QTest::qWaitFor([&] { return !form->Resizing(); }, 120000) &&
+               WaitForWorker(*form);
+    }
+
+    // Opens the dialog with the button, puts the size in and presses Enter in the Width box.
+    void ResizeThroughTheDialog(int32_t width, int32_t height)
+    {
+        form->ResizeButton->click();
+        TResizeDialog* const dialog = form->resizeDialog;
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->isVisible());
+        dialog->widthBox->setValue(width);
+        dialog->heightBox->setValue(height);
+        QTest::keyClick(dialog->widthBox, Qt::Key_Return);
+        EXPECT_FALSE(dialog->isVisible());
+        ASSERT_TRUE(WaitForResize());
+    }
+
+    // What seamcarve writes for the loaded file with the window's marks as mask files and the
+    // given further options.
+    PixelRows SeamcarveOutput(QStringList options)
+    {
+        const QString loaded = QString::fromStdString(folder.PathOf("picture.png"));
+        const QString output = QString::fromStdString(folder.PathOf("expected.png"));
+        QStringList arguments{loaded, output};
+        for (const auto& [mark, option, name] :
+             {std::tuple{Protected, "--protect", "protect.png"},
+              std::tuple{Removed, "--remove", "remove.png"}})
+            if (marksAtLoad.Any(mark))
+                arguments << option
+                          << QString::fromStdString(
+                                 folder.Save(MaskPicture(marksAtLoad.Mask(mark)), name));
+        arguments << options;
+        const TSeamcarveRun run = RunSeamcarve(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return RowsOf(ReadPicture(output.toStdString()));
+    }
+
+    // By the arrows: the dialog, a window of its own, may have kept the keys' focus.
+    void Undo()
+    {
+        form->UndoButton->click();
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
+    void Redo()
+    {
+        form->RedoButton->click();
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
+
+    // What Save writes now.
+    PixelRows Saved()
+    {
+        const std::string path = folder.PathOf("saved.png");
+        form->SaveFile(path);
+        return RowsOf(ReadPicture(path));
+    }
+
+    // The loaded picture's marks before the command under test.
+    TPictureMarks marksAtLoad;
+};
+
+struct ResizeCase {
+    const char* name;
+    int32_t width, height;
+    bool protect, remove, forward;
+};
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
+
+const ResizeCase resizeCases[] = {
+    {"Smaller", 47, 31, false, false, false},
+    {"Larger", 83, 52, false, false, false},
+    {"WiderAndLower", 75, 29, false, false, false},
+    {"NarrowerAndHigher", 41, 55, false, false, false},
+    {"OnePixel", 1, 1, false, false, false},
+    {"SmallerWithMarks", 44, 33, true, true, false},
+    {"LargerWithMarks", 70, 50, true, true, false},
+    {"SmallerWithForwardEnergy", 46, 30, false, false, true},
+    {"MixedWithForwardEnergyAndProtection", 72, 34, true, false, true},
+};
+
+class ResizeResults : public WindowResizing, public testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizeResults, GivesWhatSeamcarveWritesAndUndoTakesItBack)
+{
+    const ResizeCase& c = GetParam();
+    const TIEBitmap picture = LoadedPicture();
+    Load(picture);
+    if (c.protect) {
+        form->ProtectButton->click();
+        PaintBlock(Qt::LeftButton, protectBlock);
+        form->ProtectButton->click();
+    }
+    if (c.remove) {
+        form->RemoveButton->click();
+        PaintBlock(Qt::LeftButton, removeBlock);
+        form->RemoveButton->click();
+    }
+    if (c.forward)
+        form->ForwardButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    marksAtLoad = form->marks;
+    const int32_t stepsBefore = form->history.UndoSteps();
+
+    ResizeThroughTheDialog(c.width, c.height);
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+    QStringList options{"--width", QString::number(c.width), "--height", QString::number(c.height)};
+    if (c.forward)
+        options << "--energy" << "forward";
+    const PixelRows expected = SeamcarveOutput(options);
+    EXPECT_TRUE(SamePixels(Saved(), expected));
+    EXPECT_EQ(form->history.UndoSteps(), stepsBefore + 1);
+    if (c.width <= loadedWidth && c.height <= loadedHeight) {
+        // The carver at those counts, which the sliders show; Reset goes back to the loaded file.
+        EXPECT_EQ(form->pristineCopy->GetWidth(), loadedWidth);
+        EXPECT_EQ(form->trackX->GetPosition(), loadedWidth - c.width);
+        EXPECT_EQ(form->trackY->GetPosition(), loadedHeight - c.height);
+        EXPECT_EQ(form->lastX, loadedWidth - c.width);
+        EXPECT_EQ(form->lastY, loadedHeight - c.height);
+    } else {
+        // The result is the picture now, its sliders at 0.
+        EXPECT_EQ(form->pristineCopy->GetWidth(), c.width);
+        EXPECT_EQ(form->pristineCopy->GetHeight(), c.height);
+        EXPECT_TRUE(SamePixels(ViewRows(*form), expected));
+        EXPECT_EQ(form->lastX, 0);
+        EXPECT_EQ(form->trackX->GetMax(), std::max(c.width - 10, 0));
+    }
+    EXPECT_EQ(form->carver->Energy(), c.forward ? TEnergyKind::Forward : TEnergyKind::Gradient);
+
+    Undo();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->lastY, 0);
+    EXPECT_EQ(form->marks.Mask(Protected).marks, marksAtLoad.Mask(Protected).marks);
+    EXPECT_EQ(form->marks.Mask(Removed).marks, marksAtLoad.Mask(Removed).marks);
+    EXPECT_EQ(form->ForwardButton->isChecked(), c.forward);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizeResults, testing::ValuesIn(resizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowResizing, TheDialogShowsTheSizeInUseWithWidthFocusedAndEnterApplies)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Load(LoadedPicture());
+    form->trackX->SetPosition(12);
+    ASSERT_TRUE(WaitForWorker(*form));
+    QTest::keySequence(form.get(), QKeySequence("Ctrl+E"));
+    TResizeDialog* const dialog = form->resizeDialog;
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Chosen(), QSize(loadedWidth - 12, loadedHeight));
+    EXPECT_EQ(dialog->focusWidget(), dialog->widthBox);
+    const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](const QLabel* label) { return label->text() == "80.0 %"; }));
+
+    // Typed over the size filled in; the proportions kept make the height follow.
+    dialog->keepProportions->setChecked(true);
+    QTest::keyClicks(dialog->widthBox, "90");
+    EXPECT_EQ(dialog->Chosen(), QSize(90, 60));
+    QTest::keyClick(dialog->widthBox, Qt::Key_Return);
+    ASSERT_TRUE(WaitForResize());
+    EXPECT_EQ(form->pristineCopy->GetWidth(), 90);
+    EXPECT_EQ(form->pristineCopy->GetHeight(), 60);
+    EXPECT_TRUE(app.boxes.empty());
+
+    // Escape cancels: nothing changes.
+    const WindowState before = StateOf(*form);
+    form->ResizeButton->click();
+    dialog->widthBox->setValue(20);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(form->Resizing());
+    EXPECT_TRUE(SameState(StateOf(*form), before));
+}
+
+TEST_F(WindowResizing, ASizeBeyondTheMemoryIsRefusedAndChangesNothing)
+{
+    Load(LoadedPicture());
+    form->trackY->SetPosition(4);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const WindowState before = StateOf(*form);
+    const int32_t steps = form->history.UndoSteps();
+    form->ResizeButton->click();
+    form->resizeDialog->widthBox->setValue(TResizeDialog::largest);
+    form->resizeDialog->heightBox->setValue(TResizeDialog::largest);
+    QTest::keyClick(form->resizeDialog->widthBox, Qt::Key_Return);
+    ASSERT_TRUE(WaitForResize());
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes.front().text.contains("memory")) << app.boxes.front().text.toStdString();
+    EXPECT_TRUE(app.boxes.front().text.contains("1000000 x 1000000"));
+    EXPECT_TRUE(SameState(StateOf(*form), before));
+    EXPECT_EQ(form->history.UndoSteps(), steps);
+}
+
+TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
+{
+    const TIEBitmap picture = LoadedPicture();
+    Load(picture);
+    form->trackX->SetPosition(6);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const PixelRows carved = ViewRows(*form);
+    ResizeThroughTheDialog(78, 40);
+    const PixelRows larger = ViewRows(*form);
+    EXPECT_TRUE(SamePixels(larger, SeamcarveOutput({"--width", "78", "--height", "40"})));
+
+    // Carved on, then Reset: the larger picture is back, not the file.
+    form->trackX->SetPosition(9);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(*form->pristineCopy,
+                                                        {{CarveStep::Columns, 9}})));
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), larger));
+
+    // A result not saved is asked about before another picture replaces it.
+    app.answers.push_back(TSaveAnswer::Cancel);
+    form->openDialog->AnswerNextExecute(folder.Save(RandomFlatPicture(30, 20, 22), "other.png"));
+    form->Button1->click();
+    ASSERT_TRUE(WaitForLoad(*form));
+    EXPECT_EQ(app.questions.size(), 1u);
+    EXPECT_EQ(form->pristineCopy->GetWidth(), 78);
+
+    // Undo: the Reset, the carve, the Resize, which brings the file's picture and its carve back.
+    for (int32_t step = 0; step < 2; ++step) {
+        Undo();
+    }
+    EXPECT_TRUE(SamePixels(ViewRows(*form), larger));
+    Undo();
+    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
+    EXPECT_EQ(form->trackX->GetPosition(), 6);
+    EXPECT_EQ(form->trackX->GetMax(), loadedWidth - 10);
+    Redo();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), larger));
+    EXPECT_EQ(form->pristineCopy->GetWidth(), 78);
+    Undo();
+    // Carving on from there is carving on from the loaded file.
+    form->trackX->SetPosition(10);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 10}})));
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)
+{
+    const TIEBitmap picture = LoadedPicture();
+    Load(picture);
+    form->RemoveButton->click();
+    PaintBlock(Qt::LeftButton, removeBlock);
+    form->RemoveButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    marksAtLoad = form->marks;
+    form->KeepSizeButton->click();
+    form->RemoveObjectButton->click();
+    ASSERT_TRUE(WaitForResize());
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+    EXPECT_EQ(form->pristineCopy->GetWidth(), loadedWidth);
+    EXPECT_EQ(form->pristineCopy->GetHeight(), loadedHeight);
+    EXPECT_FALSE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+    const PixelRows expected = SeamcarveOutput(
+        {"--width", QString::number(loadedWidth), "--height", QString::number(loadedHeight)});
+    EXPECT_TRUE(SamePixels(ViewRows(*form), expected));
+    EXPECT_TRUE(SamePixels(Saved(), expected));
+
+    Undo();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+    EXPECT_EQ(form->marks.Mask(Removed).marks, marksAtLoad.Mask(Removed).marks);
+
+    // Without "Keep size" the removal narrows the picture as before.
+    form->KeepSizeButton->click();
+    form->RemoveObjectButton->click();
+    ASSERT_TRUE(WaitForRemoval());
+    EXPECT_GT(form->lastX, 0);
+    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+}
+
+// The new tools take room the design left free: inside their panels, clear of every other
+// control, at the designed size and when the window grows, as their anchors keep them.
+TEST_F(WindowResizing, TheNewToolsTakeRoomTheDesignLeftFree)
+{
+    const auto inForm = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size());
+    };
+    const auto placedClear = [&](QPushButton* tool) -> testing::AssertionResult {
+        const QWidget* const panel = tool->parentWidget();
+        if (!panel->contentsRect().contains(tool->geometry()))
+            return testing::AssertionFailure() << "outside its panel";
+        for (const QWidget* other : form->findChildren<QWidget*>()) {
+            if (other == tool || !other->isVisible() || other->isAncestorOf(tool) ||
+                tool->isAncestorOf(other) || other->window() != form.get())
+                continue;
+            if (inForm(tool).intersects(inForm(other)))
+                return testing::AssertionFailure() << "over " << other->objectName().toStdString();
+        }
+        return testing::AssertionSuccess();
+    };
+    for (const QSize size : {QSize(1069, 785), QSize(1200, 900), TForm1::MinimumClientSize()}) {
+        form->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->Panel1->height() == size.height(); }));
+        for (QPushButton* const tool :
+             {form->ResizeButton, form->ForwardButton, form->KeepSizeButton}) {
+            SCOPED_TRACE(tool->objectName().toStdString() + " at " +
+                         std::to_string(size.width()) + " x " + std::to_string(size.height()));
+            EXPECT_TRUE(tool->isVisible());
+            EXPECT_TRUE(placedClear(tool));
+            EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    EXPECT_TRUE(form->ForwardButton->isCheckable());
+    EXPECT_TRUE(form->KeepSizeButton->isCheckable());
+    EXPECT_FALSE(form->ForwardButton->isChecked());
+    EXPECT_FALSE(form->KeepSizeButton->isChecked());
+}
+
+// The carver against CarvePicture's, seamcarve's carving, at the same counts: the whole
+// surface with its bands, as the window's view holds it.
+PixelRows CarvedByTheTool(const TIEBitmap& picture, int32_t columns, int32_t rows,
+                          TEnergyKind energy)
+{
+    TIEBitmap carved(picture);
+    TOptions options;
+    options.columns = columns;
+    options.rows = rows;
+    options.energy = energy;
+    CarvePicture(carved, options, {}, {}, TCarveReports{});
+    return RowsOf(carved);
+}
+
+TEST_F(WindowResizing, ForwardEnergyCarvesTheCountsAgainAsOneStep)
+{
+    const TIEBitmap picture = LoadedPicture();
+    Load(picture);
+    form->trackX->SetPosition(14);
+    ASSERT_TRUE(WaitForWorker(*form));
+    form->trackY->SetPosition(6);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const PixelRows gradient = ViewRows(*form);
+    ASSERT_TRUE(SamePixels(gradient, CarvedByTheTool(picture, 14, 6, TEnergyKind::Gradient)));
+    const int32_t steps = form->history.UndoSteps();
+
+    form->ForwardButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(form->ForwardButton->isChecked());
+    const PixelRows forward = CarvedByTheTool(picture, 14, 6, TEnergyKind::Forward);
+    ASSERT_FALSE(SamePixels(forward, gradient));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), forward));
+    EXPECT_EQ(form->trackX->GetPosition(), 14);
+    EXPECT_EQ(form->trackY->GetPosition(), 6);
+    EXPECT_EQ(form->history.UndoSteps(), steps + 1);
+
+    Undo();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), gradient));
+    EXPECT_FALSE(form->ForwardButton->isChecked());
+    EXPECT_EQ(form->carver->Energy(), TEnergyKind::Gradient);
+    Redo();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), forward));
+    EXPECT_TRUE(form->ForwardButton->isChecked());
+
+    // The choice holds for the seams that follow and for the next picture.
+    form->Button2->click();
+    form->trackY->SetPosition(9);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedByTheTool(picture, 0, 9, TEnergyKind::Forward)));
+    const TIEBitmap second = RandomFlatPicture(30, 25, 23);
+    Load(second, "second.png");
+    form->trackX->SetPosition(7);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedByTheTool(second, 7, 0, TEnergyKind::Forward)));
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+}  // namespace

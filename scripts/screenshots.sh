@@ -3,8 +3,8 @@
 # display: start with a picture named on the command line, paint a removal mark over the fir
 # tree, "Remove object", then save with Ctrl+S; then Undo (Ctrl+Z) the removal, drag the lower
 # slider to carve columns away, and paint a protecting stroke on the carved picture, which
-# keeps the carve; last, forward energy, and the Resize dialog making the picture wider. Each
-# step's screenshot goes to docs/.
+# keeps the carve; last, forward energy, the Resize dialog making the picture wider, and that
+# picture at 100 % (Ctrl+1). Each step's screenshot goes to docs/.
 #
 #   scripts/screenshots.sh [BUILD_DIR]      (default build/release; build it first)
 #
@@ -125,3 +125,10 @@ xdotool key Return
 sleep 3
 at 700 770
 shot window-10-resized.jpg
+
+# Ctrl+1: the wider picture at 100 %, one pixel of the screen a pixel of the picture.
+xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+1
+sleep 1
+at 700 770
+shot window-11-actual-size.jpg

@@ -75,6 +75,45 @@ TEST_F(WindowProgress, ALongRequestShowsItsWorkBeforeItEnds)
     EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + 1);   // the request's own refresh
 }
 
+// A person who raises the target again and again while the worker carves (End, key steps): each
+// raise queues a request behind the one under way, and the glances and the status line go on
+// through all of them, not only through the first.
+TEST_F(WindowProgress, TheWorkShowsThroughATargetRaisedSeveralTimes)
+{
+    Load(RandomFlatPicture(3000, 500, 15));
+    // Each request long enough for a few ticks of the status line: a seam here takes about
+    // 0.5 ms, some 10 times as long under AddressSanitizer and 80 times under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int32_t step = 40;
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr int32_t step = 150;
+#else
+    constexpr int32_t step = 700;
+#endif
+    constexpr int32_t raises = 4;
+    const int64_t updatesBefore = form->PaintView->UpdateCount();
+    const int64_t glancesBefore = form->PaintView->GlanceCount();
+    for (int32_t raise = 1; raise <= raises; ++raise)
+        form->trackX->SetPosition(raise * step);
+    std::set<std::string> seen;
+    // Glances seen after the first request's own refresh: the later requests' work.
+    int64_t glancesAtFirstRefresh = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen.insert(form->statusLine->text().toStdString());
+            if (glancesAtFirstRefresh < 0 && form->PaintView->UpdateCount() > updatesBefore)
+                glancesAtFirstRefresh = form->PaintView->GlanceCount();
+            return WorkerIdle(*form->carver);
+        },
+        120000));
+    EXPECT_EQ(Removed(), raises * step);
+    EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + raises);   // one refresh a request
+    EXPECT_GE(seen.size(), 4u) << "the status line moved on " << seen.size() << " times";
+    EXPECT_GE(form->PaintView->GlanceCount(), glancesBefore + 3);
+    EXPECT_GE(form->PaintView->GlanceCount(), glancesAtFirstRefresh + 2)
+        << "the glances stopped after the first request";
+}
+
 TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
 {
     const TIEBitmap picture = RandomFlatPicture(1600, 900, 14);

@@ -191,6 +191,13 @@ std::vector<TSeed> Seeds()
         {"animated.webp", WrittenWithPlanes(BandPlanes(width, height, 3, false), "webp")},
         {"rgba16.jxl", WrittenWithPlanes(BandPlanes(width, height, 1, true), "jxl")},
         {"rgba16-written.tif", WrittenWithPlanes(BandPlanes(width, height, 1, true), "tif")},
+        // Files given as masks, as seamcarve's --protect and --remove take them.
+        {"protect-mask-mono.png", EncodedPicture(mono, "png")},
+        {"remove-mask-mono.png", EncodedPicture(mono, "png")},
+        {"protect-mask-rgb.jpg", jpeg},
+        {"remove-mask-palette.gif", GifFile(palette)},
+        {"remove-mask-alpha.tif", EncodedPicture(alpha, "tiff")},
+        {"remove-mask-animated.gif", WrittenWithPlanes(BandPlanes(width, height, 3, false), "gif")},
     };
     return seeds;
 }
@@ -204,7 +211,11 @@ bool WriteSeed(const QDir& folder, const QString& name, const QByteArray& bytes)
     QFile file(folder.filePath(info.completeBaseName() + "-" + info.suffix().toLower()));
     if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly))
         return false;
-    const char selector = char(FuzzSelector(extension));
+    // A seed named as a mask is read as one too (FuzzMaskUse).
+    const int maskUse = info.fileName().startsWith("protect-mask") ? 1
+                        : info.fileName().startsWith("remove-mask") ? 2
+                                                                    : 0;
+    const char selector = char(FuzzSelector(extension) + maskUse * FuzzExtensionCount());
     return file.write(&selector, 1) == 1 && file.write(bytes) == bytes.size();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "reference/PlainCarver.h"
+#include "tools/seamcarve/carving.h"
 
 namespace {
 
@@ -44,11 +45,14 @@ std::string Describe(const char* what, int64_t found, int64_t expected)
 
 // The product and the plain reference, seam by seam in the same order, and the pixels after
 // each seam. The product carves its own copy (view) of the picture, as the window does.
-std::string CarveBoth(const TIEBitmap& picture)
+std::string CarveBoth(const TIEBitmap& picture, const TPixelMask& protect = {},
+                      const TPixelMask& remove = {})
 {
     TIEBitmap view(picture);
     TSeamCarver carver(true, picture, view, nullptr);
     TPlainCarver plain(picture);
+    carver.SetMasks(protect, remove);
+    plain.SetMasks(protect, remove);
     carver.ResetPass();
     plain.Reset();
     for (int32_t seam = 0; seam < 2 * seamsEachWay; ++seam) {
@@ -127,7 +131,63 @@ std::string PlanesKept(const std::string& path, const TIEBitmap& picture,
     return {};
 }
 
+// Object removal takes as many seams as the object is wide, each a pass over the picture: only
+// small pictures go through it, to keep the fuzzer's steps quick.
+constexpr int64_t objectRemovalPixels = 4096;
+
+// The file read once more as seamcarve reads a mask, for a picture of its own size (the
+// picture it holds), and for one a column wider, which must be refused by name. The mask then
+// steers the carver beside the plain reference, and a remove mask on a small picture takes its
+// object out as seamcarve --remove does: the object goes, or a refusal says why it cannot.
+std::string CarveWithMask(const std::string& path, const TIEBitmap& picture, TFuzzMaskUse use)
+{
+    TOptions options;
+    options.input = "picture.png";
+    const char* const kind = use == TFuzzMaskUse::Protect ? "protect" : "remove";
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    try {
+        ReadMask(path, kind, options, width + 1, height);
+        return "a mask of another size than the picture was taken";
+    } catch (const Exception& refusal) {
+        if (std::string(refusal.what()).find(path) == std::string::npos)
+            return "the refusal of a mask of another size does not name the mask";
+    }
+    const TPixelMask mask = ReadMask(path, kind, options, width, height);
+    if (mask.width != width || mask.height != height ||
+        mask.marks.size() != size_t(width) * size_t(height))
+        return "the mask read does not cover the picture";
+    const bool protect = use == TFuzzMaskUse::Protect;
+    const std::string steered = protect ? CarveBoth(picture, mask, {}) : CarveBoth(picture, {}, mask);
+    if (!steered.empty() || protect || int64_t(width) * height > objectRemovalPixels)
+        return steered.empty() ? steered : std::string(kind) + " mask: " + steered;
+    options.removeMask = path;
+    TIEBitmap work(picture);
+    try {
+        const TCarved carved = CarvePicture(work, options, {}, mask, {});
+        if (carved.columns < 0 || carved.rows < 0 || carved.columns >= width ||
+            carved.rows >= height || (carved.columns == 0 && carved.rows == 0))
+            return "object removal took " + std::to_string(carved.columns) + " columns and " +
+                   std::to_string(carved.rows) + " rows of a " + std::to_string(width) + " x " +
+                   std::to_string(height) + " picture";
+    } catch (const Exception& refusal) {
+        if (std::strlen(refusal.what()) == 0)
+            return "object removal was refused without saying why";
+    }
+    return {};
+}
+
 }   // namespace
+
+TFuzzMaskUse FuzzMaskUse(uint8_t selector)
+{
+    return TFuzzMaskUse((selector / extensions.size()) % 3);
+}
+
+uint8_t FuzzExtensionCount()
+{
+    return uint8_t(extensions.size());
+}
 
 std::string FuzzExtension(uint8_t selector)
 {
@@ -182,5 +242,8 @@ TFuzzOutcome FuzzPictureBytes(const uint8_t* data, size_t size)
     const std::string planesLost = PlanesKept(path.toStdString(), *picture, planes);
     if (!planesLost.empty())
         return {TFuzzOutcome::Carved, planesLost};
-    return {TFuzzOutcome::Carved, CarveBoth(*picture)};
+    const TFuzzMaskUse maskUse = FuzzMaskUse(data[0]);
+    if (maskUse == TFuzzMaskUse::None)
+        return {TFuzzOutcome::Carved, CarveBoth(*picture)};
+    return {TFuzzOutcome::Carved, CarveWithMask(path.toStdString(), *picture, maskUse)};
 }

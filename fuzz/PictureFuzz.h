@@ -6,7 +6,8 @@
 // come back the same from a PNG that the writer makes of them.
 //
 // The first byte picks the file's extension, since the reader trusts an extension first and
-// the content second; the rest is the file. A refusal with Exception is a good outcome. Any
+// the content second, and whether the file is also read as a mask, as seamcarve reads one
+// (--protect or --remove): any file may be given as a mask. The rest is the file. A refusal with Exception is a good outcome. Any
 // other exception, a crash, or a broken promise (reported in the result) is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +20,16 @@
 constexpr int64_t FuzzReadPixels = int64_t(1) << 22;
 constexpr int64_t FuzzCarvePixels = int64_t(1) << 16;
 
-// The extension that a first byte stands for, and the first byte for an extension.
+// The extension that a first byte stands for, and the first byte for an extension (read as a
+// picture alone).
 std::string FuzzExtension(uint8_t selector);
+uint8_t FuzzExtensionCount();
 uint8_t FuzzSelector(const std::string& extension);
+
+// What a first byte makes of the file besides a picture: nothing (every byte below
+// FuzzExtensionCount, as the seeds of pictures alone have), a protect mask over the picture it holds, or a remove mask.
+enum class TFuzzMaskUse { None, Protect, Remove };
+TFuzzMaskUse FuzzMaskUse(uint8_t selector);
 
 struct TFuzzOutcome {
     enum { Refused, Skipped, Carved } road = Refused;   // Skipped: too large to carve quickly

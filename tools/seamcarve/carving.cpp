@@ -43,26 +43,6 @@ int32_t SeamsToRemove(const TOptions& options, const std::optional<int32_t>& sea
     return count;
 }
 
-// A mask file: every pixel that is not black marks. It must be INPUT's size, as read (upright).
-TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
-                    int32_t width, int32_t height)
-{
-    const TIEBitmap bitmap = ReadPicture(path);
-    if (bitmap.GetWidth() != width || bitmap.GetHeight() != height)
-        throw Exception("The " + std::string(kind) + " mask \"" + path + "\" is " +
-                        std::to_string(bitmap.GetWidth()) + " x " +
-                        std::to_string(bitmap.GetHeight()) + " pixels, but \"" + options.input +
-                        "\" is " + std::to_string(width) + " x " + std::to_string(height) + ".");
-    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
-    for (int32_t row = 0; row < height; ++row) {
-        const uint8_t* const line = bitmap.GetScanLine(row);
-        uint8_t* const marks = &mask.marks[size_t(row) * size_t(width)];
-        for (int32_t column = 0; column < width; ++column)
-            marks[column] = line[3 * column] | line[3 * column + 1] | line[3 * column + 2];
-    }
-    return mask;
-}
-
 // Takes the marked object out: seams in the direction that needs fewer of them (the object's
 // width or height), until no marked pixel is left.
 void RemoveObject(TSeamCarver& carver, const TOptions& options, bool bar)
@@ -105,6 +85,25 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
 }
 
 }   // namespace
+
+TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
+                    int32_t width, int32_t height)
+{
+    const TIEBitmap bitmap = ReadPicture(path);
+    if (bitmap.GetWidth() != width || bitmap.GetHeight() != height)
+        throw Exception("The " + std::string(kind) + " mask \"" + path + "\" is " +
+                        std::to_string(bitmap.GetWidth()) + " x " +
+                        std::to_string(bitmap.GetHeight()) + " pixels, but \"" + options.input +
+                        "\" is " + std::to_string(width) + " x " + std::to_string(height) + ".");
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row) {
+        const uint8_t* const line = bitmap.GetScanLine(row);
+        uint8_t* const marks = &mask.marks[size_t(row) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column)
+            marks[column] = line[3 * column] | line[3 * column + 1] | line[3 * column + 2];
+    }
+    return mask;
+}
 
 TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask protect,
                      const TPixelMask& remove, const TCarveReports& reports,

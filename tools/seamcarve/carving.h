@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "carver/pixelMasks.h"
 #include "platform/IEBitmap.h"
@@ -62,6 +63,12 @@ TCarved CarvePicture(TIEBitmap& picture, const TOptions& options, TPixelMask pro
 TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TOptions& options,
                      TPixelMask protect, const TPixelMask& remove, const TCarveReports& reports,
                      std::unique_ptr<TSeamCarver>* kept, TPicturePlanes* planes = nullptr);
+
+// A mask file, kind ("protect" or "remove") naming it in refusals: every pixel that is not black
+// marks. It must be the size of options.input (width x height), as read (upright); throws
+// Exception for a file that is not a picture or has another size.
+TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
+                    int32_t width, int32_t height);
 
 // Where the result lies after CarvePicture: which bitmap, and its part in use (rows from the
 // top). Keep-size shows the whole picture with the removed seams as black bands.

@@ -22,4 +22,10 @@ std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path);
 bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension,
                 bool everyFrame = false);
 
+// Whether a PNM file (P1 to P6) holds as many samples as its header declares: binary ones at
+// their size, plain ones as decimal numbers apart. true for a header it cannot parse (and for
+// PFM), leaving the verdict to the decoder. Made after the declared size has passed the pixel
+// limit, so that a file too large for memory is refused for that, its first reason.
+bool PnmIsComplete(const std::string& path);
+
 }   // namespace pictures

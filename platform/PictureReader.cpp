@@ -172,6 +172,8 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
                 RefuseToRead(path, TooLargeWithPlanes(width, height, frames, bytesPerPixel,
                                                       maxPixels));
         }
+        if (std::string(loader) == "ppmload" && !PnmIsComplete(path))
+            RefuseToRead(path, endsEarly);
         // The further frames are checked once the header has said how large they are, so that a
         // file declaring more frames than memory holds is refused for that, its first reason.
         if (everyFrame && !IsComplete(path, loader, extension, true))

@@ -326,6 +326,23 @@ const GoodCase goodCases[] = {
          return picture;
      },
      0},
+    // Plain PNM files holding their numbers in the fewest bytes: a bitmap's digits touching,
+    // one space between the others and no newline at the end.
+    {"PlainPbmWithTouchingDigits", "touch.pbm", [] { return QByteArray("P1 2 1\n10"); },
+     [] {
+         QImage picture(2, 1, QImage::Format_RGB32);
+         picture.setPixel(0, 0, qRgb(0, 0, 0));
+         picture.setPixel(1, 0, qRgb(255, 255, 255));
+         return picture;
+     },
+     0},
+    {"PlainPpmInTheFewestBytes", "tight.ppm", [] { return QByteArray("P3 1 1 255 7 8 9"); },
+     [] {
+         QImage picture(1, 1, QImage::Format_RGB32);
+         picture.fill(qRgb(7, 8, 9));
+         return picture;
+     },
+     0},
     {"Jpeg", "p.jpg", [] { return Written([] { return BlockPattern(); }, "jpeg", 95); },
      [] { return BlockPattern(); }, 12},
     {"JpegGrey", "g.jpeg", [] { return Written([] { return BlockPattern(true); }, "jpeg", 95); },
@@ -547,6 +564,15 @@ const BadCase badCases[] = {
                            22);
      },
      "it is not a TGA picture, and as ICO it is damaged or incomplete"},
+    // PNM files declaring more samples than they hold: refused from the length, before the
+    // decoder (which takes over a minute to find the numbers missing from a plain one).
+    {"PlainPpmShortOfItsNumbers", "short.ppm", [] { return QByteArray("P3\n 4510\n510 255 0 0 0\n"); },
+     "the file ends before the picture does"},
+    {"PlainPbmShortOfItsDigits", "short.pbm", [] { return QByteArray("P1\n# bits\n3 2\n10 1\n"); },
+     "the file ends before the picture does"},
+    {"BinaryPgmShortOfItsBytes", "short.pgm",
+     [] { return QByteArray("P5 2 2 65535\n") + QByteArray(7, '\x01'); },
+     "the file ends before the picture does"},
     // Declared sizes beyond the pixel limit, refused from the header alone.
     {"TooLargePpm", "huge.ppm", [] { return QByteArray("P6\n20000 20000\n255\n\x01\x02\x03"); },
      "the picture is too large (20000 x 20000 pixels)"},

@@ -352,21 +352,24 @@ std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path)
 }
 
 // libvips reads a plain PNM number by number and tries the file again for every missing one, so
-// 25 bytes that declare 4510 x 510 pixels kept it busy for over a minute before it found out.
-// A binary PNM is checked as well: the count is as cheap, and the reason is the same.
-bool PnmIsComplete(const std::string& path)
+// 25 bytes that declare 4510 x 510 pixels kept it busy for over a minute before it found out;
+// and it reads on through a header that is not one (a word where the width goes, a comment
+// that never ends), to the same effect. A binary PNM is checked as well: the count is as cheap,
+// and the reason is the same.
+TPnmLength PnmLength(const std::string& path)
 {
     QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!file.open(QIODevice::ReadOnly))
-        return true;   // the decoder reports it
-    const QByteArray start = file.read(4096);
+        return TPnmLength::Enough;   // the decoder reports it
+    const QByteArray start = file.read(qint64(1) << 16);
     if (start.size() < 2 || start[0] != 'P' || start[1] < '1' || start[1] > '6')
-        return true;
+        return TPnmLength::Enough;   // PFM, PAM: the decoder judges
     const int kind = start[1] - '0';
     const bool plain = kind <= 3;
     const bool bitmap = kind == 1 || kind == 4;
     const int64_t channels = kind == 3 || kind == 6 ? 3 : 1;
-    // Width, height and (but for a bitmap) the largest value, each after whitespace or comments.
+    // Width, height and (but for a bitmap) the largest value, each after whitespace or comments
+    // that run to the end of their line.
     int64_t fields[3] = {0, 0, 0};
     qsizetype at = 2;
     for (int field = 0; field < (bitmap ? 2 : 3); ++field) {
@@ -374,27 +377,35 @@ bool PnmIsComplete(const std::string& path)
             if (start[at] == '#') {
                 at = start.indexOf('\n', at);
                 if (at < 0)
-                    return true;
+                    return TPnmLength::BadHeader;
             }
             ++at;
         }
         const qsizetype first = at;
-        // Up to 2^30 a side keeps the count below within 64 bits; larger ones are the size
-        // limit's to refuse.
+        // Up to 9 digits a side keeps the count below within 64 bits; larger sides are the
+        // size limit's to refuse, and the limit comes first.
         while (at < start.size() && std::isdigit(uint8_t(start[at])) && at - first < 9)
             fields[field] = fields[field] * 10 + (start[at++] - '0');
-        if (at == first || at == start.size() || std::isdigit(uint8_t(start[at])))
-            return true;
+        // A comment may touch a size; one whitespace byte ends the largest value.
+        const bool last = field == (bitmap ? 1 : 2);
+        if (at == first || at == start.size() ||
+            !(std::isspace(uint8_t(start[at])) || (!last && start[at] == '#')))
+            return at - first == 9 ? TPnmLength::Enough : TPnmLength::BadHeader;
     }
+    if (!bitmap && (fields[2] < 1 || fields[2] > 65535))
+        return TPnmLength::BadHeader;
     const int64_t samples = fields[0] * fields[1] * channels;
     const int64_t data = file.size() - (at + 1);   // one whitespace byte ends the header
     if (samples == 0)
-        return true;
+        return TPnmLength::Enough;   // refused for having no pixels
+    bool enough = false;
     if (plain)   // a plain bitmap's digits may touch; other numbers need a space between them
-        return data >= (bitmap ? samples : 2 * samples - 1);
-    if (bitmap)
-        return data >= (fields[0] + 7) / 8 * fields[1];
-    return data >= samples * (fields[2] > 255 ? 2 : 1);
+        enough = data >= (bitmap ? samples : 2 * samples - 1);
+    else if (bitmap)
+        enough = data >= (fields[0] + 7) / 8 * fields[1];
+    else
+        enough = data >= samples * (fields[2] > 255 ? 2 : 1);
+    return enough ? TPnmLength::Enough : TPnmLength::Short;
 }
 
 bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension,

@@ -23,9 +23,11 @@ bool IsComplete(const std::string& path, const std::string& loader, const std::s
                 bool everyFrame = false);
 
 // Whether a PNM file (P1 to P6) holds as many samples as its header declares: binary ones at
-// their size, plain ones as decimal numbers apart. true for a header it cannot parse (and for
-// PFM), leaving the verdict to the decoder. Made after the declared size has passed the pixel
+// their size, plain ones as decimal numbers apart; and whether its header is one (decimal
+// sizes and a largest value of 1 to 65535, between whitespace and comments). Enough for PFM and
+// PAM, leaving the verdict to the decoder. Asked after the declared size has passed the pixel
 // limit, so that a file too large for memory is refused for that, its first reason.
-bool PnmIsComplete(const std::string& path);
+enum class TPnmLength { Enough, Short, BadHeader };
+TPnmLength PnmLength(const std::string& path);
 
 }   // namespace pictures

@@ -172,8 +172,14 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
                 RefuseToRead(path, TooLargeWithPlanes(width, height, frames, bytesPerPixel,
                                                       maxPixels));
         }
-        if (std::string(loader) == "ppmload" && !PnmIsComplete(path))
-            RefuseToRead(path, endsEarly);
+        if (std::string(loader) == "ppmload") {
+            const TPnmLength length = PnmLength(path);
+            if (length == TPnmLength::Short)
+                RefuseToRead(path, endsEarly);
+            if (length == TPnmLength::BadHeader)
+                RefuseToRead(path, "its PNM header is damaged: it must give the width, height and "
+                                   "largest value (1 to 65535) as numbers");
+        }
         // The further frames are checked once the header has said how large they are, so that a
         // file declaring more frames than memory holds is refused for that, its first reason.
         if (everyFrame && !IsComplete(path, loader, extension, true))

@@ -336,7 +336,7 @@ const GoodCase goodCases[] = {
          return picture;
      },
      0},
-    {"PlainPpmInTheFewestBytes", "tight.ppm", [] { return QByteArray("P3 1 1 255 7 8 9"); },
+    {"PlainPpmInTheFewestBytes", "tight.ppm", [] { return QByteArray("P3 1#one\n1 255 7 8 9"); },
      [] {
          QImage picture(1, 1, QImage::Format_RGB32);
          picture.fill(qRgb(7, 8, 9));
@@ -573,6 +573,14 @@ const BadCase badCases[] = {
     {"BinaryPgmShortOfItsBytes", "short.pgm",
      [] { return QByteArray("P5 2 2 65535\n") + QByteArray(7, '\x01'); },
      "the file ends before the picture does"},
+    // PNM headers that are not one, which libvips would read on through.
+    {"PpmWithAWordForItsWidth", "word.ppm",
+     [] { return QByteArray("P3\nAdobe \n2255256 0 0 \0 0 85854", 31); },
+     "its PNM header is damaged"},
+    {"PpmWithACommentThatNeverEnds", "comment.ppm",
+     [] { return QByteArray("P3\n 2255\n252# and then nothing"); }, "its PNM header is damaged"},
+    {"PgmWithALargestValueOfNought", "nought.pgm", [] { return QByteArray("P2 1 1 0 0"); },
+     "its PNM header is damaged"},
     // Declared sizes beyond the pixel limit, refused from the header alone.
     {"TooLargePpm", "huge.ppm", [] { return QByteArray("P6\n20000 20000\n255\n\x01\x02\x03"); },
      "the picture is too large (20000 x 20000 pixels)"},

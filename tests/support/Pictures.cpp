@@ -167,3 +167,36 @@ TPicturePlanes PlanesOfPixels(const TIEBitmap& picture, bool wide, int32_t frame
         }
     return planes;
 }
+
+MovingBar MovingBarAnimation()
+{
+    MovingBar animation{TIEBitmap(MovingBar::width, MovingBar::height, ie24RGB), {}};
+    const auto rgb = [](int32_t frame, int32_t pictureRow, int32_t column) -> Bgr {
+        const int32_t bar = MovingBar::barColumns[frame];
+        if (column == bar || column == bar + 1)
+            return {0, 0, 255};
+        const uint8_t grey = uint8_t(60 + 30 * pictureRow);
+        return {grey, grey, grey};
+    };
+    for (int32_t frame = 1; frame < 3; ++frame)
+        animation.planes.frames.emplace_back(MovingBar::width, MovingBar::height, 4, 1);
+    animation.planes.delays.assign(3, 100);
+    for (int32_t row = 0; row < MovingBar::height; ++row)
+        for (int32_t column = 0; column < MovingBar::width; ++column) {
+            const Bgr first = rgb(0, row, column);
+            uint8_t* const pixel = animation.picture.GetScanLine(row) + 3 * column;
+            pixel[0] = first.b, pixel[1] = first.g, pixel[2] = first.r;
+            for (int32_t frame = 1; frame < 3; ++frame) {
+                const Bgr shown = rgb(frame, row, column);
+                uint8_t* const value =
+                    animation.planes.frames[size_t(frame - 1)].Row(row) + 4 * size_t(column);
+                value[0] = shown.r, value[1] = shown.g, value[2] = shown.b, value[3] = 255;
+            }
+        }
+    return animation;
+}
+
+bool IsBarRed(uint8_t red, uint8_t green, uint8_t blue)
+{
+    return red > 200 && green < 50 && blue < 50;
+}

@@ -392,37 +392,9 @@ TEST(AnimationSeams, GoAroundAnObjectWhereverItStandsInAnyFrame)
     // With every frame: each frame keeps its whole bar, two columns wide in every row, and the
     // pixels that none of the bars covers are the same in every frame.
     const std::unique_ptr<SuspendedCarver> animated = carve(animation.planes);
-    const TIEBitmap first = animated->carver->CopyPictureInUse();
-    const TPicturePlanes further = animated->carver->CopyPlanesInUse();
-    ASSERT_EQ(further.frames.size(), 2u);
-    const int32_t width = MovingBar::width - seams;
-    const auto pixel = [&](int32_t frame, int32_t pictureRow, int32_t column) -> Bgr {
-        if (frame == 0) {
-            const uint8_t* const bgr = first.GetScanLine(pictureRow) + 3 * column;
-            return {bgr[0], bgr[1], bgr[2]};
-        }
-        const uint8_t* const rgba =
-            further.frames[size_t(frame - 1)].Row(pictureRow) + 4 * size_t(column);
-        return {rgba[2], rgba[1], rgba[0]};
-    };
-    const auto red = [](Bgr shown) { return IsBarRed(shown.r, shown.g, shown.b); };
-    for (int32_t row = 0; row < MovingBar::height; ++row) {
-        for (int32_t frame = 0; frame < 3; ++frame) {
-            std::string reds;
-            for (int32_t column = 0; column < width; ++column)
-                reds += red(pixel(frame, row, column)) ? 'R' : '.';
-            EXPECT_NE(reds.find("RR"), std::string::npos) << "frame " << frame << ", row " << row;
-            EXPECT_EQ(std::count(reds.begin(), reds.end(), 'R'), 2)
-                << "frame " << frame << ", row " << row << ": " << reds;
-        }
-        for (int32_t column = 0; column < width; ++column) {
-            if (red(pixel(0, row, column)) || red(pixel(1, row, column)) ||
-                red(pixel(2, row, column)))
-                continue;
-            EXPECT_EQ(pixel(1, row, column), pixel(0, row, column)) << row << ", " << column;
-            EXPECT_EQ(pixel(2, row, column), pixel(0, row, column)) << row << ", " << column;
-        }
-    }
+    EXPECT_EQ(MovingBarFaults(animated->carver->CopyPictureInUse(),
+                              animated->carver->CopyPlanesInUse()),
+              "");
 }
 
 // Frames that all show the first frame count as the first frame alone: the same energies, the

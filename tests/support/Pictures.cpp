@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 
 std::ostream& operator<<(std::ostream& out, const Bgr& pixel)
 {
@@ -196,7 +198,38 @@ MovingBar MovingBarAnimation()
     return animation;
 }
 
-bool IsBarRed(uint8_t red, uint8_t green, uint8_t blue)
+std::string MovingBarFaults(const TIEBitmap& first, const TPicturePlanes& further)
 {
-    return red > 200 && green < 50 && blue < 50;
+    if (further.frames.size() != 2)
+        return "the animation has " + std::to_string(further.frames.size() + 1) + " frames";
+    const int32_t width = first.GetWidth();
+    const auto pixel = [&](int32_t frame, int32_t pictureRow, int32_t column) -> Bgr {
+        if (frame == 0) {
+            const uint8_t* const bgr = first.GetScanLine(pictureRow) + 3 * column;
+            return {bgr[0], bgr[1], bgr[2]};
+        }
+        const uint8_t* const rgba =
+            further.frames[size_t(frame - 1)].Row(pictureRow) + 4 * size_t(column);
+        return {rgba[2], rgba[1], rgba[0]};
+    };
+    const auto red = [&](int32_t frame, int32_t pictureRow, int32_t column) {
+        const Bgr shown = pixel(frame, pictureRow, column);
+        return shown.r > 200 && shown.g < 50 && shown.b < 50;
+    };
+    std::ostringstream faults;
+    for (int32_t row = 0; row < first.GetHeight(); ++row) {
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            std::string reds;
+            for (int32_t column = 0; column < width; ++column)
+                reds += red(frame, row, column) ? 'R' : '.';
+            if (std::count(reds.begin(), reds.end(), 'R') != 2 || reds.find("RR") == std::string::npos)
+                faults << "frame " << frame << ", row " << row << ": " << reds << "\n";
+        }
+        for (int32_t column = 0; column < width; ++column)
+            if (!red(0, row, column) && !red(1, row, column) && !red(2, row, column) &&
+                (pixel(1, row, column) != pixel(0, row, column) ||
+                 pixel(2, row, column) != pixel(0, row, column)))
+                faults << "row " << row << ", column " << column << " differs between frames\n";
+    }
+    return faults.str();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "carver/seamCarver.h"
@@ -80,5 +81,9 @@ struct MovingBar {
     TPicturePlanes planes;
 };
 MovingBar MovingBarAnimation();
-// Whether a pixel is the bar's red (with some room, for a format that quantises colours).
-bool IsBarRed(uint8_t red, uint8_t green, uint8_t blue);
+// What is wrong with MovingBarAnimation's frames after seams have been taken out, its first
+// frame first and the others as further frames: every row where a frame's bar is not two red
+// columns side by side, and every pixel that no frame's bar covers and that is not the same in
+// every frame. Empty when nothing is. Red is taken with some room, for a format that quantises
+// colours.
+std::string MovingBarFaults(const TIEBitmap& first, const TPicturePlanes& further);

@@ -400,29 +400,19 @@ TEST(AnimationSeams, GoAroundAnObjectWhereverItStandsInAnyFrame)
 // Frames that all show the first frame count as the first frame alone: the same energies, the
 // same seams, seam after seam, whatever the first frame's transparency (the bitmap holds it
 // flattened onto white, as the reader makes it, and the frames are flattened the same way).
-struct TSameFramesCase {
-    const char* name;
-    TEnergyKind energy;
-    bool masks;
-    int32_t lanes;
+// The layout's frames are those beside the first, all showing it; its other fields are unused.
+const TRideCase sameFramesCases[] = {
+    {"Gradient", TEnergyKind::Gradient, false, 1, {0, 1, 2}},
+    {"GradientMasks", TEnergyKind::Gradient, true, 1, {0, 1, 3}},
+    {"Forward", TEnergyKind::Forward, true, 1, {0, 1, 2}},
+    {"Gradient_twoThreads", TEnergyKind::Gradient, false, 2, {0, 1, 2}},
 };
 
-const TSameFramesCase sameFramesCases[] = {
-    {"Gradient", TEnergyKind::Gradient, false, 1},
-    {"GradientMasks", TEnergyKind::Gradient, true, 1},
-    {"Forward", TEnergyKind::Forward, true, 1},
-    {"Gradient_twoThreads", TEnergyKind::Gradient, false, 2},
-};
-
-class AnimationOfOneFrame : public testing::TestWithParam<TSameFramesCase> {
-protected:
-    void SetUp() override { UseCarverSearchLanes(GetParam().lanes); }
-    void TearDown() override { UseCarverSearchLanes(0); }
-};
+class AnimationOfOneFrame : public PlanesRide {};
 
 TEST_P(AnimationOfOneFrame, CarvesAsThePictureAlone)
 {
-    const TSameFramesCase& c = GetParam();
+    const TRideCase& c = GetParam();
     for (uint32_t seed = 80; seed < 86; ++seed) {
         TRandom random(seed);
         const int32_t width = Draw(random, 1, 24);
@@ -443,8 +433,8 @@ TEST_P(AnimationOfOneFrame, CarvesAsThePictureAlone)
             }
         TPicturePlanes planes;
         planes.full = frame;
-        planes.frames.assign(2, frame);
-        planes.delays.assign(3, 50);
+        planes.frames.assign(size_t(c.layout.frames), frame);
+        planes.delays.assign(size_t(c.layout.frames) + 1, 50);
         const int32_t rectangles = c.masks ? 2 : 0;
         const TPixelMask protect = RectanglesMask(width, height, rectangles, random);
         const TPixelMask remove = RectanglesMask(width, height, rectangles / 2, random);

@@ -772,7 +772,7 @@ void AnimationsOnRandomPicturesAndPlans(TEnergyKind energy)
         if (seed % 3 == 0)
             SetMasks(pair, RandomMask(width, height, Uniform(random, 1, 3), random),
                      RandomMask(width, height, Uniform(random, 0, 1), random));
-        SetFrames(pair, FramesOfPicture(picture, Uniform(random, 2, 4), random));
+        SetFrames(pair, FramesOfPicture(picture, Uniform(random, 2, 7), random));
         const std::string plan = RandomPlan(width, height, Uniform(random, 1, width + height), random);
         if (pair.product->weights)
             RunMaskedPlan(pair, plan);

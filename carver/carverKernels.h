@@ -69,6 +69,14 @@ struct TCarverGrid {
     // and clear them where the pixels are cleared. None while the picture has no planes.
     const TPlaneRows* planes = nullptr;
     int32_t planeCount = 0;
+    // An animation: its frames in all (1 for a still picture, pixelRows being the first) and
+    // the further ones flattened onto white, 3 bytes a pixel as pixelRows, each a row table
+    // like it (frameRows[0] is the second frame). The gradient energy of a pixel is then the
+    // mean of its frames' energies, rounded down, so that the seams go where every frame has
+    // little to lose; the weights are added after. The flattened frames ride among the planes,
+    // cleared to black where the pixels are. Forward energy's costs take the first frame alone.
+    const uint8_t* const* const* frameRows = nullptr;
+    int32_t frameCount = 1;
 };
 
 // The forward costs. d(p, q) is the sum over the three channels of the squared differences of

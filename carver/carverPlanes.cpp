@@ -55,20 +55,45 @@ void TCarverPlanes::Set(const TPicturePlanes& planes)
 void TCarverPlanes::Fill()
 {
     working = Pristine();
+    flatFrames.clear();
+    for (const TCompanionPlane& frame : working.frames) {
+        TCompanionPlane& flat = flatFrames.emplace_back(width, height, 3, 1);
+        const uint8_t* rgba = frame.bytes.data();
+        uint8_t* bgr = flat.bytes.data();
+        for (size_t pixel = 0; pixel < size_t(width) * size_t(height); ++pixel, rgba += 4, bgr += 3) {
+            bgr[0] = FlattenOnWhite(rgba[2], rgba[3]);
+            bgr[1] = FlattenOnWhite(rgba[1], rgba[3]);
+            bgr[2] = FlattenOnWhite(rgba[0], rgba[3]);
+        }
+    }
     PointRows();
 }
 
 void TCarverPlanes::PointRows()
 {
     rows.clear();
+    const auto ride = [&](TCompanionPlane& plane) {
+        rows.push_back({plane.Row(height - 1), plane.RowBytes(), plane.PixelBytes()});
+    };
     for (TCompanionPlane* plane : working.All())
-        rows.push_back({plane->Row(height - 1), plane->RowBytes(), plane->PixelBytes()});
+        ride(*plane);
+    flatRows.clear();
+    flatTables.clear();
+    for (TCompanionPlane& flat : flatFrames) {
+        ride(flat);
+        std::vector<const uint8_t*>& table = flatRows.emplace_back(size_t(height));
+        for (int32_t row = 0; row < height; ++row)
+            table[size_t(row)] = flat.Row(height - 1 - row);
+        flatTables.push_back(table.data());
+    }
 }
 
 void TCarverPlanes::RideGrid(TCarverGrid& grid) const
 {
     grid.planes = rows.data();
     grid.planeCount = int32_t(rows.size());
+    grid.frameRows = flatTables.data();
+    grid.frameCount = 1 + int32_t(flatTables.size());
 }
 
 TPicturePlanes TCarverPlanes::InUse(int32_t firstColumn, int32_t removedRows) const
@@ -93,12 +118,21 @@ TPicturePlanes TCarverPlanes::InUse(int32_t firstColumn, int32_t removedRows) co
 
 TCarverPlanes::TSaved TCarverPlanes::Save() const
 {
-    return {pristine, working};
+    return {pristine, working, flatFrames};
+}
+
+size_t TCarverPlanes::TSaved::Bytes() const
+{
+    size_t bytes = PlaneBytes(working);
+    for (const TCompanionPlane& flat : flatFrames)
+        bytes += flat.bytes.size();
+    return bytes;
 }
 
 void TCarverPlanes::Load(const TSaved& saved)
 {
     pristine = saved.pristine;
     working = saved.working;
+    flatFrames = saved.flatFrames;
     PointRows();
 }

@@ -6,6 +6,10 @@
 // the picture, where the surface's row 0 lies. The Reset pass puts the working planes back from
 // the pristine copy.
 //
+// An animation's further frames ride a second time, flattened onto white into 3 bytes a pixel
+// as the surface's pixels (FlattenOnWhite), for the energy map to read like the pixels
+// (TCarverGrid::frameRows). They are the carver's own: Surface and InUse leave them out.
+//
 // TSeamCarver owns one and calls it at the Reset pass, for the grid that the removals take, and
 // for Undo's copies; the planes never call the carver. The removals themselves
 // (RemoveTracedColumnSeam and RemoveTracedRowSeam in carverKernels.h) move the values row by
@@ -37,7 +41,8 @@ public:
 
     // The working planes as the pristine copy holds them.
     void Fill();
-    // The working planes for the removals, nothing while none ride.
+    // The working planes for the removals, nothing while none ride, and the flattened frames
+    // for the energy map.
     void RideGrid(TCarverGrid& grid) const;
 
     // The planes as given, empty ones while none were.
@@ -52,6 +57,8 @@ public:
     struct TSaved {
         std::shared_ptr<const TPicturePlanes> pristine;
         TPicturePlanes working;
+        std::vector<TCompanionPlane> flatFrames;
+        size_t Bytes() const;
     };
     TSaved Save() const;
     void Load(const TSaved& saved);
@@ -64,5 +71,10 @@ private:
     const int32_t height;
     std::shared_ptr<const TPicturePlanes> pristine;   // shared with Undo's copies
     TPicturePlanes working;
+    // The further frames flattened, rows from the top as the planes, and their row tables in
+    // surface order (row 0 the bottom), one a frame.
+    std::vector<TCompanionPlane> flatFrames;
+    std::vector<std::vector<const uint8_t*>> flatRows;
+    std::vector<const uint8_t* const*> flatTables;
     std::vector<TPlaneRows> rows;
 };

@@ -125,7 +125,7 @@ size_t TCarverSnapshot::Bytes() const
 {
     return sizeof(*this) + block.Size() + sizeof(int32_t) * (lastSeam.size() + columnRequests.size() + rowRequests.size()) +
            steering.protectMask.marks.size() + steering.removeMask.marks.size() + seams.Bytes() +
-           PlaneBytes(planes.working);
+           planes.Bytes();
 }
 
 std::shared_ptr<const TCarverSnapshot> TSeamCarver::Snapshot() const

@@ -126,7 +126,11 @@ public:
     // puts them back as given here, and Snapshot and Restore take them along. They take effect
     // at the next Reset pass: set them before Start, or holding carverLock before
     // SetMode(Reset), as the masks. Empty planes carry nothing, and the carver is what it was
-    // without any. Throws Exception for a plane that is not the picture's size.
+    // without any. An animation's further frames also choose the seams: with gradient energy a
+    // pixel's energy is the mean of its energies in every frame (TCarverGrid::frameRows), so
+    // that all frames lose the same seams where all of them have least to lose; forward
+    // energy's costs take the first frame alone. Throws Exception for a plane that is not the
+    // picture's size.
     void SetPlanes(const TPicturePlanes& planes);
 
     // The pixels marked for removal that are still in the picture in use (under carverLock

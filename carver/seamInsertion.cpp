@@ -111,6 +111,16 @@ void GrowPlanes(TPicturePlanes* planes, const std::vector<uint8_t>& chosen, int3
         (vertical ? GrowPlaneColumns : GrowPlaneRows)(*plane, chosen, seams);
 }
 
+// An animation's frames alone, for the carver that finds the seams: it chooses them on every
+// frame, as removal does, and the other planes need not ride its seams.
+TPicturePlanes FramesOf(const TPicturePlanes* planes)
+{
+    TPicturePlanes frames;
+    if (planes)
+        frames.frames = planes->frames;
+    return frames;
+}
+
 bool Marked(const TPixelMask& mask, int32_t pictureRow, int32_t column)
 {
     return !mask.marks.empty() && mask.marks[size_t(pictureRow) * size_t(mask.width) + column];
@@ -138,6 +148,7 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
         TSeamCarver carver(true, work, work, nullptr);
         carver.SetMasks(protect, {});
         carver.SetEnergy(energy);
+        carver.SetPlanes(FramesOf(planes));
         carver.ResetPass();
         // The picture's column of each pixel in use: position p of a row is column
         // removedColumns + p.
@@ -199,6 +210,7 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
         TSeamCarver carver(true, work, work, nullptr);
         carver.SetMasks(protect, {});
         carver.SetEnergy(energy);
+        carver.SetPlanes(FramesOf(planes));
         carver.ResetPass();
         // The picture's surface row of each pixel in use: position p of a column is row
         // removedRows + p.

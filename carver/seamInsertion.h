@@ -11,7 +11,8 @@
 // Protected pixels (protect marks of the picture, as TSeamCarver::SetMasks takes them) keep
 // seams out as removal does, and the inserted pixels are never protected. A seam that could only
 // be had through protected pixels is refused: nothing is inserted into a protected region.
-// The seams are the cheapest by the energy given, as the carver's SetEnergy takes it.
+// The seams are the cheapest by the energy given, as the carver's SetEnergy takes it; for an
+// animation (planes with frames) the cheapest over all its frames, as the carver finds them.
 //
 // Planes (platform/PicturePlanes.h), when given, grow with the picture: each gets a new value
 // wherever the picture gets a new pixel, the average of the seam pixel's value and its

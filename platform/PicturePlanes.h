@@ -1,12 +1,23 @@
 #pragma once
 // What a picture holds beyond the 24-bit pixels that are carved and shown. The carver chooses
-// its seams on the 24-bit picture (transparency composited onto white, depth rounded to 8 bits),
-// and every plane here rides those seams: a seam takes out, moves and inserts a plane's values
+// its seams on the 24-bit picture (transparency composited onto white, depth rounded to 8 bits)
+// and on an animation's further frames, flattened the same way, and every plane here rides
+// those seams: a seam takes out, moves and inserts a plane's values
 // exactly where it takes out, moves and inserts the picture's pixels, so that what is written
 // afterwards keeps the transparency, the depth and the frames the file had.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+// A colour sample of 8 bits with its alpha, shown over white: the colour covers alpha parts of
+// the pixel and white the rest, rounded to the nearest. The reader flattens a transparent
+// first frame into the 24-bit bitmap this way (in libvips' arithmetic, which gives these
+// numbers for 8-bit samples), and the carver the further frames, whose energies count in the
+// seams beside the first frame's: a frame equal to the first must count exactly as the first.
+inline uint8_t FlattenOnWhite(uint8_t value, uint8_t alpha)
+{
+    return uint8_t((int32_t(value) * alpha + 255 * (255 - int32_t(alpha)) + 127) / 255);
+}
 
 // One value of samples x sampleBytes bytes for every pixel of a picture, rows from the top,
 // packed (no padding between rows). Samples of 2 bytes are uint16_t in the machine's order.

@@ -1,5 +1,7 @@
 #include "PlainCarver.h"
 
+#include <array>
+
 #include "reference/CellRules.h"
 #include "surface/Varnosurfaceien.h"
 
@@ -58,15 +60,49 @@ int32_t TPlainCarver::Bias(int32_t row, int32_t column, int32_t cap) const
     return weight < cap ? weight : cap;
 }
 
+// A further frame's pixel as the energy sees it: its colour over white, B, G, R as the
+// carver's pixels; black outside the picture in use, where the carver's pixels are black.
+std::array<uint8_t, 3> TPlainCarver::FramePixel(const TCompanionPlane& frame, int32_t row,
+                                                int32_t column) const
+{
+    if (!InUse(row, column))
+        return {0, 0, 0};
+    const uint8_t* rgba = frame.Row(lastRow - row) + 4 * size_t(column);
+    return {FlattenOnWhite(rgba[2], rgba[3]), FlattenOnWhite(rgba[1], rgba[3]),
+            FlattenOnWhite(rgba[0], rgba[3])};
+}
+
+// The frame's two gradients at the pixel, its neighbours past the surface's edge black, as
+// HorizontalGradient and VerticalGradient take them from the carver's pixels.
+int32_t TPlainCarver::FrameGradients(const TCompanionPlane& frame, int32_t row,
+                                     int32_t column) const
+{
+    const std::array<uint8_t, 3> black{0, 0, 0};
+    const std::array<uint8_t, 3> left = column >= 1 ? FramePixel(frame, row, column - 1) : black;
+    const std::array<uint8_t, 3> right =
+        column < lastColumn ? FramePixel(frame, row, column + 1) : black;
+    const std::array<uint8_t, 3> up = row >= 1 ? FramePixel(frame, row - 1, column) : black;
+    const std::array<uint8_t, 3> down = row < lastRow ? FramePixel(frame, row + 1, column) : black;
+    int32_t sum = 0;
+    for (int k = 0; k < 3; ++k)
+        sum += (left[k] - right[k]) * (left[k] - right[k]) + (up[k] - down[k]) * (up[k] - down[k]);
+    return sum;
+}
+
 // With masks, what the searches see: the gradients plus the pixel's weight, at most weightCap.
-// With forward energy the pixels count in the steps instead, and only the weight is left.
+// An animation's gradients are the mean of its frames', rounded down: the carver's pixels are
+// the first frame, the planes hold the others. With forward energy the pixels count in the
+// steps instead, and only the weight is left.
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
     if (energyKind == TEnergyKind::Forward)
         return Bias(row, column, weightCap);
-    return HorizontalGradient(*cells, *cells->workSurface, row, column) +
-           VerticalGradient(*cells, *cells->workSurface, row, column) +
-           Bias(row, column, weightCap);
+    int64_t gradients = HorizontalGradient(*cells, *cells->workSurface, row, column) +
+                        VerticalGradient(*cells, *cells->workSurface, row, column);
+    for (const TCompanionPlane& frame : planes.frames)
+        gradients += FrameGradients(frame, row, column);
+    const int64_t frames = 1 + int64_t(planes.frames.size());
+    return int32_t(gradients / frames) + Bias(row, column, weightCap);
 }
 
 // The protection's share of every energy in use, from weightCap to cap.

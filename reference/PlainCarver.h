@@ -10,6 +10,7 @@
 // Surface row 0 is the picture's bottom row, as on the product's work surface: storing the rows
 // the other way round would change which seam wins a tie. The picture in use is columns
 // removedColumns..lastColumn and rows removedRows..lastRow; everything outside it is black.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,7 +31,8 @@ public:
     void SetMasks(const TPixelMask& protect, const TPixelMask& remove);
 
     // Planes as TSeamCarver::SetPlanes takes them: the next Reset puts them in place, and each
-    // seam moves their values one byte at a time beside its pixels.
+    // seam moves their values one byte at a time beside its pixels. An animation's further
+    // frames count in the energy (PixelEnergy).
     void SetPlanes(const TPicturePlanes& given) { pristinePlanes = given; }
 
     // The energy as TSeamCarver::SetEnergy takes it: in effect from the next Reset.
@@ -90,6 +92,9 @@ private:
     int32_t PreviousRowCost(int32_t row, int32_t column);
     int32_t PreviousColumnCost(int32_t row, int32_t column);
 
+    std::array<uint8_t, 3> FramePixel(const TCompanionPlane& frame, int32_t row,
+                                      int32_t column) const;
+    int32_t FrameGradients(const TCompanionPlane& frame, int32_t row, int32_t column) const;
     int32_t PixelEnergy(int32_t row, int32_t column) const;
     int32_t Bias(int32_t row, int32_t column, int32_t cap) const;
     void SetCap(int32_t cap);

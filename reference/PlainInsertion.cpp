@@ -56,6 +56,11 @@ TIEBitmap Step(const TIEBitmap& picture, TPixelMask& protect, int32_t seams, boo
     TPlainCarver plain(picture);
     plain.SetMasks(protect, {});
     plain.SetEnergy(energy);
+    if (planes) {   // an animation's seams are chosen on all its frames
+        TPicturePlanes frames;
+        frames.frames = planes->frames;
+        plain.SetPlanes(frames);
+    }
     plain.Reset();
     // place[row][column]: the picture's own column (row) of the pixel there now, -1 once it is
     // gone; removals move these exactly as they move the pixels.

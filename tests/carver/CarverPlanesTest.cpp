@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,111 @@ TEST(PlanesOfAnotherSize, AreRefused)
     planes.full.bytes.pop_back();
     EXPECT_THROW(carved.carver->SetPlanes(planes), Exception);
 }
+
+// An animation's seams are chosen on all its frames: they go around an object wherever it
+// stands in any frame, where the first frame alone would cut it where it stands in another.
+// Every frame loses the same seams, so the background that stands still in the animation stands
+// still in the result.
+TEST(AnimationSeams, GoAroundAnObjectWhereverItStandsInAnyFrame)
+{
+    const MovingBar animation = MovingBarAnimation();
+    constexpr int32_t seams = 4;
+    const auto carve = [&](const TPicturePlanes& planes) {
+        auto carved = std::make_unique<SuspendedCarver>(animation.picture);
+        carved->carver->SetPlanes(planes);
+        carved->carver->ResetPass();
+        for (int32_t seam = 0; seam < seams; ++seam)
+            carved->carver->RemoveColumnSeam();
+        return carved;
+    };
+
+    // The first frame alone takes pixels of the second frame's bar.
+    const std::unique_ptr<SuspendedCarver> alone = carve({});
+    int32_t barPixelsTaken = 0;
+    for (int32_t row = 0; row < MovingBar::height; ++row)
+        for (int32_t column = MovingBar::barColumns[1]; column <= MovingBar::barColumns[1] + 1;
+             ++column)
+            barPixelsTaken += !alone->carver->Seams().FromLoaded({row, column}).has_value();
+    ASSERT_GT(barPixelsTaken, 0) << "the first frame alone does not cut the second one's bar";
+
+    // With every frame: each frame keeps its whole bar, two columns wide in every row, and the
+    // pixels that none of the bars covers are the same in every frame.
+    const std::unique_ptr<SuspendedCarver> animated = carve(animation.planes);
+    EXPECT_EQ(MovingBarFaults(animated->carver->CopyPictureInUse(),
+                              animated->carver->CopyPlanesInUse()),
+              "");
+}
+
+// Frames that all show the first frame count as the first frame alone: the same energies, the
+// same seams, seam after seam, whatever the first frame's transparency (the bitmap holds it
+// flattened onto white, as the reader makes it, and the frames are flattened the same way).
+// The layout's frames are those beside the first, all showing it; its other fields are unused.
+const TRideCase sameFramesCases[] = {
+    {"Gradient", TEnergyKind::Gradient, false, 1, {0, 1, 2}},
+    {"GradientMasks", TEnergyKind::Gradient, true, 1, {0, 1, 3}},
+    {"Forward", TEnergyKind::Forward, true, 1, {0, 1, 2}},
+    {"Gradient_twoThreads", TEnergyKind::Gradient, false, 2, {0, 1, 2}},
+};
+
+class AnimationOfOneFrame : public PlanesRide {};
+
+TEST_P(AnimationOfOneFrame, CarvesAsThePictureAlone)
+{
+    const TRideCase& c = GetParam();
+    for (uint32_t seed = 80; seed < 86; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Draw(random, 1, 24);
+        const int32_t height = Draw(random, c.lanes > 1 ? 8 : 1, 24);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ": " + std::to_string(width) + " x " +
+                     std::to_string(height));
+        TCompanionPlane frame(width, height, 4, 1);
+        TIEBitmap picture(width, height, ie24RGB);
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                uint8_t* const rgba = frame.Row(row) + 4 * size_t(column);
+                for (int k = 0; k < 3; ++k)
+                    rgba[k] = uint8_t(Draw(random, 0, 255));
+                rgba[3] = uint8_t(Draw(random, 0, 2) == 0 ? Draw(random, 0, 255) : 255);
+                uint8_t* const bgr = picture.GetScanLine(row) + 3 * column;
+                for (int k = 0; k < 3; ++k)
+                    bgr[k] = FlattenOnWhite(rgba[2 - k], rgba[3]);
+            }
+        TPicturePlanes planes;
+        planes.full = frame;
+        planes.frames.assign(size_t(c.layout.frames), frame);
+        planes.delays.assign(size_t(c.layout.frames) + 1, 50);
+        const int32_t rectangles = c.masks ? 2 : 0;
+        const TPixelMask protect = RectanglesMask(width, height, rectangles, random);
+        const TPixelMask remove = RectanglesMask(width, height, rectangles / 2, random);
+        SuspendedCarver animated(picture), alone(picture);
+        for (SuspendedCarver* carved : {&animated, &alone}) {
+            carved->carver->SetMasks(protect, remove);
+            carved->carver->SetEnergy(c.energy);
+        }
+        animated.carver->SetPlanes(planes);
+        animated.carver->ResetPass();
+        alone.carver->ResetPass();
+        const std::string plan = SeamPlan(width, height, random);
+        for (size_t seam = 0; seam < plan.size(); ++seam) {
+            Remove(*animated.carver, plan[seam]);
+            Remove(*alone.carver, plan[seam]);
+            const std::span<const int32_t> animatedSeam = animated.carver->LastSeam();
+            const std::span<const int32_t> aloneSeam = alone.carver->LastSeam();
+            ASSERT_TRUE(std::equal(animatedSeam.begin(), animatedSeam.end(), aloneSeam.begin(),
+                                   aloneSeam.end()))
+                << "seam " << seam << " of " << plan;
+            for (int32_t row = 0; row < height; ++row)
+                ASSERT_TRUE(std::equal(animated.carver->energy[row],
+                                       animated.carver->energy[row] + width,
+                                       alone.carver->energy[row]))
+                    << "energy row " << row << " after seam " << seam << " of " << plan;
+        }
+        EXPECT_EQ(RowsOf(animated.view), RowsOf(alone.view));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimationOfOneFrame, testing::ValuesIn(sameFramesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlanesNone, CarveAsWithoutAndGiveNoPlanes)
 {

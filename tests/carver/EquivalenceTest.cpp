@@ -708,3 +708,114 @@ TEST_P(CarverEquivalence, ForwardEnergyMasksOnAPhotograph)
 {
     MasksOnAPhotograph(TEnergyKind::Forward);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Animations: an energy is the mean of the frames' energies, the product's summed by its
+// kernels over the flattened frames it carries beside the pixels, the plain carver's cell by
+// cell from the RGBA frames among its planes. The same comparison after every seam, with masks
+// now and then; forward energy takes the first frame alone in both.
+
+namespace {
+// Frames made from the picture: its pixels, opaque, with (painted) a few rectangles painted
+// over in other colours, opaque, transparent or in between, so that the frames agree in most
+// places, differ in some, and are flattened onto white.
+TPicturePlanes FramesOfPicture(const TIEBitmap& picture, int32_t frames, TRandom& random,
+                               bool painted = true)
+{
+    const int32_t width = picture.GetWidth(), height = picture.GetHeight();
+    TPicturePlanes planes;
+    planes.delays.assign(size_t(frames), 70);
+    for (int32_t frame = 1; frame < frames; ++frame) {
+        TCompanionPlane& plane = planes.frames.emplace_back(width, height, 4, 1);
+        for (int32_t row = 0; row < height; ++row)
+            for (int32_t column = 0; column < width; ++column) {
+                const uint8_t* const bgr = picture.GetScanLine(row) + 3 * column;
+                uint8_t* const rgba = plane.Row(row) + 4 * size_t(column);
+                rgba[0] = bgr[2], rgba[1] = bgr[1], rgba[2] = bgr[0], rgba[3] = 255;
+            }
+        for (int32_t rectangle = painted ? Uniform(random, 0, 3) : 0; rectangle > 0; --rectangle) {
+            const int32_t top = Uniform(random, 0, height - 1), left = Uniform(random, 0, width - 1);
+            const int32_t bottom = Uniform(random, top, height - 1);
+            const int32_t right = Uniform(random, left, width - 1);
+            const int32_t alphas[3] = {255, 0, Uniform(random, 1, 254)};
+            const uint8_t paint[4] = {uint8_t(Uniform(random, 0, 255)),
+                                      uint8_t(Uniform(random, 0, 255)),
+                                      uint8_t(Uniform(random, 0, 255)),
+                                      uint8_t(alphas[Uniform(random, 0, 2)])};
+            for (int32_t row = top; row <= bottom; ++row)
+                for (int32_t column = left; column <= right; ++column)
+                    std::memcpy(plane.Row(row) + 4 * size_t(column), paint, 4);
+        }
+    }
+    return planes;
+}
+
+void SetFrames(TCarverPair& pair, const TPicturePlanes& planes)
+{
+    pair.product->SetPlanes(planes);
+    pair.plain.SetPlanes(planes);
+    pair.product->ResetPass();
+    pair.plain.Reset();
+}
+}  // namespace
+
+void AnimationsOnRandomPicturesAndPlans(TEnergyKind energy)
+{
+    for (uint32_t seed = 7000; seed < 7050; ++seed) {
+        TRandom random(seed);
+        const int32_t width = Uniform(random, 1, 40);
+        const int32_t height = Uniform(random, 1, 40);
+        const auto kind = TPictureKind(Uniform(random, 0, 3));
+        SCOPED_TRACE(PictureTrace(seed, width, height, kind));
+        const TIEBitmap picture = MakePicture(width, height, kind, random);
+        TCarverPair pair(picture, energy);
+        if (seed % 3 == 0)
+            SetMasks(pair, RandomMask(width, height, Uniform(random, 1, 3), random),
+                     RandomMask(width, height, Uniform(random, 0, 1), random));
+        SetFrames(pair, FramesOfPicture(picture, Uniform(random, 2, 7), random));
+        const std::string plan = RandomPlan(width, height, Uniform(random, 1, width + height), random);
+        if (pair.product->weights)
+            RunMaskedPlan(pair, plan);
+        else
+            RunPlan(pair, plan);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST_P(CarverEquivalence, AnimationsOnRandomPicturesAndPlans)
+{
+    AnimationsOnRandomPicturesAndPlans(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyAnimationsOnRandomPicturesAndPlans)
+{
+    AnimationsOnRandomPicturesAndPlans(TEnergyKind::Forward);
+}
+
+TEST_P(CarverEquivalence, AnimationOfAPhotograph)
+{
+    TRandom random(11);
+    const TIEBitmap picture = ReadSample("aitzgorri-640x427.jpg");
+    TCarverPair pair(picture);
+    SetFrames(pair, FramesOfPicture(picture, 3, random));
+    RunPlan(pair, "CCRRCRRC");
+}
+
+// So many frames that the sum of their energies outgrows 32 bits, even unsigned: frames that
+// all show the picture, whose interior pixels have the largest energy there is, so that the
+// mean is the picture's own energy only if the sum is taken wide enough.
+TEST_P(CarverEquivalence, AnimationOfMoreFramesThanAnEnergySumHolds)
+{
+    TRandom random(12);
+    const TIEBitmap picture = MakePicture(6, 5, TPictureKind::ExtremeContrast, random);
+    const TPicturePlanes planes = FramesOfPicture(picture, 2 * MaxSummedFrames + 2, random, false);
+    TCarverPair alone(picture);
+    TCarverPair pair(picture);
+    SetFrames(pair, planes);
+    for (int32_t row = 0; row < 5; ++row)
+        ASSERT_TRUE(std::equal(pair.product->energy[row], pair.product->energy[row] + 6,
+                               alone.product->energy[row]))
+            << "row " << row;
+    RunPlan(pair, "CRCR");
+}

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cstring>
 #include <random>
+#include <sstream>
+#include <string>
 
 std::ostream& operator<<(std::ostream& out, const Bgr& pixel)
 {
@@ -166,4 +168,68 @@ TPicturePlanes PlanesOfPixels(const TIEBitmap& picture, bool wide, int32_t frame
             }
         }
     return planes;
+}
+
+MovingBar MovingBarAnimation()
+{
+    MovingBar animation{TIEBitmap(MovingBar::width, MovingBar::height, ie24RGB), {}};
+    const auto rgb = [](int32_t frame, int32_t pictureRow, int32_t column) -> Bgr {
+        const int32_t bar = MovingBar::barColumns[frame];
+        if (column == bar || column == bar + 1)
+            return {0, 0, 255};
+        const uint8_t grey = uint8_t(60 + 30 * pictureRow);
+        return {grey, grey, grey};
+    };
+    for (int32_t frame = 1; frame < 3; ++frame)
+        animation.planes.frames.emplace_back(MovingBar::width, MovingBar::height, 4, 1);
+    animation.planes.delays.assign(3, 100);
+    for (int32_t row = 0; row < MovingBar::height; ++row)
+        for (int32_t column = 0; column < MovingBar::width; ++column) {
+            const Bgr first = rgb(0, row, column);
+            uint8_t* const pixel = animation.picture.GetScanLine(row) + 3 * column;
+            pixel[0] = first.b, pixel[1] = first.g, pixel[2] = first.r;
+            for (int32_t frame = 1; frame < 3; ++frame) {
+                const Bgr shown = rgb(frame, row, column);
+                uint8_t* const value =
+                    animation.planes.frames[size_t(frame - 1)].Row(row) + 4 * size_t(column);
+                value[0] = shown.r, value[1] = shown.g, value[2] = shown.b, value[3] = 255;
+            }
+        }
+    return animation;
+}
+
+std::string MovingBarFaults(const TIEBitmap& first, const TPicturePlanes& further)
+{
+    if (further.frames.size() != 2)
+        return "the animation has " + std::to_string(further.frames.size() + 1) + " frames";
+    const int32_t width = first.GetWidth();
+    const auto pixel = [&](int32_t frame, int32_t pictureRow, int32_t column) -> Bgr {
+        if (frame == 0) {
+            const uint8_t* const bgr = first.GetScanLine(pictureRow) + 3 * column;
+            return {bgr[0], bgr[1], bgr[2]};
+        }
+        const uint8_t* const rgba =
+            further.frames[size_t(frame - 1)].Row(pictureRow) + 4 * size_t(column);
+        return {rgba[2], rgba[1], rgba[0]};
+    };
+    const auto red = [&](int32_t frame, int32_t pictureRow, int32_t column) {
+        const Bgr shown = pixel(frame, pictureRow, column);
+        return shown.r > 200 && shown.g < 50 && shown.b < 50;
+    };
+    std::ostringstream faults;
+    for (int32_t row = 0; row < first.GetHeight(); ++row) {
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            std::string reds;
+            for (int32_t column = 0; column < width; ++column)
+                reds += red(frame, row, column) ? 'R' : '.';
+            if (std::count(reds.begin(), reds.end(), 'R') != 2 || reds.find("RR") == std::string::npos)
+                faults << "frame " << frame << ", row " << row << ": " << reds << "\n";
+        }
+        for (int32_t column = 0; column < width; ++column)
+            if (!red(0, row, column) && !red(1, row, column) && !red(2, row, column) &&
+                (pixel(1, row, column) != pixel(0, row, column) ||
+                 pixel(2, row, column) != pixel(0, row, column)))
+                faults << "row " << row << ", column " << column << " differs between frames\n";
+    }
+    return faults.str();
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "carver/seamCarver.h"
@@ -66,3 +67,23 @@ struct SuspendedCarver {
 // all 0, as those of a removed band are. Every frame is shown 40 ms, the animation loops for
 // ever.
 TPicturePlanes PlanesOfPixels(const TIEBitmap& picture, bool wide, int32_t frames);
+
+// An animation over a background that stands still, 20 x 6 pixels in 3 frames: each row of the
+// background one grey, lighter from the top down, and on it a red bar two columns wide and as
+// high as the picture, at columns barColumns[f] in frame f. The first frame is picture, the
+// others opaque RGBA frames in planes. The second frame's bar stands where the first frame
+// alone is cheapest to carve.
+struct MovingBar {
+    static constexpr int32_t width = 20;
+    static constexpr int32_t height = 6;
+    static constexpr int32_t barColumns[3] = {12, 1, 6};
+    TIEBitmap picture;
+    TPicturePlanes planes;
+};
+MovingBar MovingBarAnimation();
+// What is wrong with MovingBarAnimation's frames after seams have been taken out, its first
+// frame first and the others as further frames: every row where a frame's bar is not two red
+// columns side by side, and every pixel that no frame's bar covers and that is not the same in
+// every frame. Empty when nothing is. Red is taken with some room, for a format that quantises
+// colours.
+std::string MovingBarFaults(const TIEBitmap& first, const TPicturePlanes& further);

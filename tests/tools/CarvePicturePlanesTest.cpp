@@ -1,7 +1,9 @@
 // CarvePicture with planes: they ride the seams taken out, grow with those inserted, and come
-// back as the planes of the part that CarvedPart gives (the whole surface with keep-size), while
-// the pixels are what they are without planes. The planes are made from the pixels, so the
-// result's planes must be those of the result's pixels.
+// back as the planes of the part that CarvedPart gives (the whole surface with keep-size). The
+// full-depth plane changes no seam: without frames the pixels are what they are without planes,
+// and with frames what the frames alone make them (an animation's seams are chosen on all its
+// frames). The planes are made from the pixels, so the result's planes must be those of the
+// result's pixels.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,12 +55,20 @@ TEST_P(CarvePicturePlanes, ComeBackAsThePlanesOfTheResult)
     options.keepSize = c.keepSize;
     options.energy = c.energy;
     TIEBitmap picture = RandomFlatPicture(22, 16, 9);
-    TIEBitmap bare(picture);
     TPicturePlanes planes = PlanesOfPixels(picture, false, 2);
+    // The same carve without planes, with the full-depth plane alone and with the frames alone.
+    const auto carvedWith = [&](TPicturePlanes* given) {
+        TIEBitmap copy = RandomFlatPicture(22, 16, 9);
+        const TCarved carvedCopy = CarvePicture(copy, options, {}, {}, {}, given);
+        return PartPicture(CarvedPart(carvedCopy, copy, c.keepSize));
+    };
+    TPicturePlanes fullAlone = PlanesOfPixels(picture, false, 0);
+    TPicturePlanes framesAlone = planes;
+    framesAlone.full = {};
     const TCarved carved = CarvePicture(picture, options, {}, {}, {}, &planes);
-    const TCarved carvedBare = CarvePicture(bare, options, {}, {}, {});
     const TIEBitmap result = PartPicture(CarvedPart(carved, picture, c.keepSize));
-    EXPECT_EQ(RowsOf(result), RowsOf(PartPicture(CarvedPart(carvedBare, bare, c.keepSize))));
+    EXPECT_EQ(RowsOf(carvedWith(&fullAlone)), RowsOf(carvedWith(nullptr)));
+    EXPECT_EQ(RowsOf(result), RowsOf(carvedWith(&framesAlone)));
     EXPECT_EQ(planes, PlanesOfPixels(result, false, 2));
 }
 

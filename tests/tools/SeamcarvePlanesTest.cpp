@@ -105,4 +105,22 @@ TEST(SeamcarveAnimation, KeepsItsFramesOrSaysOnlyTheFirstWasWritten)
                            "\" holds a single picture: only the first of 3 frames was written\n");
     EXPECT_EQ(ReadPicture(png.toStdString()).GetWidth(), 21);
 }
+// The frames of an animation lose the same seams, chosen on all of them: a bar that moves from
+// frame to frame keeps its two columns in every frame, and the background that stands still
+// stays the same in every frame.
+TEST(SeamcarveAnimation, EveryFrameLosesTheSameSeamsAroundAMovingObject)
+{
+    const QTemporaryDir folder;
+    MovingBar animation = MovingBarAnimation();
+    const QString input = PathIn(folder, "input.gif");
+    WritePicture(animation.picture, input.toStdString(), 0, 0, -1, -1, {}, &animation.planes);
+    const QString output = PathIn(folder, "output.gif");
+    const TSeamcarveRun run = RunSeamcarve({input, output, "--columns", "4"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    TPicturePlanes back;
+    const TIEBitmap first = ReadWithPlanes(output, back);
+    EXPECT_EQ(first.GetWidth(), MovingBar::width - 4);
+    EXPECT_EQ(MovingBarFaults(first, back), "");
+}
 }  // namespace

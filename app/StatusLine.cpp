@@ -85,9 +85,14 @@ void TStatusLine::LoadingEnded()
     Refresh();
 }
 
-void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t height)
+void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t height,
+                        const TPictureWritten& written)
 {
     savedNotice = QString("Saved %1 (%2 x %3)").arg(NameOf(fileName)).arg(width).arg(height);
+    if (written.FramesDropped())
+        savedNotice += QString(": ") +
+                       QString::fromStdString(
+                           FramesDroppedNote(NameOf(fileName).toStdString(), written));
     savedWidth = width;
     savedHeight = height;
     Refresh();

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/PictureWriter.h"
+
 class QLabel;
 class QWidget;
 class TSeamCarver;
@@ -45,8 +47,10 @@ public:
     void WorkStarted(const QString& text);
     void LoadingEnded();
     // fileName was written from the picture in use, width x height pixels: the line says so
-    // while the picture in use keeps that size.
-    void Saved(const std::string& fileName, int32_t width, int32_t height);
+    // while the picture in use keeps that size, and, when an animation's further frames could
+    // not go into the file's format, that only its first frame was written.
+    void Saved(const std::string& fileName, int32_t width, int32_t height,
+               const TPictureWritten& written = {});
 
     // The line's whole text for the picture in use; empty without one.
     QString Text();

@@ -57,12 +57,14 @@
 #include "app/UndoHistory.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
 
 // The window's caption, and the application's title that error boxes carry.
 inline constexpr const char* ProgramTitle = "Seam Carving";
 
 class QCloseEvent;
+class QImage;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -124,6 +126,10 @@ public:
     // that Reset puts back: the file's, or the result of a Resize that made it larger. Shared
     // with the Undo steps taken on it, which bring it back when they go back past such a Resize.
     std::shared_ptr<const TIEBitmap> pristineCopy;
+    // Its planes (PicturePlanes.h: transparency, 16-bit samples, further frames), which the
+    // carver carries along its seams and Save writes; null for a picture that has none. The
+    // view shows the transparent parts over a checkerboard from them.
+    std::shared_ptr<const TPicturePlanes> pristinePlanes;
     std::unique_ptr<TSeamCarver> carver;
     int32_t lastX = 0;
     int32_t lastY = 0;
@@ -241,9 +247,15 @@ private:
     // What ReleasePicture ends, the history and marks excepted: what goes when a Resize or an
     // Undo replaces the picture within one history.
     void ReleaseCarver();
-    // Puts picture in use instead of the one now, with the file's facts kept, its carver made as
-    // MakeCarver does and started; the marks are cleared to its size.
-    void ReplacePicture(std::shared_ptr<const TIEBitmap> picture, const TCarverSnapshot* state);
+    // Puts picture (with its planes, or null) in use instead of the one now, with the file's
+    // facts kept, its carver made as MakeCarver does and started; the marks are cleared to its
+    // size.
+    void ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
+                        std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state);
+    // The view's snapshot filter: the transparent pixels of the picture shown redrawn over a
+    // checkerboard, from the planes that belong to it (the carver's as carved, or the loaded
+    // ones while it shows the loaded picture). Under the paint lock.
+    void ShowPlanes(const TIEBitmap& source, QImage& snapshot);
     TEnergyKind EnergyChosen() const;
     void ResizeDone(TResizeJob* job);
     // The resize under way, if any, is cut short and forgotten: its result will be dropped.
@@ -276,9 +288,9 @@ private:
     void ContinueRemoval();
     // The design's Load from its step 3 on, for a picture read already: read is the picture,
     // facts what its file says besides its pixels (kept for Save), copy an independent copy of
-    // the picture, made on the reader's thread.
+    // the picture, made on the reader's thread, planes what it holds beyond its 24-bit pixels.
     void UsePicture(const std::string& fileName, TIEBitmap read, TPictureFacts facts,
-                    std::unique_ptr<TIEBitmap> copy);
+                    std::unique_ptr<TIEBitmap> copy, TPicturePlanes planes);
     void LoadRead(TPictureLoad* load);
     // Whether the picture in use may be given up: true when it holds no carving that is not
     // saved, or the user saved it or chose to discard it when asked; false when they cancelled,

@@ -125,6 +125,8 @@ TStatusForms TStatusLine::Forms()
     QString text = size + " pixels" + gap +
                    QString("%1 and %2 removed")
                        .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
+    if (shown.frames > 1)
+        text += gap + QString("frame %1 of %2").arg(shown.frameShown + 1).arg(shown.frames);
     QString brief = size + QString(" (\u2212%1, \u2212%2)").arg(columns).arg(rows);
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.

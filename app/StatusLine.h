@@ -27,6 +27,9 @@ struct TCarvingShown {
     TSeamCarver* carver;
     int32_t columnsAsked;
     int32_t rowsAsked;
+    // An animation's frame in the view (0 the first) and how many it has; 1 for a picture.
+    int32_t frameShown = 0;
+    int32_t frames = 1;
 };
 
 class TStatusLine : public QObject {

@@ -21,7 +21,8 @@ int32_t SampleAt(const uint8_t* pixel, int32_t sampleBytes, int32_t sample)
 }
 }  // namespace
 
-void ShowTransparency(const TCompanionPlane& full, const QRect& inUse, QImage& snapshot)
+void ShowTransparency(const TCompanionPlane& full, const QRect& inUse, QImage& snapshot,
+                      bool everyPixel)
 {
     if (full.samples != 4 || full.bytes.empty() || snapshot.isNull() ||
         snapshot.format() != QImage::Format_RGB32)
@@ -42,7 +43,7 @@ void ShowTransparency(const TCompanionPlane& full, const QRect& inUse, QImage& s
                 continue;
             const uint8_t* const pixel = source + size_t(pictureColumn) * pixelBytes;
             const int32_t alpha = SampleAt(pixel, full.sampleBytes, 3);
-            if (alpha == 255)
+            if (alpha == 255 && !everyPixel)
                 continue;
             const int32_t square =
                 ((row / squareSide + column / squareSide) % 2) == 0 ? lightSquare : darkSquare;

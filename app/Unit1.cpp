@@ -123,7 +123,9 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     PaintView->SetSnapshotFilter(
         [this](const TIEBitmap& source, QImage& snapshot) { ShowPlanes(source, snapshot); });
     status = std::make_unique<TStatusLine>(*this, *statusLine, ProgramTitle, [this] {
-        return TCarvingShown{carver.get(), lastX, lastY};
+        const int32_t frames =
+            1 + (pristinePlanes ? int32_t(pristinePlanes->frames.size()) : 0);
+        return TCarvingShown{carver.get(), lastX, lastY, frameShown, frames};
     });
     // The view's refreshes (one per request served, one per load or reset) bring the status
     // line up to date as well; between them, during a long request, its timer does.
@@ -166,6 +168,7 @@ void TForm1::ReleaseCarver()
     viewTools->PictureGoes();   // the view may be showing the pristine copy
     pristineCopy.reset();
     pristinePlanes.reset();
+    frameShown = 0;
     marksChanged = false;
     brush->DropStroke();
     removingObject = false;
@@ -322,6 +325,8 @@ void TForm1::BuildShortcuts()
     add("Ctrl+Shift+Z", [this] { Guarded([this] { RedoClick(); }); });
     add("Ctrl+Y", [this] { Guarded([this] { RedoClick(); }); });
     add("Escape", [this] { Guarded([this] { StopCarving(); }); });
+    add(".", [this] { ShowFrame(frameShown + 1); });
+    add(",", [this] { ShowFrame(frameShown - 1); });
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -501,25 +506,43 @@ void TForm1::ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
     carver->Start();
 }
 
+void TForm1::ShowFrame(int32_t frame)
+{
+    const int32_t further = pristinePlanes ? int32_t(pristinePlanes->frames.size()) : 0;
+    frame = std::clamp(frame, 0, further);
+    if (frame == frameShown)
+        return;
+    frameShown = frame;
+    PaintView->Glance();   // a new look at the same pixels: no request has been served
+    status->Refresh();
+}
+
 void TForm1::ShowPlanes(const TIEBitmap& source, QImage& snapshot)
 {
-    if (!pristinePlanes || !pristinePlanes->HasFull() ||
-        pristinePlanes->full.width != source.GetWidth() ||
-        pristinePlanes->full.height != source.GetHeight())
-        return;   // nothing is transparent, or the planes are not this picture's
-    // The loaded picture: shown in the carved one's place to compare, before its carver is
-    // made, or put back in the view for a Reset pass that has yet to put the planes back.
-    if (&source != PaintView->GetIEBitmap() || !carver ||
-        carver->mode.load() == TSeamCarver::Reset) {
-        ShowTransparency(pristinePlanes->full, QRect(0, 0, source.GetWidth(), source.GetHeight()),
-                         snapshot);
+    if (!pristinePlanes)
         return;
-    }
-    // The carver's lock is held: its working planes are where the pixels are, seam for seam.
-    ShowTransparency(carver->planes.Surface().full,
-                     QRect(carver->removedColumns, 0, carver->width - carver->removedColumns,
-                           carver->height - carver->removedRows),
-                     snapshot);
+    // The first frame's own samples, or a further frame drawn whole in its place.
+    const bool further = frameShown > 0 && size_t(frameShown) <= pristinePlanes->frames.size();
+    const auto shown = [&](const TPicturePlanes& planes) -> const TCompanionPlane* {
+        if (!further)
+            return &planes.full;
+        return size_t(frameShown) <= planes.frames.size() ? &planes.frames[size_t(frameShown - 1)]
+                                                          : nullptr;
+    };
+    // The loaded picture: shown in the carved one's place to compare, before its carver is
+    // made, or put back in the view for a Reset pass that has yet to put the planes back. Else
+    // the carver's working planes, where the pixels are seam for seam (its lock is held).
+    const bool loaded = &source != PaintView->GetIEBitmap() || !carver ||
+                        carver->mode.load() == TSeamCarver::Reset;
+    const TCompanionPlane* const plane =
+        shown(loaded ? *pristinePlanes : carver->planes.Surface());
+    if (!plane || plane->width != source.GetWidth() || plane->height != source.GetHeight())
+        return;   // nothing beyond the bitmap, or not this picture's planes
+    const QRect inUse = loaded ? QRect(0, 0, source.GetWidth(), source.GetHeight())
+                               : QRect(carver->removedColumns, 0,
+                                       carver->width - carver->removedColumns,
+                                       carver->height - carver->removedRows);
+    ShowTransparency(*plane, inUse, snapshot, further);
 }
 
 void TForm1::OpenCommandLine(const QStringList& arguments)

@@ -36,6 +36,11 @@
 // faces" are disabled while they can do nothing: without a picture, and "Remove object" without
 // marks.
 //
+// A picture that holds more than its 24-bit pixels (transparency, 16-bit samples, an
+// animation's further frames: PicturePlanes.h) keeps it: the planes ride the carver's seams, the
+// view shows transparent parts over a checkerboard (and, with "." and ",", the further frames as
+// carved), and Save writes what the file's format holds of them, as seamcarve does.
+//
 // Also beyond the design: a status line under trackX (the file, the picture's current size, the
 // seams removed and, during a long request, how far the worker has got, read on a timer), the
 // file's name in the title, a hint in the empty view, pictures opened from the command line or
@@ -186,6 +191,12 @@ public:
     // True from ResizeTo until its result is in use or its failure shown.
     bool Resizing() const { return resizing != nullptr; }
 
+    // The frame of an animation that the view shows, 0 the first (the picture that is carved);
+    // the further frames ride its seams. "." and "," step to the next and the one before, within
+    // the animation; Load and a picture replaced show the first again.
+    int32_t FrameShown() const { return frameShown; }
+    void ShowFrame(int32_t frame);
+
     // The smallest client size at which every control can still be used: the sliders keep a
     // useful length, and the right panel its buttons and the room under trackY.
     static constexpr int32_t minimumSliderLength = 200;
@@ -328,6 +339,7 @@ private:
     // The picture in use is a result (of a Resize that made it larger, or of "Remove object"
     // that kept the size), not the file as read: it is lost unless saved, carved or not.
     bool resultInUse = false;
+    int32_t frameShown = 0;
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

@@ -191,9 +191,10 @@ TEST_F(WindowPlanes, AnAnimationSavedAsOnePictureSaysOnlyItsFirstFrameWasWritten
 
 // The snapshot's pixel for each picture pixel (a small picture is snapshot at its own size):
 // the checkerboard's square, with the colour over it, where the picture in use is not opaque;
-// the bitmap's pixel (a black band's too) elsewhere. Counts the dark squares seen through fully
-// clear pixels, which the white that the carver sees there would not show.
-testing::AssertionResult ShowsTheCheckerboard(TForm1& form, int32_t& darkSquares)
+// the bitmap's pixel (a black band's too) elsewhere. A further frame (frame above 0) is drawn
+// so over all of the picture in use. Counts the dark squares seen through fully clear pixels,
+// which the white that the carver sees there would not show.
+testing::AssertionResult ShowsTheCheckerboard(TForm1& form, int32_t& darkSquares, int32_t frame = 0)
 {
     TLockHold hold(*form.carver);
     const QImage& snapshot = form.PaintView->Snapshot();
@@ -202,17 +203,18 @@ testing::AssertionResult ShowsTheCheckerboard(TForm1& form, int32_t& darkSquares
         return testing::AssertionFailure() << "the snapshot is not at the picture's size";
     const TPictureRect inUse = form.carver->PictureInUse();
     const TPicturePlanes planes = form.carver->CopyPlanesInUse();
+    const TCompanionPlane& shown = frame == 0 ? planes.full : planes.frames[size_t(frame - 1)];
     for (int32_t row = 0; row < bitmap.GetHeight(); ++row)
         for (int32_t column = 0; column < bitmap.GetWidth(); ++column) {
             const uint8_t* const bgr = bitmap.GetScanLine(row) + 3 * column;
             QRgb expected = qRgb(bgr[2], bgr[1], bgr[0]);
             if (column >= inUse.left && row < inUse.height) {
-                const uint8_t* const rgba = planes.full.Row(row) + 4 * (column - inUse.left);
+                const uint8_t* const rgba = shown.Row(row) + 4 * (column - inUse.left);
                 const int32_t square = (row / 8 + column / 8) % 2 == 0 ? 255 : 204;
                 const auto over = [&](int32_t sample) {
                     return (rgba[sample] * rgba[3] + square * (255 - rgba[3]) + 127) / 255;
                 };
-                if (rgba[3] < 255)
+                if (rgba[3] < 255 || frame > 0)
                     expected = qRgb(over(0), over(1), over(2));
                 if (rgba[3] == 0 && square == 204)
                     ++darkSquares;
@@ -258,8 +260,9 @@ TEST_F(WindowPlanes, ShowsNoCheckerboardOverAnOpaquePicture)
         }
 }
 
-// An animation shows its first frame, as the file's first picture.
-TEST_F(WindowPlanes, ShowsTheFirstFrameOfAnAnimation)
+// An animation shows its first frame, as the file's first picture; the keys step through the
+// further ones, carved as the first, and back.
+TEST_F(WindowPlanes, ShowsTheFirstFrameOfAnAnimationAndTheOthersByTheKeys)
 {
     const std::string input = LoadPicture(Holds::Frames, "input.gif");
     TPicturePlanes planes;
@@ -267,6 +270,27 @@ TEST_F(WindowPlanes, ShowsTheFirstFrameOfAnAnimation)
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(first)));
     ASSERT_NE(form->pristinePlanes, nullptr);
     EXPECT_TRUE(*form->pristinePlanes == planes);
+    EXPECT_EQ(form->FrameShown(), 0);
+    int32_t darkSquares = 0;
+    EXPECT_TRUE(ShowsTheCheckerboard(*form, darkSquares));
+
+    Carve(5, 2);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (const int32_t frame : {1, 2, 2}) {   // no frame after the last
+        QTest::keyClick(form->trackX, Qt::Key_Period);
+        EXPECT_EQ(form->FrameShown(), frame);
+        EXPECT_TRUE(ShowsTheCheckerboard(*form, darkSquares, frame)) << "frame " << frame;
+        EXPECT_TRUE(form->statusLine->text().contains(QString("frame %1 of 3").arg(frame + 1)))
+            << form->statusLine->text().toStdString();
+    }
+    // The slider with the focus has not moved: the keys are the window's.
+    EXPECT_EQ(form->trackX->GetPosition(), 5);
+    for (const int32_t frame : {1, 0, 0}) {   // none before the first
+        QTest::keyClick(form->trackX, Qt::Key_Comma);
+        EXPECT_EQ(form->FrameShown(), frame);
+    }
+    EXPECT_TRUE(ShowsTheCheckerboard(*form, darkSquares));
 }
 
 // ---------------------------------------------------------------------------------------------

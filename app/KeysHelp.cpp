@@ -24,6 +24,7 @@ QString KeysHelpText()
         "Ctrl+1\tShow the picture at 100 %\n"
         "Wheel, Shift+wheel\tScroll a zoomed picture, or the scroll bars\n"
         "\\ (held)\tShow the picture as loaded, to compare\n"
+        ". and ,\tAn animation's next frame, and the one before\n"
         "Protect, Remove\tLeft button paints the brush's mark, right button erases, "
         "the wheel sizes the brush\n"
         "Ctrl+Q\tQuit\n"

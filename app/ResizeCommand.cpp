@@ -45,13 +45,18 @@ TResized ResizePicture(const TResizeOrder& order, const std::function<void(doubl
     try {
         TIEBitmap work(*order.picture);
         std::unique_ptr<TSeamCarver> carver;
+        // The planes ride the seams as seamcarve carries them; a carve without them is the
+        // same as ever.
+        TPicturePlanes planes = order.planes ? *order.planes : TPicturePlanes{};
         TCarved carved = CarvePicture(*order.picture, work, options, order.protect, order.remove,
-                                      reports, &carver);
+                                      reports, &carver, planes.Empty() ? nullptr : &planes);
         TResized resized;
-        if (carved.enlarged)
+        if (carved.enlarged) {
             resized.enlarged = std::move(carved.enlarged);
-        else
+            resized.enlargedPlanes = std::move(planes);
+        } else {
             resized.carved = carver->Snapshot();
+        }
         return resized;
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to make a picture of " +

@@ -25,13 +25,16 @@
 #include "carver/pixelMasks.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 
 struct TCarverSnapshot;
 
 // What to carve: the picture as loaded, its marks (each the picture's size, or empty), the
-// energy, the size wanted, and the file it came from, which messages name.
+// energy, the size wanted, and the file it came from, which messages name; planes are the
+// picture's (PicturePlanes.h), null or empty for a picture that has none.
 struct TResizeOrder {
     std::shared_ptr<const TIEBitmap> picture;
+    std::shared_ptr<const TPicturePlanes> planes;
     TPixelMask protect;
     TPixelMask remove;
     TEnergyKind energy = TEnergyKind::Gradient;
@@ -41,10 +44,12 @@ struct TResizeOrder {
 };
 
 // What came of it: carved (the carver after its seams, removedColumns and removedRows the
-// counts) when no seam had to be inserted, else enlarged.
+// counts, its planes riding them) when no seam had to be inserted, else enlarged, with the
+// planes grown with it.
 struct TResized {
     std::shared_ptr<const TCarverSnapshot> carved;
     std::optional<TIEBitmap> enlarged;
+    TPicturePlanes enlargedPlanes;
 };
 
 // Throws Exception, with a message a user can act on, for a size below 1 pixel or one that does

@@ -79,13 +79,21 @@ std::optional<std::string> AskSaveName(TSaveImageEnDialog& dialog, const std::st
 TSavedSize SavePictureInUse(TSeamCarver& carver, TImageEnVect& view, const std::string& fileName)
 {
     CheckWritablePath(fileName);
-    // Copied under the carver's lock, between two seams; what is saved is what is shown from
-    // now on, also in the middle of a request.
-    const TIEBitmap picture = carver.CopyPictureInUse();
+    // Copied under the carver's lock, between two seams, the planes in the same hold as the
+    // pixels so that both are of one moment; what is saved is what is shown from now on, also
+    // in the middle of a request.
+    TIEBitmap picture;
+    TPicturePlanes planes;
+    {
+        TLockHold hold(carver);
+        picture = carver.CopyPictureInUse();
+        planes = carver.CopyPlanesInUse();
+    }
     view.Update();
     // Encoded outside the lock, so the worker goes on carving meanwhile.
     TWriteOptions options;
     options.exif = view.GetImageEnIO()->Facts().exif;
-    WritePicture(picture, fileName, 0, 0, -1, -1, options);
-    return {picture.GetWidth(), picture.GetHeight()};
+    const TPictureWritten written = WritePicture(picture, fileName, 0, 0, -1, -1, options,
+                                                 planes.Empty() ? nullptr : &planes);
+    return {picture.GetWidth(), picture.GetHeight(), written};
 }

@@ -5,14 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/PictureWriter.h"
+
 class TImageEnVect;
 class TSaveImageEnDialog;
 class TSeamCarver;
 
-// The size of a picture written, in pixels.
+// The size of a picture written, in pixels, and whether an animation's frames all went in.
 struct TSavedSize {
     int32_t width;
     int32_t height;
+    TPictureWritten written;
 };
 
 // Asks dialog for the name to save the picture loaded from loadedFile under. The dialog
@@ -25,7 +28,8 @@ struct TSavedSize {
 std::optional<std::string> AskSaveName(TSaveImageEnDialog& dialog, const std::string& loadedFile);
 
 // Writes the picture carver has in use, without the black bands, in the format fileName's
-// extension names, keeping the EXIF data of the file view shows; atomically, so a failure (an
+// extension names, keeping the EXIF data of the file view shows and what the format holds of
+// the planes that ride the seams (transparency, 16-bit samples, further frames); atomically, so a failure (an
 // Exception naming the file and the reason) leaves no file behind. A name that cannot be
 // written is refused before the picture is copied. view is refreshed from the pixels written,
 // so that what is written is what is shown. Gives the size written: during a long request, the

@@ -85,9 +85,14 @@ void TStatusLine::LoadingEnded()
     Refresh();
 }
 
-void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t height)
+void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t height,
+                        const TPictureWritten& written)
 {
     savedNotice = QString("Saved %1 (%2 x %3)").arg(NameOf(fileName)).arg(width).arg(height);
+    if (written.FramesDropped())
+        savedNotice += QString(": ") +
+                       QString::fromStdString(
+                           FramesDroppedNote(NameOf(fileName).toStdString(), written));
     savedWidth = width;
     savedHeight = height;
     Refresh();
@@ -120,6 +125,8 @@ TStatusForms TStatusLine::Forms()
     QString text = size + " pixels" + gap +
                    QString("%1 and %2 removed")
                        .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
+    if (shown.frames > 1)
+        text += gap + QString("frame %1 of %2").arg(shown.frameShown + 1).arg(shown.frames);
     QString brief = size + QString(" (\u2212%1, \u2212%2)").arg(columns).arg(rows);
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.

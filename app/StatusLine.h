@@ -14,6 +14,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "platform/PictureWriter.h"
+
 class QLabel;
 class QWidget;
 class TSeamCarver;
@@ -25,6 +27,9 @@ struct TCarvingShown {
     TSeamCarver* carver;
     int32_t columnsAsked;
     int32_t rowsAsked;
+    // An animation's frame in the view (0 the first) and how many it has; 1 for a picture.
+    int32_t frameShown = 0;
+    int32_t frames = 1;
 };
 
 class TStatusLine : public QObject {
@@ -45,8 +50,10 @@ public:
     void WorkStarted(const QString& text);
     void LoadingEnded();
     // fileName was written from the picture in use, width x height pixels: the line says so
-    // while the picture in use keeps that size.
-    void Saved(const std::string& fileName, int32_t width, int32_t height);
+    // while the picture in use keeps that size, and, when an animation's further frames could
+    // not go into the file's format, that only its first frame was written.
+    void Saved(const std::string& fileName, int32_t width, int32_t height,
+               const TPictureWritten& written = {});
 
     // The line's whole text for the picture in use; empty without one.
     QString Text();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ImageEnVect.h"
+
 namespace {
 constexpr int32_t squareSide = 8;
 constexpr int32_t lightSquare = 255;
@@ -19,7 +21,8 @@ int32_t SampleAt(const uint8_t* pixel, int32_t sampleBytes, int32_t sample)
 }
 }  // namespace
 
-void ShowTransparency(const TCompanionPlane& full, const QRect& inUse, QImage& snapshot)
+void ShowTransparency(const TCompanionPlane& full, const QRect& inUse, QImage& snapshot,
+                      bool everyPixel)
 {
     if (full.samples != 4 || full.bytes.empty() || snapshot.isNull() ||
         snapshot.format() != QImage::Format_RGB32)
@@ -27,24 +30,20 @@ void ShowTransparency(const TCompanionPlane& full, const QRect& inUse, QImage& s
     const QRect shownPart = inUse.intersected(QRect(0, 0, full.width, full.height));
     const int32_t shownWidth = snapshot.width();
     const int32_t shownHeight = snapshot.height();
-    // The picture pixel at the centre of a snapshot pixel's area, as the snapshot samples it.
-    const auto centre = [](int32_t at, int32_t to, int32_t from) {
-        return int32_t((2 * int64_t(at) + 1) * from / (2 * int64_t(to)));
-    };
     const size_t pixelBytes = full.PixelBytes();
     for (int32_t row = 0; row < shownHeight; ++row) {
-        const int32_t pictureRow = centre(row, shownHeight, full.height);
+        const int32_t pictureRow = SnapshotCentre(row, shownHeight, full.height);
         if (pictureRow < shownPart.top() || pictureRow > shownPart.bottom())
             continue;
         const uint8_t* const source = full.Row(pictureRow);
         auto* const line = reinterpret_cast<QRgb*>(snapshot.scanLine(row));
         for (int32_t column = 0; column < shownWidth; ++column) {
-            const int32_t pictureColumn = centre(column, shownWidth, full.width);
+            const int32_t pictureColumn = SnapshotCentre(column, shownWidth, full.width);
             if (pictureColumn < shownPart.left() || pictureColumn > shownPart.right())
                 continue;
             const uint8_t* const pixel = source + size_t(pictureColumn) * pixelBytes;
             const int32_t alpha = SampleAt(pixel, full.sampleBytes, 3);
-            if (alpha == 255)
+            if (alpha == 255 && !everyPixel)
                 continue;
             const int32_t square =
                 ((row / squareSide + column / squareSide) % 2) == 0 ? lightSquare : darkSquare;

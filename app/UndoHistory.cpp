@@ -4,6 +4,8 @@
 #include <cassert>
 #include <utility>
 
+#include "carver/carverPlanes.h"
+
 size_t TWindowState::Bytes() const
 {
     return (carver ? carver->Bytes() : 0) + size_t(marks.Width()) * size_t(marks.Height());
@@ -61,7 +63,7 @@ size_t TUndoHistory::Bytes() const
         const TIEBitmap* const picture = state.picture.get();
         if (picture && std::find(counted.begin(), counted.end(), picture) == counted.end()) {
             counted.push_back(picture);
-            bytes += picture->GetByteCount();
+            bytes += picture->GetByteCount() + (state.planes ? PlaneBytes(*state.planes) : 0);
         }
     };
     for (const TWindowState& state : undo)

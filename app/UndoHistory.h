@@ -14,7 +14,7 @@
 // it. A step that replaces the picture (a Resize that makes it larger) thus keeps the picture
 // before it, which Undo brings back with its carver. Each picture is counted once, and the one
 // of the newest state not at all: the window holds that one anyway, but for the moment after a
-// step that replaced it.
+// step that replaced it. A picture's planes (transparency, depth, frames) are counted with it.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -24,6 +24,7 @@
 #include "app/PictureMarks.h"
 #include "carver/carverSnapshot.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 
 struct TWindowState {
     std::shared_ptr<const TCarverSnapshot> carver;
@@ -33,6 +34,8 @@ struct TWindowState {
     bool marksChanged = false;   // the window's flags about what the carver has of the marks
     bool masksBehind = false;
     std::shared_ptr<const TIEBitmap> picture;   // what the carver was made from
+    // That picture's planes (PicturePlanes.h), null when it has none; they go with it.
+    std::shared_ptr<const TPicturePlanes> planes;
     bool result = false;   // the picture is a result, not the file as read
 
     // The carver and the marks; the picture is counted by the history.

@@ -27,6 +27,7 @@
 #include "app/ResizeDialog.h"
 #include "app/SaveCommand.h"
 #include "app/ToolPanel.h"
+#include "app/Transparency.h"
 #include "app/ViewTools.h"
 #include "carver/carverSnapshot.h"
 #include "faces/FaceDetector.h"
@@ -118,8 +119,13 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // After each of the worker's refreshes "Remove object" looks whether it is done.
     connect(PaintView, &TImageEnVect::Updated, this,
             [this] { Guarded([this] { ContinueRemoval(); }); });
+    // A picture's transparent parts over a checkerboard, not over the white the carver sees.
+    PaintView->SetSnapshotFilter(
+        [this](const TIEBitmap& source, QImage& snapshot) { ShowPlanes(source, snapshot); });
     status = std::make_unique<TStatusLine>(*this, *statusLine, ProgramTitle, [this] {
-        return TCarvingShown{carver.get(), lastX, lastY};
+        const int32_t frames =
+            1 + (pristinePlanes ? int32_t(pristinePlanes->frames.size()) : 0);
+        return TCarvingShown{carver.get(), lastX, lastY, frameShown, frames};
     });
     // The view's refreshes (one per request served, one per load or reset) bring the status
     // line up to date as well; between them, during a long request, its timer does.
@@ -161,6 +167,8 @@ void TForm1::ReleaseCarver()
     PaintView->SetPaintLock(nullptr);
     viewTools->PictureGoes();   // the view may be showing the pristine copy
     pristineCopy.reset();
+    pristinePlanes.reset();
+    frameShown = 0;
     marksChanged = false;
     brush->DropStroke();
     removingObject = false;
@@ -317,6 +325,8 @@ void TForm1::BuildShortcuts()
     add("Ctrl+Shift+Z", [this] { Guarded([this] { RedoClick(); }); });
     add("Ctrl+Y", [this] { Guarded([this] { RedoClick(); }); });
     add("Escape", [this] { Guarded([this] { StopCarving(); }); });
+    add(".", [this] { ShowFrame(frameShown + 1); });
+    add(",", [this] { ShowFrame(frameShown - 1); });
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -386,20 +396,21 @@ void TForm1::LoadFile(const std::string& fileName)
 {
     // Read before anything is touched: a file that cannot be read throws here.
     TPictureFacts facts;
-    TIEBitmap picture = ReadPicture(fileName, PictureLimit(), &facts);
+    TPicturePlanes planes;
+    TIEBitmap picture = ReadPicture(fileName, PictureLimit(), &facts, &planes);
     if (loading) {
         loading = nullptr;   // dropped: it goes when its reader ends
         ShowBusy(false);
     }
     auto copy = std::make_unique<TIEBitmap>(picture);
-    UsePicture(fileName, std::move(picture), std::move(facts), std::move(copy));
+    UsePicture(fileName, std::move(picture), std::move(facts), std::move(copy), std::move(planes));
 }
 
 void TForm1::BeginLoad(const std::string& fileName)
 {
     // A read under way is dropped, not waited for: it stays a child of the window until its
     // reader ends, and its result is then thrown away (LoadRead).
-    loading = new TPictureLoad(fileName, this);
+    loading = new TPictureLoad(fileName, this, true);
     TPictureLoad* const load = loading;
     connect(load, &TPictureLoad::Finished, this, [this, load] { LoadRead(load); });
     ShowBusy(true);
@@ -415,7 +426,7 @@ void TForm1::LoadRead(TPictureLoad* load)
     Guarded([&] {
         TPictureAndCopy read = load->Take();   // throws what the read threw
         UsePicture(load->fileName, std::move(read.picture), std::move(read.facts),
-                   std::move(read.copy));
+                   std::move(read.copy), std::move(read.planes));
     });
     emit LoadEnded();
 }
@@ -432,12 +443,17 @@ void TForm1::ShowBusy(bool busy)
 }
 
 void TForm1::UsePicture(const std::string& fileName, TIEBitmap read, TPictureFacts facts,
-                        std::unique_ptr<TIEBitmap> copy)
+                        std::unique_ptr<TIEBitmap> copy, TPicturePlanes planes)
 {
     // The file was read into a new bitmap before anything is torn down; only now does the old
-    // picture go, its carver first, so that no worker runs over a replaced picture.
-    PaintView->GetImageEnIO()->LoadFromBitmap(std::move(read), std::move(facts),
-                                              [this] { ReleasePicture(); });
+    // picture go, its carver first, so that no worker runs over a replaced picture. The new
+    // planes come with the new pixels, for the view's first look at them.
+    auto newPlanes =
+        planes.Empty() ? nullptr : std::make_shared<const TPicturePlanes>(std::move(planes));
+    PaintView->GetImageEnIO()->LoadFromBitmap(std::move(read), std::move(facts), [&] {
+        ReleasePicture();
+        pristinePlanes = std::move(newPlanes);
+    });
     // Both dialogs open next in the folder of the picture loaded last.
     const QString folder = QFileInfo(QString::fromStdString(fileName)).absolutePath();
     openDialog->InitialDir = folder.toStdString();
@@ -464,24 +480,69 @@ void TForm1::MakeCarver(const TCarverSnapshot* state)
                                            PaintView);
     PaintView->SetPaintLock(&carver->carverLock);
     carver->SetEnergy(EnergyChosen());   // before the Reset pass, which takes it up
-    if (state)
-        carver->Restore(*state);
-    else
-        carver->SetMode(TSeamCarver::Reset);
+    if (state) {
+        carver->Restore(*state);   // its planes too
+        return;
+    }
+    if (pristinePlanes)
+        carver->SetPlanes(*pristinePlanes);
+    carver->SetMode(TSeamCarver::Reset);
 }
 
 void TForm1::ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
+                            std::shared_ptr<const TPicturePlanes> planes,
                             const TCarverSnapshot* state)
 {
     // The file's facts stay: a Save of the result carries its EXIF data as any other would.
     TPictureFacts facts = PaintView->GetImageEnIO()->Facts();
-    PaintView->GetImageEnIO()->LoadFromBitmap(TIEBitmap(*picture), std::move(facts),
-                                              [this] { ReleaseCarver(); });
+    PaintView->GetImageEnIO()->LoadFromBitmap(TIEBitmap(*picture), std::move(facts), [&] {
+        ReleaseCarver();
+        pristinePlanes = std::move(planes);
+    });
     pristineCopy = std::move(picture);
     MakeCarver(state);
     marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
     ResetSliders();
     carver->Start();
+}
+
+void TForm1::ShowFrame(int32_t frame)
+{
+    const int32_t further = pristinePlanes ? int32_t(pristinePlanes->frames.size()) : 0;
+    frame = std::clamp(frame, 0, further);
+    if (frame == frameShown)
+        return;
+    frameShown = frame;
+    PaintView->Glance();   // a new look at the same pixels: no request has been served
+    status->Refresh();
+}
+
+void TForm1::ShowPlanes(const TIEBitmap& source, QImage& snapshot)
+{
+    if (!pristinePlanes)
+        return;
+    // The first frame's own samples, or a further frame drawn whole in its place.
+    const bool further = frameShown > 0 && size_t(frameShown) <= pristinePlanes->frames.size();
+    const auto shown = [&](const TPicturePlanes& planes) -> const TCompanionPlane* {
+        if (!further)
+            return &planes.full;
+        return size_t(frameShown) <= planes.frames.size() ? &planes.frames[size_t(frameShown - 1)]
+                                                          : nullptr;
+    };
+    // The loaded picture: shown in the carved one's place to compare, before its carver is
+    // made, or put back in the view for a Reset pass that has yet to put the planes back. Else
+    // the carver's working planes, where the pixels are seam for seam (its lock is held).
+    const bool loaded = &source != PaintView->GetIEBitmap() || !carver ||
+                        carver->mode.load() == TSeamCarver::Reset;
+    const TCompanionPlane* const plane =
+        shown(loaded ? *pristinePlanes : carver->planes.Surface());
+    if (!plane || plane->width != source.GetWidth() || plane->height != source.GetHeight())
+        return;   // nothing beyond the bitmap, or not this picture's planes
+    const QRect inUse = loaded ? QRect(0, 0, source.GetWidth(), source.GetHeight())
+                               : QRect(carver->removedColumns, 0,
+                                       carver->width - carver->removedColumns,
+                                       carver->height - carver->removedRows);
+    ShowTransparency(*plane, inUse, snapshot, further);
 }
 
 void TForm1::OpenCommandLine(const QStringList& arguments)
@@ -638,7 +699,9 @@ void TForm1::SaveFile(const std::string& fileName)
     if (!pristineCopy || !carver)
         return;
     const TSavedSize saved = SavePictureInUse(*carver, *PaintView, fileName);
-    status->Saved(fileName, saved.width, saved.height);
+    // An animation saved to a format that holds one picture: the line says that only its first
+    // frame went in, as seamcarve does; the save itself has succeeded.
+    status->Saved(fileName, saved.width, saved.height, saved.written);
     // Saved in the middle of a request, the file holds less than the sliders ask for.
     if (saved.width == pristineCopy->GetWidth() - lastX &&
         saved.height == pristineCopy->GetHeight() - lastY)
@@ -849,8 +912,8 @@ void TForm1::MarkCarved(const TPixelMask& mask, TMark mark)
 
 TWindowState TForm1::CurrentState() const
 {
-    return {carver->Snapshot(), lastX,        lastY,       marks,
-            marksChanged,       masksBehind, pristineCopy, resultInUse};
+    return {carver->Snapshot(), lastX,       lastY,        marks,          marksChanged,
+            masksBehind,        pristineCopy, pristinePlanes, resultInUse};
 }
 
 void TForm1::BeginStep()
@@ -885,7 +948,7 @@ void TForm1::PutBack(TWindowState state)
     // sliders' positions already count. Across a Resize that replaced the picture, the picture
     // of the state comes back with a carver of its own.
     if (state.picture != pristineCopy)
-        ReplacePicture(state.picture, state.carver.get());
+        ReplacePicture(state.picture, state.planes, state.carver.get());
     else
         carver->Restore(*state.carver);
     MoveSliders(state.lastX, state.lastY);
@@ -991,9 +1054,8 @@ void TForm1::ResizeTo(int32_t width, int32_t height)
     if (!carver)
         return;
     CheckResizeFits(width, height);
-    TResizeOrder order{pristineCopy,   marks.Mask(Protected), marks.Mask(Removed),
-                       EnergyChosen(), width,                 height,
-                       loadedFile};
+    TResizeOrder order{pristineCopy, pristinePlanes, marks.Mask(Protected), marks.Mask(Removed),
+                       EnergyChosen(), width,        height,                loadedFile};
     // A resize under way is dropped, not waited for, as a read is (ResizeDone).
     DropResize();
     resizing = new TResizeJob(std::move(order), this);
@@ -1039,7 +1101,13 @@ void TForm1::UseResized(TResized resized)
     if (resized.enlarged) {
         // Larger than the loaded picture: the result is the picture Reset returns to, and its
         // marks begin empty (the inserted pixels have none).
-        ReplacePicture(std::make_shared<const TIEBitmap>(std::move(*resized.enlarged)), nullptr);
+        // Its planes grew with it.
+        auto planes = resized.enlargedPlanes.Empty()
+                          ? nullptr
+                          : std::make_shared<const TPicturePlanes>(
+                                std::move(resized.enlargedPlanes));
+        ReplacePicture(std::make_shared<const TIEBitmap>(std::move(*resized.enlarged)),
+                       std::move(planes), nullptr);
         resultInUse = true;
     } else {
         // The carver as the carve left it, with the masks of the marks it was given.

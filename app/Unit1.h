@@ -36,6 +36,11 @@
 // faces" are disabled while they can do nothing: without a picture, and "Remove object" without
 // marks.
 //
+// A picture that holds more than its 24-bit pixels (transparency, 16-bit samples, an
+// animation's further frames: PicturePlanes.h) keeps it: the planes ride the carver's seams, the
+// view shows transparent parts over a checkerboard (and, with "." and ",", the further frames as
+// carved), and Save writes what the file's format holds of them, as seamcarve does.
+//
 // Also beyond the design: a status line under trackX (the file, the picture's current size, the
 // seams removed and, during a long request, how far the worker has got, read on a timer), the
 // file's name in the title, a hint in the empty view, pictures opened from the command line or
@@ -57,12 +62,14 @@
 #include "app/UndoHistory.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
 
 // The window's caption, and the application's title that error boxes carry.
 inline constexpr const char* ProgramTitle = "Seam Carving";
 
 class QCloseEvent;
+class QImage;
 class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
@@ -124,6 +131,10 @@ public:
     // that Reset puts back: the file's, or the result of a Resize that made it larger. Shared
     // with the Undo steps taken on it, which bring it back when they go back past such a Resize.
     std::shared_ptr<const TIEBitmap> pristineCopy;
+    // Its planes (PicturePlanes.h: transparency, 16-bit samples, further frames), which the
+    // carver carries along its seams and Save writes; null for a picture that has none. The
+    // view shows the transparent parts over a checkerboard from them.
+    std::shared_ptr<const TPicturePlanes> pristinePlanes;
     std::unique_ptr<TSeamCarver> carver;
     int32_t lastX = 0;
     int32_t lastY = 0;
@@ -179,6 +190,12 @@ public:
     void ResizeTo(int32_t width, int32_t height);
     // True from ResizeTo until its result is in use or its failure shown.
     bool Resizing() const { return resizing != nullptr; }
+
+    // The frame of an animation that the view shows, 0 the first (the picture that is carved);
+    // the further frames ride its seams. "." and "," step to the next and the one before, within
+    // the animation; Load and a picture replaced show the first again.
+    int32_t FrameShown() const { return frameShown; }
+    void ShowFrame(int32_t frame);
 
     // The smallest client size at which every control can still be used: the sliders keep a
     // useful length, and the right panel its buttons and the room under trackY.
@@ -241,9 +258,15 @@ private:
     // What ReleasePicture ends, the history and marks excepted: what goes when a Resize or an
     // Undo replaces the picture within one history.
     void ReleaseCarver();
-    // Puts picture in use instead of the one now, with the file's facts kept, its carver made as
-    // MakeCarver does and started; the marks are cleared to its size.
-    void ReplacePicture(std::shared_ptr<const TIEBitmap> picture, const TCarverSnapshot* state);
+    // Puts picture (with its planes, or null) in use instead of the one now, with the file's
+    // facts kept, its carver made as MakeCarver does and started; the marks are cleared to its
+    // size.
+    void ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
+                        std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state);
+    // The view's snapshot filter: the transparent pixels of the picture shown redrawn over a
+    // checkerboard, from the planes that belong to it (the carver's as carved, or the loaded
+    // ones while it shows the loaded picture). Under the paint lock.
+    void ShowPlanes(const TIEBitmap& source, QImage& snapshot);
     TEnergyKind EnergyChosen() const;
     void ResizeDone(TResizeJob* job);
     // The resize under way, if any, is cut short and forgotten: its result will be dropped.
@@ -276,9 +299,9 @@ private:
     void ContinueRemoval();
     // The design's Load from its step 3 on, for a picture read already: read is the picture,
     // facts what its file says besides its pixels (kept for Save), copy an independent copy of
-    // the picture, made on the reader's thread.
+    // the picture, made on the reader's thread, planes what it holds beyond its 24-bit pixels.
     void UsePicture(const std::string& fileName, TIEBitmap read, TPictureFacts facts,
-                    std::unique_ptr<TIEBitmap> copy);
+                    std::unique_ptr<TIEBitmap> copy, TPicturePlanes planes);
     void LoadRead(TPictureLoad* load);
     // Whether the picture in use may be given up: true when it holds no carving that is not
     // saved, or the user saved it or chose to discard it when asked; false when they cancelled,
@@ -316,6 +339,7 @@ private:
     // The picture in use is a result (of a Resize that made it larger, or of "Remove object"
     // that kept the size), not the file as read: it is lost unless saved, carved or not.
     bool resultInUse = false;
+    int32_t frameShown = 0;
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
 };

@@ -87,6 +87,11 @@ QSize ZoomedSize(QSize picture, double zoom)
         .expandedTo(QSize(1, 1));
 }
 
+int32_t SnapshotCentre(int32_t at, int32_t to, int32_t from)
+{
+    return int32_t((2 * int64_t(at) + 1) * from / (2 * int64_t(to)));
+}
+
 void TakeSnapshot(const TIEBitmap& bitmap, QSize shown, QImage& snapshot)
 {
     if (bitmap.GetPixelFormat() != ie24RGB || bitmap.GetWidth() < 1 || bitmap.GetHeight() < 1 ||
@@ -110,15 +115,12 @@ void TakeSnapshot(const TIEBitmap& bitmap, QSize shown, QImage& snapshot)
     // Each pixel stands for an area of the picture and is the mean of the 2 x 2 pixels at that
     // area's centre: what a smooth (bilinear) drawing of the whole picture would show, made
     // from four pixels each instead of a copy of all of them.
-    const auto centre = [](int32_t at, int32_t to, int32_t from) {
-        return int32_t((2 * int64_t(at) + 1) * from / (2 * int64_t(to)));
-    };
     std::vector<int32_t> columns(size_t(shown.width()));
     for (int32_t column = 0; column < shown.width(); ++column)
-        columns[size_t(column)] = 3 * centre(column, shown.width(), width);
+        columns[size_t(column)] = 3 * SnapshotCentre(column, shown.width(), width);
     const int32_t lastByte = 3 * (width - 1);
     for (int32_t row = 0; row < shown.height(); ++row) {
-        const int32_t from = centre(row, shown.height(), height);
+        const int32_t from = SnapshotCentre(row, shown.height(), height);
         const uint8_t* const upper = bitmap.GetScanLine(from);
         const uint8_t* const lower = bitmap.GetScanLine(std::min(from + 1, height - 1));
         auto* const line = reinterpret_cast<QRgb*>(snapshot.scanLine(row));

@@ -59,6 +59,10 @@ QSize ZoomedSize(QSize picture, double zoom);
 // view's bitmaps are 24-bit (the reader makes every picture so); any other format gives an
 // empty snapshot, shown as an empty view rather than as garbage.
 void TakeSnapshot(const TIEBitmap& bitmap, QSize shown, QImage& snapshot);
+// The pixel of a picture `from` pixels across (or down) at the centre of the area that pixel
+// `at` of a snapshot `to` pixels across stands for: where a smaller snapshot samples it, for
+// whoever redraws a snapshot's pixels from the picture's own.
+int32_t SnapshotCentre(int32_t at, int32_t to, int32_t from);
 
 // Fills the bitmap of the view it belongs to from picture files.
 class TImageEnIO {

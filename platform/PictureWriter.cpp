@@ -193,6 +193,12 @@ int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* plane
 
 }   // namespace
 
+std::string FramesDroppedNote(const std::string& name, const TPictureWritten& written)
+{
+    return "\"" + name + "\" holds a single picture: only the first of " +
+           std::to_string(written.framesGiven) + " frames was written";
+}
+
 TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
                              int32_t firstColumn, int32_t firstRow, int32_t columns, int32_t rows,
                              const TWriteOptions& options, const TPicturePlanes* planes)

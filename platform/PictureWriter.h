@@ -25,6 +25,10 @@ struct TPictureWritten {
     bool FramesDropped() const { return frames < framesGiven; }
 };
 
+// What a person is told when an animation went into a file that holds a single picture, the
+// file named as name: that only its first frame was written.
+std::string FramesDroppedNote(const std::string& name, const TPictureWritten& written);
+
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
 // in the format its extension names, as 8-bit sRGB. Goes through a temporary file beside the
 // target that is flushed to disk and then renamed over it, so a failure never leaves a

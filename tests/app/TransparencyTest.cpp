@@ -78,4 +78,15 @@ TEST(Transparency, DrawsNothingWithoutAnAlphaSample)
     ShowTransparency(rgb16, QRect(0, 0, 4, 4), snapshot);
     EXPECT_EQ(snapshot, Snapshot(4, 4));
 }
+
+TEST(Transparency, RedrawsEveryPixelInUseOfAFurtherFrame)
+{
+    TCompanionPlane plane = Rgba8(16, 1);
+    SetAlpha(plane, 0, 9, 0);
+    QImage snapshot = Snapshot(16, 1);
+    ShowTransparency(plane, QRect(2, 0, 14, 1), snapshot, true);
+    EXPECT_EQ(snapshot.pixel(1, 0), shown);   // the band stays
+    EXPECT_EQ(snapshot.pixel(2, 0), qRgb(255, 0, 0));   // opaque: the frame's own colour
+    EXPECT_EQ(snapshot.pixel(9, 0), qRgb(204, 204, 204));
+}
 }  // namespace

@@ -264,10 +264,8 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
     const TPictureWritten written =
         WritePicture(cut ? *cut : part.bitmap, options.output, 0, 0, -1, -1, writing, &planes);
     if (written.FramesDropped())
-        std::fprintf(stderr,
-                     "seamcarve: \"%s\" holds a single picture: only the first of %d frames was "
-                     "written\n",
-                     options.output.c_str(), written.framesGiven);
+        std::fprintf(stderr, "seamcarve: %s\n",
+                     FramesDroppedNote(options.output, written).c_str());
     return 0;
 }
 

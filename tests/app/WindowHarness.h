@@ -3,6 +3,7 @@
 // waits for the load and the worker, and the plain answer to "what should the view hold": a
 // carver that is never started, driven directly.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,32 @@ inline WindowState StateOf(TForm1& form)
             form.lastY};
 }
 
+// Named numbers as they are now and as they were: the first that differs, if any.
+inline testing::AssertionResult SameNumbers(
+    std::initializer_list<std::pair<const char*, std::pair<int32_t, int32_t>>> numbers)
+{
+    for (const auto& [name, values] : numbers)
+        if (values.first != values.second)
+            return testing::AssertionFailure()
+                   << name << " is " << values.first << ", was " << values.second;
+    return testing::AssertionSuccess();
+}
+
+// The sliders' positions and ends and the positions handed over, of two records that hold them
+// under the names of WindowState.
+template <class TRecord>
+testing::AssertionResult SameSliders(const TRecord& now, const TRecord& before)
+{
+    return SameNumbers({
+        {"trackX position", {now.positionX, before.positionX}},
+        {"trackY position", {now.positionY, before.positionY}},
+        {"trackX Max", {now.maxX, before.maxX}},
+        {"trackY Max", {now.maxY, before.maxY}},
+        {"lastX", {now.lastX, before.lastX}},
+        {"lastY", {now.lastY, before.lastY}},
+    });
+}
+
 inline testing::AssertionResult SameState(const WindowState& now, const WindowState& before)
 {
     if (now.carver != before.carver)
@@ -198,17 +225,5 @@ inline testing::AssertionResult SameState(const WindowState& now, const WindowSt
         return testing::AssertionFailure() << "pristine copy: " << same.message();
     if (const auto same = SamePixels(now.view, before.view); !same)
         return testing::AssertionFailure() << "view: " << same.message();
-    const std::pair<const char*, std::pair<int32_t, int32_t>> numbers[] = {
-        {"trackX position", {now.positionX, before.positionX}},
-        {"trackY position", {now.positionY, before.positionY}},
-        {"trackX Max", {now.maxX, before.maxX}},
-        {"trackY Max", {now.maxY, before.maxY}},
-        {"lastX", {now.lastX, before.lastX}},
-        {"lastY", {now.lastY, before.lastY}},
-    };
-    for (const auto& [name, values] : numbers)
-        if (values.first != values.second)
-            return testing::AssertionFailure()
-                   << name << " is " << values.first << ", was " << values.second;
-    return testing::AssertionSuccess();
+    return SameSliders(now, before);
 }

@@ -52,8 +52,17 @@
 //    number of seams, which the replay passes one seam at a time;
 //  - the state is recorded for Undo at the history's depth.
 // After every Reset, before the worker's Reset pass may have run, the view holds the picture
-// Reset returns to, and once the pass has run it still does. After every load the process's
-// resident memory is noted; it must not grow from one round of loads to the next.
+// Reset returns to, and once the pass has run it still does.
+//
+// A snapshot put back (Undo, Redo, Resize) or requests stopped (Escape) leave the worker idle at
+// once, while the refresh of a batch that had just ended may still wait for the GUI thread; a
+// request of no seams (a slider notification without movement) is served after it, so the
+// next stretch opens once that one is served.
+//
+// Memory: after every load (a replaced one gone too) the process's resident memory and the
+// allocator's bytes in use are noted; neither may grow from one round of loads to the next.
+// The session runs with one malloc arena, so that the threads that come and go (workers,
+// reads, resizes) reuse each other's freed memory and the allocator's count covers them all.
 //
 // SOAK_STEPS sets the number of steps (a short session by default, shorter still under a
 // sanitizer), SOAK_SECONDS a duration instead, SOAK_SEED the random seed; scripts/soak.sh runs
@@ -702,21 +711,13 @@ private:
     {
         if (const auto same = SamePixels(now.view, before.view); !same)
             return testing::AssertionFailure() << "view: " << same.message();
-        const std::pair<const char*, std::pair<int32_t, int32_t>> numbers[] = {
-            {"trackX position", {now.positionX, before.positionX}},
-            {"trackY position", {now.positionY, before.positionY}},
-            {"trackX Max", {now.maxX, before.maxX}},
-            {"trackY Max", {now.maxY, before.maxY}},
-            {"lastX", {now.lastX, before.lastX}},
-            {"lastY", {now.lastY, before.lastY}},
-            {"picture width", {now.width, before.width}},
-            {"picture height", {now.height, before.height}},
-            {"forward energy", {now.forward, before.forward}},
-        };
-        for (const auto& [name, values] : numbers)
-            if (values.first != values.second)
-                return testing::AssertionFailure()
-                       << name << " is " << values.first << ", was " << values.second;
+        if (const auto same = SameSliders(now, before); !same)
+            return same;
+        if (const auto same = SameNumbers({{"picture width", {now.width, before.width}},
+                                           {"picture height", {now.height, before.height}},
+                                           {"forward energy", {now.forward, before.forward}}});
+            !same)
+            return same;
         if (now.protect != before.protect || now.remove != before.remove)
             return testing::AssertionFailure() << "the marks differ";
         return testing::AssertionSuccess();

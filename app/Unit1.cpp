@@ -995,9 +995,9 @@ void TForm1::StopCarving()
     removingObject = false;
     dragStep = false;
     carver->StopRequests();
+    // With a Reset pass still to run, the pass finishes and the counters are already those
+    // after it: the requests queued behind it are gone, and the sliders go back with them.
     const TCarverState state = carver->State();
-    if (state.resetPending)
-        return;   // the Reset pass finishes; nothing was queued behind it any more
     MoveSliders(state.removedColumns, state.removedRows);
     PaintView->Update();   // the picture as far as it was carved, and the status line with it
 }

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# The long soak: the random window session of tests/soak (slider moves by keys, page steps,
-# drags and direct settings, Resets, loads while the worker carves, a quiet-point check of every
-# request and every pixel) for SECONDS each, first under ThreadSanitizer, then under
+# The long soak: the random window session of tests/soak (every control and key, often while the
+# worker carves: slider moves by keys, page steps, drags and direct settings, Reset, loads and
+# loads replaced by loads, unreadable files, brush strokes and erasing, Clear marks, Remove
+# object plain and keeping the size, Protect faces, Save, runs of Undo and Redo, Resize both
+# ways, the forward energy switch, Escape; at each quiet point a check of every request, every
+# pixel and every file saved) for SECONDS each, first under ThreadSanitizer, then under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Each run ends with one line of figures:
-# length, steps, requests, refreshes, quiet points, loads, resets, resident memory.
+# length, steps, requests, refreshes, quiet points, loads, resets, saves compared, undos and
+# redos checked, resizes, marks strokes, removes, energy switches, and the resident memory of
+# each round of loads.
 #   scripts/soak.sh [SECONDS] [SEED]      (defaults: 300 seconds, the test's own seed)
 # The builds go to build/soak-thread and build/soak-address, or under SOAK_BUILD_ROOT.
 set -euo pipefail

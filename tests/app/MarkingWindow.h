@@ -30,44 +30,15 @@ protected:
         ASSERT_TRUE(WaitForWorker(*form));
     }
 
-    // How many view pixels a picture pixel spans: a small picture is shown enlarged.
-    double Zoom() const
-    {
-        return double(form->PaintView->PictureRect().width()) / form->pristineCopy->GetWidth();
-    }
-
-    // The view's point over the centre of picture pixel (column, row), rows from the top.
-    QPoint ViewPoint(double column, double row) const
-    {
-        const QRect shown = form->PaintView->PictureRect();
-        const double scale = Zoom();
-        return {shown.x() + int((column + 0.5) * scale), shown.y() + int((row + 0.5) * scale)};
-    }
-
-    // One stroke through the given picture points, with the button held.
+    double Zoom() const { return ViewZoom(*form); }
+    QPoint ViewPoint(double column, double row) const { return ViewPointOf(*form, column, row); }
     void Stroke(Qt::MouseButton button, const std::vector<QPointF>& points)
     {
-        TImageEnVect* const view = form->PaintView;
-        QTest::mousePress(view, button, {}, ViewPoint(points.front().x(), points.front().y()));
-        for (const QPointF& point : points)
-            QTest::mouseMove(view, ViewPoint(point.x(), point.y()));
-        QTest::mouseRelease(view, button, {}, ViewPoint(points.back().x(), points.back().y()));
+        StrokeThrough(*form, button, points);
     }
-
-    // Strokes to and fro over a block of the picture, two rows apart, with a brush 4 picture
-    // pixels across: the block is covered, and a pixel or two around it.
     void PaintBlock(Qt::MouseButton button, const QRect& block)
     {
-        form->brush->diameter = 4 * Zoom();
-        std::vector<QPointF> points;
-        for (int32_t row = block.top(); row <= block.bottom(); row += 2) {
-            const bool forward = (row - block.top()) % 4 == 0;
-            points.emplace_back(forward ? block.left() : block.right(), row);
-            points.emplace_back(forward ? block.right() : block.left(), row);
-        }
-        points.emplace_back(block.left(), block.bottom());
-        points.emplace_back(block.right(), block.bottom());
-        Stroke(button, points);
+        PaintBlockWith(*form, button, block);
     }
 
     // Every pixel of the block has the mark, and nothing beyond `margin` pixels around it has.
@@ -95,11 +66,7 @@ protected:
         QApplication::sendEvent(form->PaintView, &wheel);
     }
 
-    bool WaitForRemoval()
-    {
-        return QTest::qWaitFor([&] { return !form->removingObject && WorkerIdle(*form->carver); },
-                               60000);
-    }
+    bool WaitForRemoval() { return ::WaitForRemoval(*form); }
 };
 
 // Where each tagged pixel of the picture in use stands in the view: index -> (row, column),

@@ -3,16 +3,21 @@
 // waits for the load and the worker, and the plain answer to "what should the view hold": a
 // carver that is never started, driven directly.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "app/ResizeDialog.h"
 #include "app/Unit1.h"
+#include "app/MarkBrush.h"
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
 #include "platform/ImageEnVect.h"
@@ -62,6 +67,74 @@ inline bool StrokeAcross(TForm1& form, QPushButton& brush)
     QTest::mouseRelease(form.PaintView, Qt::LeftButton, {}, end);
     brush.click();
     return WaitForWorker(form);
+}
+
+// How many view pixels a picture pixel spans: a small picture is shown enlarged.
+inline double ViewZoom(const TForm1& form)
+{
+    return double(form.PaintView->PictureRect().width()) / form.pristineCopy->GetWidth();
+}
+
+// The view's point over the centre of picture pixel (column, row), rows from the top.
+inline QPoint ViewPointOf(const TForm1& form, double column, double row)
+{
+    const QRect shown = form.PaintView->PictureRect();
+    const double scale = ViewZoom(form);
+    return {shown.x() + int((column + 0.5) * scale), shown.y() + int((row + 0.5) * scale)};
+}
+
+// One stroke through the given picture points, with the button held.
+inline void StrokeThrough(TForm1& form, Qt::MouseButton button, const std::vector<QPointF>& points)
+{
+    TImageEnVect* const view = form.PaintView;
+    QTest::mousePress(view, button, {}, ViewPointOf(form, points.front().x(), points.front().y()));
+    for (const QPointF& point : points)
+        QTest::mouseMove(view, ViewPointOf(form, point.x(), point.y()));
+    QTest::mouseRelease(view, button, {}, ViewPointOf(form, points.back().x(), points.back().y()));
+}
+
+// Strokes to and fro over a block of the picture, two rows apart, with a brush 4 picture
+// pixels across: the block is covered, and a pixel or two around it.
+inline void PaintBlockWith(TForm1& form, Qt::MouseButton button, const QRect& block)
+{
+    form.brush->diameter = 4 * ViewZoom(form);
+    std::vector<QPointF> points;
+    for (int32_t row = block.top(); row <= block.bottom(); row += 2) {
+        const bool forward = (row - block.top()) % 4 == 0;
+        points.emplace_back(forward ? block.left() : block.right(), row);
+        points.emplace_back(forward ? block.right() : block.left(), row);
+    }
+    points.emplace_back(block.left(), block.bottom());
+    points.emplace_back(block.right(), block.bottom());
+    StrokeThrough(form, button, points);
+}
+
+// Until "Remove object" has ended and the worker has carved what it asked for.
+inline bool WaitForRemoval(TForm1& form)
+{
+    return QTest::qWaitFor([&] { return !form.removingObject && WorkerIdle(*form.carver); },
+                           60000);
+}
+
+// Until a Resize has ended (its result in use or its failure shown) and the worker is idle.
+inline bool WaitForResize(TForm1& form)
+{
+    return QTest::qWaitFor([&] { return !form.Resizing(); }, 120000) && WaitForWorker(form);
+}
+
+// Opens the Resize dialog with the button, puts the size in (the proportions not kept) and
+// presses Enter in the Width box; true once the dialog has closed and the resize has ended.
+inline bool ResizeThroughTheDialog(TForm1& form, int32_t width, int32_t height)
+{
+    form.ResizeButton->click();
+    TResizeDialog* const dialog = form.resizeDialog;
+    if (!dialog || !dialog->isVisible())
+        return false;
+    dialog->keepProportions->setChecked(false);
+    dialog->widthBox->setValue(width);
+    dialog->heightBox->setValue(height);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Return);
+    return !dialog->isVisible() && WaitForResize(form);
 }
 
 inline PixelRows ViewRows(TForm1& form)
@@ -116,6 +189,32 @@ inline WindowState StateOf(TForm1& form)
             form.lastY};
 }
 
+// Named numbers as they are now and as they were: the first that differs, if any.
+inline testing::AssertionResult SameNumbers(
+    std::initializer_list<std::pair<const char*, std::pair<int32_t, int32_t>>> numbers)
+{
+    for (const auto& [name, values] : numbers)
+        if (values.first != values.second)
+            return testing::AssertionFailure()
+                   << name << " is " << values.first << ", was " << values.second;
+    return testing::AssertionSuccess();
+}
+
+// The sliders' positions and ends and the positions handed over, of two records that hold them
+// under the names of WindowState.
+template <class TRecord>
+testing::AssertionResult SameSliders(const TRecord& now, const TRecord& before)
+{
+    return SameNumbers({
+        {"trackX position", {now.positionX, before.positionX}},
+        {"trackY position", {now.positionY, before.positionY}},
+        {"trackX Max", {now.maxX, before.maxX}},
+        {"trackY Max", {now.maxY, before.maxY}},
+        {"lastX", {now.lastX, before.lastX}},
+        {"lastY", {now.lastY, before.lastY}},
+    });
+}
+
 inline testing::AssertionResult SameState(const WindowState& now, const WindowState& before)
 {
     if (now.carver != before.carver)
@@ -126,17 +225,5 @@ inline testing::AssertionResult SameState(const WindowState& now, const WindowSt
         return testing::AssertionFailure() << "pristine copy: " << same.message();
     if (const auto same = SamePixels(now.view, before.view); !same)
         return testing::AssertionFailure() << "view: " << same.message();
-    const std::pair<const char*, std::pair<int32_t, int32_t>> numbers[] = {
-        {"trackX position", {now.positionX, before.positionX}},
-        {"trackY position", {now.positionY, before.positionY}},
-        {"trackX Max", {now.maxX, before.maxX}},
-        {"trackY Max", {now.maxY, before.maxY}},
-        {"lastX", {now.lastX, before.lastX}},
-        {"lastY", {now.lastY, before.lastY}},
-    };
-    for (const auto& [name, values] : numbers)
-        if (values.first != values.second)
-            return testing::AssertionFailure()
-                   << name << " is " << values.first << ", was " << values.second;
-    return testing::AssertionSuccess();
+    return SameSliders(now, before);
 }

@@ -144,4 +144,30 @@ TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// Escape while a Reset pass is still to run drops the requests queued behind it: the sliders
+// then show what the carver will have removed, none, and carving goes on from there.
+TEST_F(WindowProgress, EscapeBeforeTheResetPassPutsTheSlidersBack)
+{
+    const TIEBitmap picture = RandomFlatPicture(80, 40, 15);
+    Load(picture);
+    form->trackX->SetPosition(5);
+    ASSERT_TRUE(WaitForWorker(*form));
+    {
+        // Held here, the lock keeps the worker from beginning its Reset pass meanwhile.
+        TLockHold hold(*form->carver);
+        form->Button2->click();
+        form->trackX->SetPosition(3);   // queued behind the Reset pass
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->carver->State().removedColumns, 0);
+    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->trackX->GetPosition(), 0);
+    form->trackX->SetPosition(2);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->carver->State().removedColumns, 2);
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 2}})));
+    EXPECT_TRUE(app.boxes.empty());
+}
+
 }  // namespace

@@ -43,24 +43,11 @@ TIEBitmap MaskPicture(const TPixelMask& mask)
 
 class WindowResizing : public MarkingWindow {
 protected:
-    bool WaitForResize()
-    {
-        return QTest::qWaitFor([&] { return !form->Resizing(); }, 120000) &&
-               WaitForWorker(*form);
-    }
+    bool WaitForResize() { return ::WaitForResize(*form); }
 
-    // Opens the dialog with the button, puts the size in and presses Enter in the Width box.
     void ResizeThroughTheDialog(int32_t width, int32_t height)
     {
-        form->ResizeButton->click();
-        TResizeDialog* const dialog = form->resizeDialog;
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(dialog->isVisible());
-        dialog->widthBox->setValue(width);
-        dialog->heightBox->setValue(height);
-        QTest::keyClick(dialog->widthBox, Qt::Key_Return);
-        EXPECT_FALSE(dialog->isVisible());
-        ASSERT_TRUE(WaitForResize());
+        ASSERT_TRUE(::ResizeThroughTheDialog(*form, width, height));
     }
 
     // What seamcarve writes for the loaded file with the window's marks as mask files and the

@@ -1,6 +1,10 @@
-// A long random session against the real window, offscreen, with the real worker: slider moves
-// forward and back by keys, page steps, drags and direct settings, "Reset" at random moments,
-// loads of other pictures (and of files that cannot be read) while the worker carves.
+// A long random session against the real window, offscreen, with the real worker: every control
+// and key a person can use, at random, often while the worker carves. Slider moves forward and
+// back by keys, page steps, drags and direct settings; Reset; loads of other pictures, loads
+// replaced by loads before they end, and files that cannot be read; strokes of both brushes and
+// erasing strokes, "Clear marks", "Remove object" plain and with "Keep size" down, "Protect
+// faces"; Save; runs of Undo and Redo; Resize smaller and larger through its dialog; the
+// forward energy switch; Escape.
 //
 // What is checked is the protocol, not the slider arithmetic. The test keeps its own log of the
 // requests the window queues: it listens to the sliders' change notifications ahead of the
@@ -10,28 +14,73 @@
 // many columns and rows the carver has removed: one request is served between two refreshes,
 // so these notes give the order in which the worker took the seams out.
 //
+// The reference. Between two steps that are not slider moves (a stretch), the window's carver
+// must be a plain carver that is never started, driven directly through the same seams in the
+// order served. Where a stretch starts, that plain carver is made as follows, the simplest
+// exact reference for each step:
+//  - Load and Reset, and strokes, "Clear marks" and "Protect faces" on a picture not carved:
+//    a fresh carver of the picture that Reset returns to, with the window's marks as its masks
+//    and the energy chosen, after its Reset pass (the picture itself is checked right away);
+//  - the forward energy switch: the same, with the seams taken so far carved again, columns
+//    first, then rows (the view is checked against it once the worker is idle);
+//  - Resize, "Remove object" keeping the size: the view's picture in use is checked against
+//    seamcarve's carving (CarvePicture) of the picture Reset returns to, with the window's
+//    marks and energy, at the size asked for; then, as after the steps below, a copy of the
+//    window's carver (a snapshot, put into a carver never started) goes on from there;
+//  - "Remove object": the plain carver of the stretch before, driven by as many seams in the
+//    direction the removal took, must give the view; no pixel marked for removal is left
+//    (unless the box says that the object cannot be removed whole, the slider at its end);
+//  - Undo and Redo: the state recorded at the last quiet point at that depth of the history
+//    (the view's pixels, the sliders' positions and ends, the positions handed over, the
+//    picture's size, the marks and the energy) must come back exactly;
+//  - Escape: the sliders show what the carver removed, and the plain carver of the stretch,
+//    driven through the seams served and then through the rest of the request under way (one
+//    direction only), gives the view.
+// Strokes, "Clear marks" and "Protect faces" on a carved picture keep the carve and change
+// only how the next seams steer, even while the worker carves: the test holds the carver's
+// lock across the click or the stroke, notes how many seams were out and takes a snapshot. In
+// the replay the plain carver reaches that count with the same pixels as the snapshot, and
+// then goes on as the snapshot (the steering by the new marks is WindowUndoTest's business).
+//
 // At every quiet point (worker idle, so no request pending and its last refresh shown):
-//  - every request logged since the last Load or Reset got exactly one refresh, the column
-//    and row counts served match the logged ones in order, and nothing was served twice;
-//  - the view's bitmap equals, pixel for pixel, a carver that was never started, driven
-//    directly from the pristine picture through the same seams in the order served;
-//  - the view shows that bitmap (its snapshot is the last refresh's).
-// After every Reset, before the worker's Reset pass may have run, the view holds the pristine
-// picture, and once the pass has run it still does: no seam comes out of a restored picture
-// before its Reset pass. After every load the process's resident memory is noted; it must not
-// grow from one round of loads to the next.
+//  - every request logged in the stretch got exactly one refresh, the column and row counts
+//    served match the logged ones in order, and nothing was served twice;
+//  - the view's bitmap equals, pixel for pixel, the plain carver driven through the seams in
+//    the order served, and the view shows that bitmap (its snapshot is the last refresh's);
+//  - every file saved in the stretch, read back, equals the plain carver's picture in use when
+//    it had the seams the file shows as removed: a Save during a long request writes a whole
+//    number of seams, which the replay passes one seam at a time;
+//  - the state is recorded for Undo at the history's depth.
+// After every Reset, before the worker's Reset pass may have run, the view holds the picture
+// Reset returns to, and once the pass has run it still does.
+//
+// A snapshot put back (Undo, Redo, Resize) or requests stopped (Escape) leave the worker idle at
+// once, while the refresh of a batch that had just ended may still wait for the GUI thread; a
+// request of no seams (a slider notification without movement) is served after it, so the
+// next stretch opens once that one is served.
+//
+// Memory: after every load (a replaced one gone too) the process's resident memory and the
+// allocator's bytes in use are noted; neither may grow from one round of loads to the next.
+// The session runs with one malloc arena, so that the threads that come and go (workers,
+// reads, resizes) reuse each other's freed memory and the allocator's count covers them all.
 //
 // SOAK_STEPS sets the number of steps (a short session by default, shorter still under a
 // sanitizer), SOAK_SECONDS a duration instead, SOAK_SEED the random seed; scripts/soak.sh runs
 // the long session under ThreadSanitizer and AddressSanitizer.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QKeySequence>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -42,6 +91,11 @@
 
 #include "app/WindowHarness.h"
 #include "platform/OpenImageEnDialog.h"
+#include "platform/PictureLoad.h"
+#include "platform/PictureReader.h"
+#include "platform/SaveImageEnDialog.h"
+#include "support/FacePicture.h"
+#include "tools/seamcarve/carving.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
@@ -80,10 +134,89 @@ int64_t HeapInUse()
     return int64_t(heap.uordblks) + int64_t(heap.hblkhd);
 }
 
+// The pictures the session loads in turn: a name and what writes the file. Pictures of several
+// sizes and shapes, one large enough for a carver left behind by a load to show in the
+// process's memory, and one with faces for "Protect faces". A picture with transparency or with
+// animation frames is one more line here.
+struct SoakPicture {
+    const char* name;
+    std::function<std::string(PictureFolder&, const QString& name, uint32_t seed)> write;
+};
+
+SoakPicture Flat(const char* name, int32_t width, int32_t height)
+{
+    return {name, [width, height](PictureFolder& folder, const QString& file, uint32_t seed) {
+                return folder.Save(RandomFlatPicture(width, height, seed), file);
+            }};
+}
+
+const SoakPicture soakPictures[] = {
+    Flat("flat-96x72.png", 96, 72),
+    Flat("flat-60x110.png", 60, 110),
+    Flat("flat-140x40.png", 140, 40),
+    Flat("flat-33x33.png", 33, 33),
+    Flat("flat-120x90.png", 120, 90),
+    Flat("flat-320x240.png", 320, 240),
+    {"faces.png",
+     [](PictureFolder& folder, const QString& file, uint32_t) {
+         return folder.Save(FacePicture(80, 2), file);
+     }},
+};
+
+// The part of a surface's rows (surface row 0 first) that lies at left, top (rows from the top)
+// and is width x height, surface row 0 first as well.
+PixelRows PartOf(const PixelRows& surface, int32_t left, int32_t top, int32_t width,
+                 int32_t height)
+{
+    const int32_t surfaceHeight = int32_t(surface.size());
+    PixelRows part;
+    for (int32_t row = surfaceHeight - top - height; row < surfaceHeight - top; ++row)
+        part.emplace_back(surface[size_t(row)].begin() + left,
+                          surface[size_t(row)].begin() + left + width);
+    return part;
+}
+
+// The picture in use of a carver's surface: the removed columns lie at the left, the removed
+// rows at the bottom.
+PixelRows InUse(const TSeamCarver& carver, const TIEBitmap& surface)
+{
+    return PartOf(RowsOf(surface), carver.removedColumns, 0, carver.width - carver.removedColumns,
+                  carver.height - carver.removedRows);
+}
+
+TEnergyKind EnergyOf(const TForm1& form)
+{
+    return form.ForwardButton->isChecked() ? TEnergyKind::Forward : TEnergyKind::Gradient;
+}
+
+// seamcarve's carving of picture to width x height with the marks as its masks and the energy:
+// the picture in use, or nothing when it refuses.
+std::optional<PixelRows> ResizedByTheTool(const TIEBitmap& picture, const TPictureMarks& marks,
+                                          TEnergyKind energy, int32_t width, int32_t height)
+{
+    TOptions options;
+    options.input = "soak";
+    options.width = width;
+    options.height = height;
+    options.energy = energy;
+    const TPixelMask remove = marks.Mask(Removed);
+    if (!remove.marks.empty())
+        options.removeMask = "the Remove brush";
+    TIEBitmap work(picture);
+    try {
+        const TCarved carved = CarvePicture(work, options, marks.Mask(Protected), remove, {});
+        const TCarvedPart part = CarvedPart(carved, work, false);
+        return PartOf(RowsOf(part.bitmap), part.left, part.top, part.width, part.height);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // The seams removed up to one refresh, as the carver counted them.
 struct Served {
     int32_t columns;
     int32_t rows;
+    bool operator==(const Served&) const = default;
 };
 
 struct Request {
@@ -91,22 +224,44 @@ struct Request {
     int32_t count;
 };
 
+// What an Undo or a Redo must bring back exactly.
+struct Shown {
+    PixelRows view;
+    int32_t positionX, positionY, maxX, maxY, lastX, lastY, width, height;
+    std::vector<uint8_t> protect, remove;
+    bool forward;
+};
+
+// A stroke or a mark tool on a carved picture: the seams out at that moment, and the carver
+// just after it.
+struct Checkpoint {
+    Served at;
+    std::shared_ptr<const TCarverSnapshot> state;
+};
+
+// A file saved in the stretch, and the seams it shows as removed.
+struct SavedFile {
+    std::string path;
+    Served at;
+};
+
 class SoakSession {
 public:
     explicit SoakSession(uint32_t seed) : random(seed)
     {
-        // Pictures of several sizes and shapes, one of them large enough for a carver left
-        // behind by a load to show in the process's memory, and one file that cannot be read.
-        const int32_t sizes[][2] = {{96, 72},   {60, 110}, {140, 40},
-                                    {33, 33},   {120, 90}, {320, 240}};
+        // One arena for every thread: the workers, reads and resizes come and go, each a new
+        // thread, and memory freed in an arena of its own would stay there as noise. In one
+        // arena the next one reuses it, and the allocator's count below covers them all.
+        mallopt(M_ARENA_MAX, 1);
         uint32_t pictureSeed = seed;
-        for (const auto& size : sizes)
-            pictures.push_back(folder.Save(RandomFlatPicture(size[0], size[1], ++pictureSeed),
-                                           QString("picture%1.png").arg(pictures.size())));
+        for (const SoakPicture& picture : soakPictures) {
+            pictures.push_back(picture.write(folder, picture.name, ++pictureSeed));
+            pristine.push_back(RowsOf(ReadPicture(pictures.back())));
+        }
         damaged = folder.Write(QByteArray("\x89PNG\r\n\x1a\nnot really", 18), "damaged.png");
 
         form->show();
-        ok = QTest::qWaitForWindowExposed(form.get());
+        ok = QTest::qWaitForWindowActive(form.get());
         // Connected before any Load, so ahead of the window's handlers, which are attached on
         // every Load and Reset.
         QObject::connect(form->trackX, &TTrackBar::OnChange, form.get(),
@@ -125,10 +280,35 @@ public:
     int64_t staleRefreshes = 0;
     int64_t loads = 0;
     int64_t failedLoads = 0;
+    int64_t replacedLoads = 0;
     int64_t resets = 0;
     int64_t quietPoints = 0;
+    int64_t savesCompared = 0;
+    int64_t undosChecked = 0;
+    int64_t redosChecked = 0;
+    int64_t resizes = 0;
+    int64_t resizesRefused = 0;
+    int64_t strokes = 0;
+    int64_t clears = 0;
+    int64_t removes = 0;
+    int64_t faceSearches = 0;
+    int64_t facesFound = 0;
+    int64_t removesKeepingSize = 0;
+    int64_t resizesLarger = 0;
+    int64_t energySwitches = 0;
+    int64_t escapes = 0;
+    int64_t checkpoints = 0;
     std::vector<int64_t> residentAfterLoad;
     std::vector<int64_t> heapAfterLoad;
+
+    // The last actions taken, for the message of a failure.
+    std::string Trail() const
+    {
+        std::string text;
+        for (const std::string& action : trail)
+            text += (text.empty() ? "" : ", ") + action;
+        return text;
+    }
 
     // One random action and, now and then, a quiet point.
     testing::AssertionResult Step()
@@ -138,25 +318,43 @@ public:
             return Load();
         const int choice = Below(100);
         testing::AssertionResult result = testing::AssertionSuccess();
-        if (choice < 40) {
+        if (choice < 32) {
             KeyStep();
-        } else if (choice < 60) {
+        } else if (choice < 46) {
             SetDirectly();
-        } else if (choice < 72) {
+        } else if (choice < 54) {
             Drag();
-        } else if (choice < 75) {
+        } else if (choice < 57) {
             result = Reset();
-        } else if (choice < 77) {
+        } else if (choice < 59) {
             result = Load();
-        } else if (choice < 78) {
+        } else if (choice < 60) {
             result = FailedLoad();
-        } else if (choice < 82) {
-            // A long request to an idle worker and, while it carves, a Reset or a Load: the seam
-            // under way is finished, the rest of the request dropped.
-            if (const auto quiet = QuietPoint(); !quiet)
-                return quiet;
-            LongRequest();
-            result = Below(4) == 0 ? Load() : Reset();
+        } else if (choice < 66) {
+            result = WhileCarving();
+        } else if (choice < 72) {
+            result = Stroke();
+        } else if (choice < 73) {
+            result = MarkTool(*form->ClearMarksButton, clears);
+        } else if (choice < 75) {
+            result = RemoveObject();
+        } else if (choice < 76) {
+            result = MarkTool(*form->ProtectFacesButton, faceSearches);
+        } else if (choice < 79) {
+            result = Save();
+        } else if (choice < 84) {
+            result = UndoRun();
+        } else if (choice < 86) {
+            result = Resize();
+        } else if (choice < 87) {
+            result = SwitchEnergy();
+        } else if (choice < 88) {
+            Note("KeepSize");
+            form->KeepSizeButton->click();
+        } else if (choice < 89) {
+            result = Escape();
+        } else {
+            KeyStep();
         }
         if (!result)
             return result;
@@ -179,12 +377,13 @@ public:
 
     testing::AssertionResult QuietPoint()
     {
+        Note("QuietPoint");
         if (!QTest::qWaitFor([&] { return WorkerIdle(*form->carver); }, 120000))
             return testing::AssertionFailure() << "the worker never went idle";
         ++quietPoints;
         TSeamCarver& carver = *form->carver;
-        int32_t loggedColumns = 0;
-        int32_t loggedRows = 0;
+        int32_t loggedColumns = base.columns;
+        int32_t loggedRows = base.rows;
         std::vector<int32_t> columnCounts;
         std::vector<int32_t> rowCounts;
         for (const Request& request : log) {
@@ -202,14 +401,22 @@ public:
                    << form->trackY->GetPosition();
         // One refresh for each request, none more.
         if (served.size() != log.size())
-            return testing::AssertionFailure() << log.size() << " requests were queued since the "
-                                                  "last Load or Reset, but "
-                                               << served.size() << " were served";
+        {
+            auto failure = testing::AssertionFailure();
+            failure << log.size() << " requests were queued in the stretch, but " << served.size()
+                    << " were served: queued";
+            for (const Request& request : log)
+                failure << " " << request.count << (request.columns ? " columns," : " rows,");
+            failure << " served from " << base.columns << ", " << base.rows << " to";
+            for (const Served& now : served)
+                failure << " " << now.columns << ", " << now.rows << ";";
+            return failure;
+        }
         // The seams of each refresh belong to one direction, and the counts served are the
         // counts queued, in order.
         std::vector<int32_t> servedColumns;
         std::vector<int32_t> servedRows;
-        Served previous{0, 0};
+        Served previous = base;
         for (const Served& now : served) {
             const int32_t columns = now.columns - previous.columns;
             const int32_t rows = now.rows - previous.rows;
@@ -234,43 +441,52 @@ public:
                        << carver.removedRows << " rows and holds " << carver.columnRequestCount
                        << " and " << carver.rowRequestCount << " requests";
         }
-        // The same seams, in the same order, out of the pristine picture by a carver alone.
-        for (; replayed < served.size(); ++replayed) {
-            const Served before = replayed == 0 ? Served{0, 0} : served[replayed - 1];
-            for (int32_t seam = before.columns; seam < served[replayed].columns; ++seam)
-                reference->carver->RemoveColumnSeam();
-            for (int32_t seam = before.rows; seam < served[replayed].rows; ++seam)
-                reference->carver->RemoveRowSeam();
-        }
-        const PixelRows view = ViewRows(*form);
-        if (const auto same = SamePixels(view, RowsOf(reference->view)); !same)
-            return testing::AssertionFailure() << "the view differs from the carver alone after "
-                                               << served.size() << " requests: " << same.message();
-        if (const auto same = SamePixels(SnapshotRows(), view); !same)
-            return testing::AssertionFailure() << "the view does not show its bitmap: "
-                                               << same.message();
+        if (const auto replay = ReplayServed(Served{loggedColumns, loggedRows}); !replay)
+            return replay;
+        if (const auto same = ViewIsTheReference(); !same)
+            return testing::AssertionFailure() << "after " << served.size()
+                                               << " requests: " << same.message();
+        RecordShown();
         return testing::AssertionSuccess();
     }
 
 private:
     PictureFolder folder;
     std::vector<std::string> pictures;
+    std::vector<PixelRows> pristine;   // each picture's pixels, as read back
     std::string damaged;
     TestApplication app;
     std::unique_ptr<TForm1> form = std::make_unique<TForm1>(nullptr);
     std::mt19937 random;
     size_t nextPicture = 0;
+    int64_t savedFiles = 0;
 
-    // The log since the last Load or Reset, and what the worker's refreshes showed.
+    // The log of the stretch, and what the worker's refreshes showed.
     bool listening = false;   // the window's handlers are attached and the log is open
     int32_t modelX = 0;       // the positions already handed over, by the log's own reckoning
     int32_t modelY = 0;
+    Served base{0, 0};        // the seams out where the stretch began
     std::vector<Request> log;
     std::vector<Served> served;
     std::unique_ptr<SuspendedCarver> reference;
     size_t replayed = 0;
+    std::vector<Checkpoint> marked;   // strokes and mark tools on the carved picture
+    std::vector<SavedFile> saved;
+    // The state at the last quiet point at each depth of the history, for Undo and Redo.
+    std::map<int32_t, Shown> shownAt;
+
+    std::deque<std::string> trail;
+
+    void Note(std::string action)
+    {
+        trail.push_back(std::move(action));
+        if (trail.size() > 16)
+            trail.pop_front();
+    }
 
     int Below(int bound) { return int(random() % uint32_t(bound)); }
+    int32_t Depth() const { return form->history.UndoSteps(); }
+    bool Active() const { return QApplication::activeWindow() == form.get(); }
 
     // The handlers' rule, applied to the log's own last positions.
     void SliderChanged(const TTrackBar& slider, int32_t& last, bool columns)
@@ -300,17 +516,211 @@ private:
         served.push_back({carver.removedColumns, carver.removedRows});
     }
 
-    // A fresh log and a fresh reference, from the pristine picture.
-    void OpenLog()
+    // A new stretch: its log begins empty at the window's positions, with reference made.
+    void OpenStretch(std::unique_ptr<SuspendedCarver> made)
     {
+        reference = std::move(made);
         log.clear();
         served.clear();
-        modelX = 0;
-        modelY = 0;
-        reference = std::make_unique<SuspendedCarver>(*form->pristineCopy);
-        reference->carver->ResetPass();
+        marked.clear();
         replayed = 0;
+        base = {reference->carver->removedColumns, reference->carver->removedRows};
+        modelX = form->lastX;
+        modelY = form->lastY;
         listening = true;
+    }
+
+    // A fresh carver of the picture Reset returns to, with the window's marks and energy, after
+    // its Reset pass: what the window's carver is after a Load or a Reset.
+    std::unique_ptr<SuspendedCarver> FromThePicture() const
+    {
+        auto made = std::make_unique<SuspendedCarver>(*form->pristineCopy);
+        made->carver->SetEnergy(EnergyOf(*form));
+        if (form->marks.Any(Protected) || form->marks.Any(Removed))
+            made->carver->SetMasks(form->marks.Mask(Protected), form->marks.Mask(Removed));
+        made->carver->ResetPass();
+        return made;
+    }
+
+    // A carver never started that is what the window's carver is now.
+    std::unique_ptr<SuspendedCarver> AsTheWindowsCarver(const TCarverSnapshot& state) const
+    {
+        auto made = std::make_unique<SuspendedCarver>(*form->pristineCopy);
+        made->carver->Restore(state);
+        return made;
+    }
+
+    // After a step whose result has been checked already: once the worker is idle, the
+    // carver's counts are the sliders', and a copy of it begins the next stretch.
+    testing::AssertionResult GoOnFromTheWindow()
+    {
+        if (!Drained())
+            return testing::AssertionFailure() << "the worker never went idle";
+        if (const auto same = SlidersShowTheCarver(); !same)
+            return same;
+        OpenStretch(AsTheWindowsCarver(*form->carver->Snapshot()));
+        RecordShown();
+        return testing::AssertionSuccess();
+    }
+
+    // Idle, and no refresh left over. A snapshot put back (Undo, Redo, Resize) or requests
+    // stopped (Escape) leave the worker idle at once, but a batch that had ended may still have
+    // its refresh waiting for the GUI thread, and it comes after the step: one request of no
+    // seams, a slider notification without movement, comes after that refresh.
+    bool Drained()
+    {
+        listening = false;
+        if (!WaitForWorker(*form))
+            return false;
+        form->trackXChange();
+        return WaitForWorker(*form);
+    }
+
+    testing::AssertionResult SlidersShowTheCarver()
+    {
+        TLockHold hold(*form->carver);
+        const TSeamCarver& carver = *form->carver;
+        if (carver.removedColumns != form->lastX || carver.removedRows != form->lastY ||
+            form->trackX->GetPosition() != form->lastX ||
+            form->trackY->GetPosition() != form->lastY)
+            return testing::AssertionFailure()
+                   << "the carver removed " << carver.removedColumns << " columns and "
+                   << carver.removedRows << " rows; the window has lastX " << form->lastX
+                   << ", trackX " << form->trackX->GetPosition() << ", lastY " << form->lastY
+                   << ", trackY " << form->trackY->GetPosition();
+        return testing::AssertionSuccess();
+    }
+
+    // The reference brought seam by seam to the counts of each refresh served and then to
+    // target, settling on the way every checkpoint and saved file at the counts passed.
+    testing::AssertionResult ReplayServed(Served target)
+    {
+        for (; replayed < served.size(); ++replayed)
+            if (const auto reached = ReplayTo(served[replayed]); !reached)
+                return reached;
+        if (const auto reached = ReplayTo(target); !reached)
+            return reached;
+        if (!marked.empty())
+            return testing::AssertionFailure()
+                   << "a stroke at " << marked.front().at.columns << " columns and "
+                   << marked.front().at.rows << " rows removed lies off the seams served";
+        if (!saved.empty())
+            return testing::AssertionFailure()
+                   << "a file saved with " << saved.front().at.columns << " columns and "
+                   << saved.front().at.rows << " rows removed lies off the seams served";
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult ReplayTo(Served target)
+    {
+        for (;;) {
+            TSeamCarver& carver = *reference->carver;
+            const Served now{carver.removedColumns, carver.removedRows};
+            if (const auto settled = SettleAt(now); !settled)
+                return settled;
+            if (now == target)
+                return testing::AssertionSuccess();
+            if (target.columns > now.columns && target.rows == now.rows)
+                reference->carver->RemoveColumnSeam();
+            else if (target.rows > now.rows && target.columns == now.columns)
+                reference->carver->RemoveRowSeam();
+            else
+                return testing::AssertionFailure()
+                       << "the worker went from " << now.columns << " columns and " << now.rows
+                       << " rows to " << target.columns << " and " << target.rows
+                       << " in one request";
+        }
+    }
+
+    // At the counts now: a checkpoint has the reference's pixels and then stands for it; a file
+    // saved holds its picture in use.
+    testing::AssertionResult SettleAt(Served now)
+    {
+        while (!marked.empty() && marked.front().at == now) {
+            auto next = AsTheWindowsCarver(*marked.front().state);
+            if (const auto same = SamePixels(RowsOf(next->view), RowsOf(reference->view)); !same)
+                return testing::AssertionFailure()
+                       << "the carver differs from the plain one where a stroke came: "
+                       << same.message();
+            reference = std::move(next);
+            marked.erase(marked.begin());
+        }
+        for (auto file = saved.begin(); file != saved.end();) {
+            if (!(file->at == now)) {
+                ++file;
+                continue;
+            }
+            const PixelRows written = RowsOf(ReadPicture(file->path));
+            if (const auto same =
+                    SamePixels(written, InUse(*reference->carver, reference->view));
+                !same)
+                return testing::AssertionFailure()
+                       << "the file saved with " << now.columns << " columns and " << now.rows
+                       << " rows removed: " << same.message();
+            ++savesCompared;
+            QFile::remove(QString::fromStdString(file->path));
+            file = saved.erase(file);
+        }
+        return testing::AssertionSuccess();
+    }
+
+    testing::AssertionResult ViewIsTheReference()
+    {
+        const PixelRows view = ViewRows(*form);
+        if (const auto same = SamePixels(view, RowsOf(reference->view)); !same)
+            return testing::AssertionFailure() << "the view differs from the plain carver: "
+                                               << same.message();
+        if (const auto same = SamePixels(SnapshotRows(), view); !same)
+            return testing::AssertionFailure() << "the view does not show its bitmap: "
+                                               << same.message();
+        return testing::AssertionSuccess();
+    }
+
+    // Files saved in the stretch are read back at a quiet point, before anything ends it.
+    testing::AssertionResult SettleSaves()
+    {
+        return saved.empty() ? testing::AssertionSuccess() : QuietPoint();
+    }
+
+    Shown ShownNow()
+    {
+        return {ViewRows(*form),
+                form->trackX->GetPosition(),
+                form->trackY->GetPosition(),
+                form->trackX->GetMax(),
+                form->trackY->GetMax(),
+                form->lastX,
+                form->lastY,
+                form->pristineCopy->GetWidth(),
+                form->pristineCopy->GetHeight(),
+                form->marks.Mask(Protected).marks,
+                form->marks.Mask(Removed).marks,
+                form->ForwardButton->isChecked()};
+    }
+
+    void RecordShown() { shownAt.insert_or_assign(Depth(), ShownNow()); }
+
+    // A step has begun since depth: what could be redone is forgotten.
+    void StepsTaken(int32_t depth)
+    {
+        if (Depth() > depth)
+            shownAt.erase(shownAt.upper_bound(depth), shownAt.end());
+    }
+
+    testing::AssertionResult SameShown(const Shown& now, const Shown& before)
+    {
+        if (const auto same = SamePixels(now.view, before.view); !same)
+            return testing::AssertionFailure() << "view: " << same.message();
+        if (const auto same = SameSliders(now, before); !same)
+            return same;
+        if (const auto same = SameNumbers({{"picture width", {now.width, before.width}},
+                                           {"picture height", {now.height, before.height}},
+                                           {"forward energy", {now.forward, before.forward}}});
+            !same)
+            return same;
+        if (now.protect != before.protect || now.remove != before.remove)
+            return testing::AssertionFailure() << "the marks differ";
+        return testing::AssertionSuccess();
     }
 
     PixelRows SnapshotRows() const
@@ -329,8 +739,18 @@ private:
 
     TTrackBar& AnySlider() { return Below(2) ? *form->trackX : *form->trackY; }
 
+    // Through the window's key when it has the keys, else through the button.
+    void KeyOrClick(const char* keys, QPushButton& button)
+    {
+        if (Active() && Below(2) == 0)
+            QTest::keySequence(form.get(), QKeySequence(keys));
+        else
+            button.click();
+    }
+
     void KeyStep()
     {
+        Note("KeyStep");
         // Forward keys more often than backward ones, so that the pictures get carved.
         static const Qt::Key keys[] = {Qt::Key_Right, Qt::Key_Down,   Qt::Key_PageDown,
                                        Qt::Key_Right, Qt::Key_Down,   Qt::Key_PageDown,
@@ -339,30 +759,40 @@ private:
         TTrackBar& slider = AnySlider();
         // End jumps to the far end: a rare, large request.
         const int pick = Below(Below(20) == 0 ? 11 : 10);
+        const int32_t depth = Depth();
         QTest::keyClick(&slider, keys[pick]);
+        StepsTaken(depth);
     }
 
     void SetDirectly()
     {
+        Note("SetDirectly");
         TTrackBar& slider = AnySlider();
         const int32_t position = slider.GetPosition();
         const int32_t target = Below(4) == 0 ? Below(slider.GetMax() + 1)
                                              : position + Below(6) - 1;   // mostly small moves
+        const int32_t depth = Depth();
         slider.SetPosition(target);
+        StepsTaken(depth);
     }
 
     void LongRequest()
     {
+        Note("LongRequest");
         TTrackBar& slider = AnySlider();
-        slider.SetPosition(slider.GetPosition() + 20 + Below(slider.GetMax()));
+        const int32_t depth = Depth();
+        slider.SetPosition(slider.GetPosition() + 20 + Below(slider.GetMax() + 1));
+        StepsTaken(depth);
     }
 
     void Drag()
     {
+        Note("Drag");
         TTrackBar& slider = AnySlider();
         const QPoint handle = slider.HandleCentre();
         const bool horizontal = slider.orientation() == Qt::Horizontal;
         const int length = horizontal ? slider.width() : slider.height();
+        const int32_t depth = Depth();
         QTest::mousePress(&slider, Qt::LeftButton, {}, handle);
         // A few moves either way along the groove, the last one where the drag ends.
         QPoint at = handle;
@@ -372,16 +802,53 @@ private:
             QTest::mouseMove(&slider, at);
         }
         QTest::mouseRelease(&slider, Qt::LeftButton, {}, at);
+        StepsTaken(depth);
+    }
+
+    // A long request to an idle worker and, while it carves, another control: the Reset or the
+    // Load drop the rest of the request, the others come between its seams.
+    testing::AssertionResult WhileCarving()
+    {
+        Note("WhileCarving");
+        if (const auto quiet = QuietPoint(); !quiet)
+            return quiet;
+        LongRequest();
+        switch (Below(8)) {
+        case 0:
+            return Load();
+        case 1:
+            return Reset();
+        case 2: {
+            if (const auto save = Save(); !save)
+                return save;
+            return QuietPoint();
+        }
+        case 3:
+            return Stroke();
+        case 4:
+            return Escape();
+        case 5:
+            return SwitchEnergy();
+        case 6:
+            return UndoRun();
+        default:
+            return Resize();
+        }
     }
 
     testing::AssertionResult Reset()
     {
+        Note("Reset");
+        if (const auto settled = SettleSaves(); !settled)
+            return settled;
         ++resets;
         listening = false;
-        form->Button2->click();
-        OpenLog();
-        // Before the worker has had a chance to run its Reset pass, and after it: the pristine
-        // picture both times.
+        const int32_t depth = Depth();
+        KeyOrClick("Ctrl+R", *form->Button2);
+        StepsTaken(depth);
+        OpenStretch(FromThePicture());
+        // Before the worker has had a chance to run its Reset pass, and after it: the picture
+        // Reset returns to both times.
         if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->pristineCopy)); !same)
             return testing::AssertionFailure() << "right after Reset: " << same.message();
         if (Below(2) == 0) {
@@ -395,23 +862,49 @@ private:
 
     testing::AssertionResult Load()
     {
+        Note("Load");
+        if (form->carver)
+            if (const auto settled = SettleSaves(); !settled)
+                return settled;
         ++loads;
         listening = false;
-        form->openDialog->AnswerNextExecute(pictures[nextPicture++ % pictures.size()]);
-        form->Button1->click();
+        // The records of the picture before go before the memory is measured.
+        shownAt.clear();
+        marked.clear();
+        reference.reset();
+        app.questions.clear();
+        const size_t picture = nextPicture++ % pictures.size();
+        const bool replaced = Below(4) == 0;
+        if (replaced) {
+            // A load that a second one replaces before it ends: another picture, or the file
+            // that cannot be read, whose failure is dropped with it.
+            ++replacedLoads;
+            form->openDialog->AnswerNextExecute(Below(2) ? damaged
+                                                         : pictures[size_t(Below(int(pictures.size())))]);
+            form->Button1->click();
+        }
+        form->openDialog->AnswerNextExecute(pictures[picture]);
+        KeyOrClick("Ctrl+O", *form->Button1);
         if (!WaitForLoad(*form))
             return testing::AssertionFailure() << "the load never ended";
         if (!app.boxes.empty())
             return testing::AssertionFailure() << app.boxes.front().text.toStdString();
+        if (const auto same = SamePixels(RowsOf(*form->pristineCopy), pristine[picture]); !same)
+            return testing::AssertionFailure()
+                   << "not the picture loaded last: " << same.message();
+        // A load that was replaced goes once its reader has ended: measured after that.
+        if (!QTest::qWaitFor([&] { return form->findChildren<TPictureLoad*>().isEmpty(); }, 60000))
+            return testing::AssertionFailure() << "a replaced load never went";
         residentAfterLoad.push_back(ResidentBytes());
         heapAfterLoad.push_back(HeapInUse());
-        OpenLog();
+        OpenStretch(FromThePicture());
         return testing::AssertionSuccess();
     }
 
     // A file that cannot be read, at a quiet point, so that the whole state can be compared.
     testing::AssertionResult FailedLoad()
     {
+        Note("FailedLoad");
         if (const auto quiet = QuietPoint(); !quiet)
             return quiet;
         ++failedLoads;
@@ -427,12 +920,340 @@ private:
         app.boxes.clear();
         return SameState(StateOf(*form), before);
     }
+
+    // Save through the dialog (or Ctrl+S), at whatever moment: the file is read back at the
+    // next quiet point.
+    testing::AssertionResult Save()
+    {
+        Note("Save");
+        const std::string path =
+            folder.PathOf(QString("saved%1.png").arg(savedFiles++ % 1000));
+        form->saveDialog->AnswerNextExecute(path);
+        // Save shows what it writes: a refresh of the view that serves no request.
+        const bool open = listening;
+        listening = false;
+        KeyOrClick("Ctrl+S", *form->Button3);
+        listening = open;
+        if (!app.boxes.empty())
+            return testing::AssertionFailure() << app.boxes.front().text.toStdString();
+        try {
+            const TIEBitmap written = ReadPicture(path);
+            saved.push_back({path, {form->pristineCopy->GetWidth() - written.GetWidth(),
+                                    form->pristineCopy->GetHeight() - written.GetHeight()}});
+        } catch (const std::exception& error) {
+            return testing::AssertionFailure() << "the saved file cannot be read: " << error.what();
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // A stroke of either brush, marking or erasing, at random places and sizes.
+    testing::AssertionResult Stroke()
+    {
+        Note("Stroke");
+        ++strokes;
+        QPushButton& brush = Below(2) ? *form->ProtectButton : *form->RemoveButton;
+        const Qt::MouseButton button = Below(4) == 0 ? Qt::RightButton : Qt::LeftButton;
+        const int32_t width = form->pristineCopy->GetWidth();
+        const int32_t height = form->pristineCopy->GetHeight();
+        std::vector<QPointF> points;
+        for (int point = 1 + Below(4); point > 0; --point)
+            points.emplace_back(Below(width), Below(height));
+        brush.click();
+        form->brush->diameter = (2 + Below(7)) * ViewZoom(*form);
+        auto result = OnTheMarks([&] { StrokeThrough(*form, button, points); });
+        brush.click();   // put away
+        return result;
+    }
+
+    // "Clear marks" or "Protect faces": the marks change, the carve stays.
+    testing::AssertionResult MarkTool(QPushButton& tool, int64_t& count)
+    {
+        ++count;
+        Note(tool.objectName().toStdString());
+        auto result = OnTheMarks([&] { tool.click(); });
+        // What "Protect faces" found.
+        if (!app.messages.empty() && app.messages.front().text.contains("protected"))
+            ++facesFound;
+        app.messages.clear();
+        return result;
+    }
+
+    // What changes the marks: on a picture not carved the carver begins again from the
+    // picture with them; on a carved one the carve stays, and the snapshot taken under the
+    // carver's lock is where the plain carver goes on.
+    testing::AssertionResult OnTheMarks(const std::function<void()>& change)
+    {
+        const int32_t depth = Depth();
+        if (form->lastX == 0 && form->lastY == 0) {
+            if (const auto settled = SettleSaves(); !settled)
+                return settled;
+            listening = false;
+            change();
+            StepsTaken(depth);
+            if (Depth() != depth) {
+                OpenStretch(FromThePicture());
+                if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->pristineCopy));
+                    !same)
+                    return testing::AssertionFailure()
+                           << "new marks on the picture: " << same.message();
+            } else {
+                listening = true;   // nothing changed
+            }
+            return testing::AssertionSuccess();
+        }
+        if (form->carver->State().resetPending)
+            if (const auto quiet = QuietPoint(); !quiet)
+                return quiet;
+        const int32_t lastX = form->lastX;
+        const int32_t lastY = form->lastY;
+        {
+            TLockHold hold(*form->carver);
+            const Served at{form->carver->removedColumns, form->carver->removedRows};
+            change();
+            marked.push_back({at, form->carver->Snapshot()});
+            ++checkpoints;
+        }
+        StepsTaken(depth);
+        if (form->lastX != lastX || form->lastY != lastY)
+            return testing::AssertionFailure()
+                   << "new marks on a carved picture moved the sliders from " << lastX << ", "
+                   << lastY << " to " << form->lastX << ", " << form->lastY;
+        return testing::AssertionSuccess();
+    }
+
+    // "Remove object", plain or with "Keep size" down.
+    testing::AssertionResult RemoveObject()
+    {
+        Note("RemoveObject");
+        if (const auto quiet = QuietPoint(); !quiet)
+            return quiet;
+        if (!form->RemoveObjectButton->isEnabled())
+            return testing::AssertionSuccess();
+        ++removes;
+        const int32_t depth = Depth();
+        const bool keepSize = form->KeepSizeButton->isChecked();
+        const bool anyRemoved = form->marks.Any(Removed);
+        const TIEBitmap picture = *form->pristineCopy;
+        const TPictureMarks marks = form->marks;
+        const int32_t width = picture.GetWidth() - form->lastX;
+        const int32_t height = picture.GetHeight() - form->lastY;
+        const Served before{form->lastX, form->lastY};
+        listening = false;
+        form->RemoveObjectButton->click();
+        StepsTaken(depth);
+        if (!anyRemoved) {
+            // A hint that the object is to be painted with the other brush; nothing changes.
+            if (app.messages.size() != 1 || !app.boxes.empty())
+                return testing::AssertionFailure() << "no hint for protecting marks alone";
+            app.messages.clear();
+            listening = true;
+            return testing::AssertionSuccess();
+        }
+        if (keepSize) {
+            ++removesKeepingSize;
+            if (!WaitForResize(*form))
+                return testing::AssertionFailure() << "the removal keeping the size never ended";
+            return ResizedAsTheTool(picture, marks, width, height, "the removal keeping the size");
+        }
+        if (!WaitForRemoval(*form))
+            return testing::AssertionFailure() << "the removal never ended";
+        // One direction only, from where it began; the plain carver takes as many seams.
+        const Served after{form->lastX, form->lastY};
+        if (after.columns < before.columns || after.rows < before.rows ||
+            (after.columns > before.columns && after.rows > before.rows))
+            return testing::AssertionFailure()
+                   << "the removal went from " << before.columns << ", " << before.rows << " to "
+                   << after.columns << ", " << after.rows;
+        if (const auto reached = ReplayTo(after); !reached)
+            return reached;
+        if (const auto same = SlidersShowTheCarver(); !same)
+            return same;
+        if (const auto same = ViewIsTheReference(); !same)
+            return testing::AssertionFailure() << "after the removal: " << same.message();
+        const bool whole = [&] {
+            TLockHold hold(*form->carver);
+            return form->carver->MarkedExtent().pixels == 0;
+        }();
+        if (!whole) {
+            const TTrackBar& slider = after.columns > before.columns ? *form->trackX : *form->trackY;
+            if (app.boxes.size() != 1 || slider.GetPosition() != slider.GetMax())
+                return testing::AssertionFailure()
+                       << "marked pixels are left, and the slider is not at its end";
+        }
+        app.boxes.clear();
+        return GoOnFromTheWindow();
+    }
+
+    // The picture in use after a Resize or a removal keeping the size is seamcarve's.
+    testing::AssertionResult ResizedAsTheTool(const TIEBitmap& picture, const TPictureMarks& marks,
+                                              int32_t width, int32_t height, const char* what)
+    {
+        const auto expected = ResizedByTheTool(picture, marks, EnergyOf(*form), width, height);
+        if (!expected) {
+            // seamcarve refuses too (an object that cannot be removed whole): the box says so.
+            ++resizesRefused;
+            if (app.boxes.size() != 1)
+                return testing::AssertionFailure() << what << " was refused without a box";
+            app.boxes.clear();
+            return GoOnFromTheWindow();
+        }
+        if (!app.boxes.empty())
+            return testing::AssertionFailure() << what << ": " << app.boxes.front().text.toStdString();
+        if (!WaitForWorker(*form))
+            return testing::AssertionFailure() << "the worker never went idle";
+        const PixelRows inUse = [&] {
+            TLockHold hold(*form->carver);
+            return InUse(*form->carver, *form->PaintView->GetIEBitmap());
+        }();
+        if (const auto same = SamePixels(inUse, *expected); !same)
+            return testing::AssertionFailure() << what << " to " << width << " x " << height
+                                               << ": " << same.message();
+        return GoOnFromTheWindow();
+    }
+
+    // Resize through its dialog (or Ctrl+E), smaller, larger or one of each.
+    testing::AssertionResult Resize()
+    {
+        Note("Resize");
+        if (const auto settled = SettleSaves(); !settled)
+            return settled;
+        ++resizes;
+        const TIEBitmap picture = *form->pristineCopy;
+        const TPictureMarks marks = form->marks;
+        const int32_t inUseWidth = picture.GetWidth() - form->lastX;
+        const int32_t inUseHeight = picture.GetHeight() - form->lastY;
+        // Larger by a little, so that the pictures do not grow from one Resize to the next.
+        const auto another = [&](int32_t size) {
+            return Below(2) ? std::max(1, size - 1 - Below(std::max(size / 3, 1)))
+                            : size + 1 + Below(12);
+        };
+        const int32_t width = another(inUseWidth);
+        const int32_t height = another(inUseHeight);
+        if (width > picture.GetWidth() || height > picture.GetHeight())
+            ++resizesLarger;
+        const int32_t depth = Depth();
+        listening = false;
+        if (Active() && Below(2) == 0) {
+            QTest::keySequence(form.get(), QKeySequence("Ctrl+E"));
+            if (!form->resizeDialog || !form->resizeDialog->isVisible())
+                return testing::AssertionFailure() << "Ctrl+E opened no dialog";
+            form->resizeDialog->keepProportions->setChecked(false);
+            form->resizeDialog->widthBox->setValue(width);
+            form->resizeDialog->heightBox->setValue(height);
+            QTest::keyClick(form->resizeDialog->widthBox, Qt::Key_Return);
+            if (!WaitForResize(*form))
+                return testing::AssertionFailure() << "the Resize never ended";
+        } else if (!ResizeThroughTheDialog(*form, width, height)) {
+            return testing::AssertionFailure() << "the Resize never ended";
+        }
+        StepsTaken(depth);
+        form->activateWindow();   // the dialog had the keys
+        return ResizedAsTheTool(picture, marks, width, height, "Resize");
+    }
+
+    // The forward energy switch, either way: the seams taken so far carved again with it.
+    testing::AssertionResult SwitchEnergy()
+    {
+        Note("SwitchEnergy");
+        if (const auto settled = SettleSaves(); !settled)
+            return settled;
+        ++energySwitches;
+        const int32_t depth = Depth();
+        listening = false;
+        form->ForwardButton->click();
+        StepsTaken(depth);
+        if (!Drained())
+            return testing::AssertionFailure() << "the worker never went idle";
+        if (const auto same = SlidersShowTheCarver(); !same)
+            return same;
+        auto made = FromThePicture();
+        for (int32_t seam = 0; seam < form->lastX; ++seam)
+            made->carver->RemoveColumnSeam();
+        for (int32_t seam = 0; seam < form->lastY; ++seam)
+            made->carver->RemoveRowSeam();
+        OpenStretch(std::move(made));
+        if (const auto same = ViewIsTheReference(); !same)
+            return testing::AssertionFailure() << "with the other energy: " << same.message();
+        RecordShown();
+        return testing::AssertionSuccess();
+    }
+
+    // Escape: the requests stop after the seam under way, the sliders show what was done.
+    testing::AssertionResult Escape()
+    {
+        Note("Escape");
+        if (!Active())
+            return testing::AssertionSuccess();   // the key is the window's
+        ++escapes;
+        const int32_t depth = Depth();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        if (!WaitForWorker(*form))
+            return testing::AssertionFailure() << "the worker never went idle";
+        listening = false;
+        if (const auto same = SlidersShowTheCarver(); !same)
+            return testing::AssertionFailure() << "after Escape: " << same.message();
+        // What was stopped is no longer what an Undo to here would find.
+        shownAt.erase(depth);
+        if (const auto replay = ReplayServed(Served{form->lastX, form->lastY}); !replay)
+            return replay;
+        if (const auto same = ViewIsTheReference(); !same)
+            return testing::AssertionFailure() << "after Escape: " << same.message();
+        return GoOnFromTheWindow();
+    }
+
+    // Several Undos in a row, now and then several Redos after them, some waiting for the
+    // worker in between and some not: each state reached at a quiet point is the one recorded
+    // at that depth.
+    testing::AssertionResult UndoRun()
+    {
+        Note("UndoRun");
+        if (const auto settled = SettleSaves(); !settled)
+            return settled;
+        listening = false;
+        const auto run = [&](int count, bool undo) -> testing::AssertionResult {
+            bool waited = true;
+            for (int press = 0; press < count; ++press) {
+                if (undo ? !form->history.CanUndo() : !form->history.CanRedo())
+                    break;
+                Note(undo ? "undo" : "redo");
+                if (undo)
+                    KeyOrClick("Ctrl+Z", *form->UndoButton);
+                else
+                    KeyOrClick(Below(2) ? "Ctrl+Y" : "Ctrl+Shift+Z", *form->RedoButton);
+                waited = Below(2) == 0;   // or the next one while the worker still carves
+                if (waited)
+                    if (const auto same = AsRecorded(undo); !same)
+                        return same;
+            }
+            return waited ? testing::AssertionSuccess() : AsRecorded(undo);
+        };
+        if (const auto undone = run(1 + Below(4), true); !undone)
+            return undone;
+        if (Below(2) == 0)
+            if (const auto redone = run(1 + Below(3), false); !redone)
+                return redone;
+        return GoOnFromTheWindow();
+    }
+
+    testing::AssertionResult AsRecorded(bool undo)
+    {
+        if (!WaitForWorker(*form))
+            return testing::AssertionFailure() << "the worker never went idle";
+        const auto recorded = shownAt.find(Depth());
+        if (recorded == shownAt.end())
+            return testing::AssertionSuccess();
+        if (const auto same = SameShown(ShownNow(), recorded->second); !same)
+            return testing::AssertionFailure() << (undo ? "Undo" : "Redo") << " to step "
+                                               << Depth() << ": " << same.message();
+        ++(undo ? undosChecked : redosChecked);
+        return testing::AssertionSuccess();
+    }
 };
 
 TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
 {
     const int64_t seconds = EnvironmentNumber("SOAK_SECONDS", 0);
-    const int64_t stepLimit = EnvironmentNumber("SOAK_STEPS", sanitized ? 600 : 3000);
+    const int64_t stepLimit = EnvironmentNumber("SOAK_STEPS", sanitized ? 400 : 1000);
     const uint32_t seed = uint32_t(EnvironmentNumber("SOAK_SEED", 20250101));
     SCOPED_TRACE("SOAK_SEED=" + std::to_string(seed));
 
@@ -442,7 +1263,8 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
     ASSERT_TRUE(session.ok) << "the window was never shown";
     while (seconds > 0 ? clock.elapsed() < seconds * 1000 : session.steps < stepLimit) {
         const auto step = session.Step();
-        ASSERT_TRUE(step) << "step " << session.steps << ": " << step.message();
+        ASSERT_TRUE(step) << "step " << session.steps << ": " << step.message()
+                           << "\nthe last actions: " << session.Trail();
     }
     ASSERT_TRUE(session.QuietPoint());
 
@@ -456,7 +1278,8 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
     // quarantine (16 MB here) and, under both, records of every finished thread and of the call
     // stacks of allocations, which grow by some 20 KB a load.
     const std::vector<int64_t>& resident = session.residentAfterLoad;
-    const size_t warmUp = std::min(resident.size(), 2 * session.PictureCount() + 1);
+    const size_t pictures = session.PictureCount();
+    const size_t warmUp = std::min(resident.size(), 2 * pictures + 1);
     const int64_t warmMax =
         resident.empty() ? 0 : *std::max_element(resident.begin(), resident.begin() + warmUp);
     const auto allowance = [](size_t load) {
@@ -472,7 +1295,6 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
     // each load, against the same picture's loads in the warm-up rounds (the loads take the
     // pictures in turn). The allowance is for Qt's caches and the test's own records.
     const std::vector<int64_t>& heap = session.heapAfterLoad;
-    const size_t pictures = session.PictureCount();
     for (size_t load = warmUp; load < heap.size() && heap[load] > 0; ++load) {
         int64_t warmHeap = 0;
         for (size_t earlier = load % pictures; earlier < warmUp; earlier += pictures)
@@ -482,22 +1304,38 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
             << (heap[load] - warmHeap) / 1024 << " KB more than the same picture's earlier loads";
     }
 
-    const auto kilobytes = [](const std::vector<int64_t>& samples, size_t index) {
-        return static_cast<long long>(samples.empty() ? 0 : samples[index] / 1024);
-    };
+    // One line of figures; the resident memory as the largest after any load of each round.
+    const auto count = [](int64_t value) { return static_cast<long long>(value); };
     std::printf("soak: %.1f s, %lld steps, %lld requests, %lld refreshes (%lld overtaken by "
-                "Reset), %lld quiet points, %lld loads (%lld refused), %lld resets; resident "
-                "after load %zu: %lld KB, after the last: %lld KB",
-                double(clock.elapsed()) / 1000, static_cast<long long>(session.steps),
-                static_cast<long long>(session.requests), static_cast<long long>(session.refreshes),
-                static_cast<long long>(session.staleRefreshes),
-                static_cast<long long>(session.quietPoints), static_cast<long long>(session.loads),
-                static_cast<long long>(session.failedLoads),
-                static_cast<long long>(session.resets), warmUp, kilobytes(resident, warmUp - 1),
-                kilobytes(resident, resident.size() - 1));
+                "Reset), %lld quiet points, %lld loads (%lld refused, %lld replaced), %lld "
+                "resets, %lld saves compared, %lld undos and %lld redos checked, %lld resizes "
+                "(%lld larger, %lld refused), %lld marks strokes, %lld clears, %lld face searches "
+                "(%lld found faces), %lld marks on a carve checked, %lld removes (%lld keeping "
+                "the size), %lld energy switches, %lld escapes; "
+                "resident per round of loads (MB):",
+                double(clock.elapsed()) / 1000, count(session.steps), count(session.requests),
+                count(session.refreshes), count(session.staleRefreshes),
+                count(session.quietPoints), count(session.loads), count(session.failedLoads),
+                count(session.replacedLoads), count(session.resets), count(session.savesCompared),
+                count(session.undosChecked), count(session.redosChecked), count(session.resizes),
+                count(session.resizesLarger), count(session.resizesRefused),
+                count(session.strokes), count(session.clears), count(session.faceSearches),
+                count(session.facesFound), count(session.checkpoints), count(session.removes),
+                count(session.removesKeepingSize), count(session.energySwitches),
+                count(session.escapes));
+    const size_t rounds = (resident.size() + pictures - 1) / pictures;
+    for (size_t round = 0; round < rounds; ++round) {
+        if (rounds > 16 && round == 8) {
+            std::printf(" ...");
+            round = rounds - 8;
+        }
+        const auto first = resident.begin() + long(round * pictures);
+        const auto last = resident.begin() + long(std::min(resident.size(), (round + 1) * pictures));
+        std::printf(" %.1f", double(*std::max_element(first, last)) / (1 << 20));
+    }
     if (!heap.empty() && heap.back() > 0)
-        std::printf("; heap in use after them: %lld KB and %lld KB", kilobytes(heap, warmUp - 1),
-                    kilobytes(heap, heap.size() - 1));
+        std::printf("; heap in use after load %zu: %lld KB, after the last: %lld KB", warmUp,
+                    count(heap[warmUp - 1] / 1024), count(heap.back() / 1024));
     std::printf("\n");
 }
 

@@ -135,6 +135,11 @@ public:
     // carver carries along its seams and Save writes; null for a picture that has none. The
     // view shows the transparent parts over a checkerboard from them.
     std::shared_ptr<const TPicturePlanes> pristinePlanes;
+    // The view's snapshot filter: the transparent pixels of the picture shown redrawn over a
+    // checkerboard, from the planes that belong to it (the carver's as carved, or the loaded
+    // ones while it shows the loaded picture). Under the paint lock. Public for the tests that
+    // check a snapshot against its bitmap.
+    void ShowPlanes(const TIEBitmap& source, QImage& snapshot);
     std::unique_ptr<TSeamCarver> carver;
     int32_t lastX = 0;
     int32_t lastY = 0;
@@ -263,10 +268,6 @@ private:
     // size.
     void ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
                         std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state);
-    // The view's snapshot filter: the transparent pixels of the picture shown redrawn over a
-    // checkerboard, from the planes that belong to it (the carver's as carved, or the loaded
-    // ones while it shows the loaded picture). Under the paint lock.
-    void ShowPlanes(const TIEBitmap& source, QImage& snapshot);
     TEnergyKind EnergyChosen() const;
     void ResizeDone(TResizeJob* job);
     // The resize under way, if any, is cut short and forgotten: its result will be dropped.

@@ -203,7 +203,7 @@ const OddCase oddCases[] = {
                             "static char a_bits[] = {\n0xff, 0x00 };\n"); },
      nullptr, 0, "the file ends before the picture does"},
     {"HugePpmTinyData", "huge.ppm", [] { return QByteArray("P6\n16000 16000\n255\n\x10\x20\x30"); },
-     nullptr, 0, "the PPM data is damaged or incomplete"},
+     nullptr, 0, "the file ends before the picture does"},
     // A kind of TGA that the program could not read before it read pictures through libvips.
     {"GreyTga", "grey.tga", [] { return TgaFile(Blocks(), TgaKind::Grey); }, Blocks, 0},
 };

@@ -93,8 +93,10 @@
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "platform/SaveImageEnDialog.h"
 #include "support/FacePicture.h"
+#include "support/Pictures.h"
 #include "tools/seamcarve/carving.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -136,8 +138,8 @@ int64_t HeapInUse()
 
 // The pictures the session loads in turn: a name and what writes the file. Pictures of several
 // sizes and shapes, one large enough for a carver left behind by a load to show in the
-// process's memory, and one with faces for "Protect faces". A picture with transparency or with
-// animation frames is one more line here.
+// process's memory, one with faces for "Protect faces", one with transparency and an animation
+// of three frames, whose planes the window carries and whose frames choose the seams together.
 struct SoakPicture {
     const char* name;
     std::function<std::string(PictureFolder&, const QString& name, uint32_t seed)> write;
@@ -150,12 +152,27 @@ SoakPicture Flat(const char* name, int32_t width, int32_t height)
             }};
 }
 
+// A picture carrying planes that the window keeps (PlanesOfPixels): transparency, or further
+// frames, which differ from the first and so take part in choosing the seams.
+SoakPicture WithPlanes(const char* name, int32_t width, int32_t height, int32_t frames)
+{
+    return {name, [=](PictureFolder& folder, const QString& file, uint32_t seed) {
+                const TIEBitmap picture = RandomFlatPicture(width, height, seed);
+                const TPicturePlanes planes = PlanesOfPixels(picture, false, frames);
+                const std::string path = folder.PathOf(file);
+                WritePicture(picture, path, 0, 0, -1, -1, {}, &planes);
+                return path;
+            }};
+}
+
 const SoakPicture soakPictures[] = {
     Flat("flat-96x72.png", 96, 72),
     Flat("flat-60x110.png", 60, 110),
     Flat("flat-140x40.png", 140, 40),
     Flat("flat-33x33.png", 33, 33),
     Flat("flat-120x90.png", 120, 90),
+    WithPlanes("transparent-80x60.png", 80, 60, 0),
+    WithPlanes("animated-64x48.gif", 64, 48, 2),
     Flat("flat-320x240.png", 320, 240),
     {"faces.png",
      [](PictureFolder& folder, const QString& file, uint32_t) {
@@ -191,8 +208,10 @@ TEnergyKind EnergyOf(const TForm1& form)
 
 // seamcarve's carving of picture to width x height with the marks as its masks and the energy:
 // the picture in use, or nothing when it refuses.
-std::optional<PixelRows> ResizedByTheTool(const TIEBitmap& picture, const TPictureMarks& marks,
-                                          TEnergyKind energy, int32_t width, int32_t height)
+std::optional<PixelRows> ResizedByTheTool(const TIEBitmap& picture,
+                                          const TPicturePlanes* pictureAlso,
+                                          const TPictureMarks& marks, TEnergyKind energy,
+                                          int32_t width, int32_t height)
 {
     TOptions options;
     options.input = "soak";
@@ -204,7 +223,9 @@ std::optional<PixelRows> ResizedByTheTool(const TIEBitmap& picture, const TPictu
         options.removeMask = "the Remove brush";
     TIEBitmap work(picture);
     try {
-        const TCarved carved = CarvePicture(work, options, marks.Mask(Protected), remove, {});
+        TPicturePlanes planes = pictureAlso ? *pictureAlso : TPicturePlanes{};
+        const TCarved carved =
+            CarvePicture(work, options, marks.Mask(Protected), remove, {}, &planes);
         const TCarvedPart part = CarvedPart(carved, work, false);
         return PartOf(RowsOf(part.bitmap), part.left, part.top, part.width, part.height);
     } catch (const std::exception&) {
@@ -536,6 +557,8 @@ private:
     {
         auto made = std::make_unique<SuspendedCarver>(*form->pristineCopy);
         made->carver->SetEnergy(EnergyOf(*form));
+        if (form->pristinePlanes)
+            made->carver->SetPlanes(*form->pristinePlanes);
         if (form->marks.Any(Protected) || form->marks.Any(Removed))
             made->carver->SetMasks(form->marks.Mask(Protected), form->marks.Mask(Removed));
         made->carver->ResetPass();
@@ -651,8 +674,7 @@ private:
                 continue;
             }
             const PixelRows written = RowsOf(ReadPicture(file->path));
-            if (const auto same =
-                    SamePixels(written, InUse(*reference->carver, reference->view));
+            if (const auto same = SamePixels(written, SavedAs(*reference));
                 !same)
                 return testing::AssertionFailure()
                        << "the file saved with " << now.columns << " columns and " << now.rows
@@ -664,13 +686,36 @@ private:
         return testing::AssertionSuccess();
     }
 
+    // What a file saved from the reference shows, read as the program reads it: the picture in
+    // use, or over transparency its own colours flattened onto white. Where a seam was inserted
+    // these are not quite the view's, which averages colours already flattened, where the
+    // planes average colours and transparency.
+    static PixelRows SavedAs(const SuspendedCarver& reference)
+    {
+        PixelRows rows = InUse(*reference.carver, reference.view);
+        const TPicturePlanes planes = reference.carver->CopyPlanesInUse();
+        const TCompanionPlane& full = planes.full;
+        if (full.samples != 4 || full.sampleBytes != 1 || full.height != int32_t(rows.size()))
+            return rows;
+        for (int32_t row = 0; row < full.height; ++row) {
+            std::vector<Bgr>& line = rows[size_t(full.height - 1 - row)];
+            for (int32_t column = 0; column < full.width && size_t(column) < line.size(); ++column) {
+                const uint8_t* const value = full.Row(row) + 4 * size_t(column);
+                line[size_t(column)] = {FlattenOnWhite(value[2], value[3]),
+                                        FlattenOnWhite(value[1], value[3]),
+                                        FlattenOnWhite(value[0], value[3])};
+            }
+        }
+        return rows;
+    }
+
     testing::AssertionResult ViewIsTheReference()
     {
         const PixelRows view = ViewRows(*form);
         if (const auto same = SamePixels(view, RowsOf(reference->view)); !same)
             return testing::AssertionFailure() << "the view differs from the plain carver: "
                                                << same.message();
-        if (const auto same = SamePixels(SnapshotRows(), view); !same)
+        if (const auto same = SamePixels(SnapshotRows(), ExpectedSnapshotRows()); !same)
             return testing::AssertionFailure() << "the view does not show its bitmap: "
                                                << same.message();
         return testing::AssertionSuccess();
@@ -723,10 +768,30 @@ private:
         return testing::AssertionSuccess();
     }
 
-    PixelRows SnapshotRows() const
+    PixelRows SnapshotRows() const { return RowsOfSnapshot(form->PaintView->Snapshot()); }
+
+    // The snapshot the view takes of its bitmap now: its pixels, and over them the transparent
+    // pixels of a picture with planes drawn on the checkerboard by the window's own filter.
+    PixelRows ExpectedSnapshotRows() const
+    {
+        const TIEBitmap& bitmap = *form->PaintView->GetIEBitmap();
+        QImage expected;
+        const auto take = [&] {
+            TakeSnapshot(bitmap, form->PaintView->Snapshot().size(), expected);
+            form->ShowPlanes(bitmap, expected);
+        };
+        if (form->carver) {
+            TLockHold hold(*form->carver);
+            take();
+        } else {
+            take();
+        }
+        return RowsOfSnapshot(expected);
+    }
+
+    static PixelRows RowsOfSnapshot(const QImage& snapshot)
     {
         // The snapshot runs from the top; surface row 0 is the bottom row.
-        const QImage& snapshot = form->PaintView->Snapshot();
         PixelRows rows(size_t(snapshot.height()));
         for (int row = 0; row < snapshot.height(); ++row)
             for (int column = 0; column < snapshot.width(); ++column) {
@@ -1034,6 +1099,7 @@ private:
         const bool keepSize = form->KeepSizeButton->isChecked();
         const bool anyRemoved = form->marks.Any(Removed);
         const TIEBitmap picture = *form->pristineCopy;
+        const std::shared_ptr<const TPicturePlanes> planes = form->pristinePlanes;
         const TPictureMarks marks = form->marks;
         const int32_t width = picture.GetWidth() - form->lastX;
         const int32_t height = picture.GetHeight() - form->lastY;
@@ -1053,7 +1119,8 @@ private:
             ++removesKeepingSize;
             if (!WaitForResize(*form))
                 return testing::AssertionFailure() << "the removal keeping the size never ended";
-            return ResizedAsTheTool(picture, marks, width, height, "the removal keeping the size");
+            return ResizedAsTheTool(picture, planes.get(), marks, width, height,
+                                    "the removal keeping the size");
         }
         if (!WaitForRemoval(*form))
             return testing::AssertionFailure() << "the removal never ended";
@@ -1085,10 +1152,13 @@ private:
     }
 
     // The picture in use after a Resize or a removal keeping the size is seamcarve's.
-    testing::AssertionResult ResizedAsTheTool(const TIEBitmap& picture, const TPictureMarks& marks,
-                                              int32_t width, int32_t height, const char* what)
+    testing::AssertionResult ResizedAsTheTool(const TIEBitmap& picture,
+                                              const TPicturePlanes* planes,
+                                              const TPictureMarks& marks, int32_t width,
+                                              int32_t height, const char* what)
     {
-        const auto expected = ResizedByTheTool(picture, marks, EnergyOf(*form), width, height);
+        const auto expected =
+            ResizedByTheTool(picture, planes, marks, EnergyOf(*form), width, height);
         if (!expected) {
             // seamcarve refuses too (an object that cannot be removed whole): the box says so.
             ++resizesRefused;
@@ -1119,6 +1189,7 @@ private:
             return settled;
         ++resizes;
         const TIEBitmap picture = *form->pristineCopy;
+        const std::shared_ptr<const TPicturePlanes> planes = form->pristinePlanes;
         const TPictureMarks marks = form->marks;
         const int32_t inUseWidth = picture.GetWidth() - form->lastX;
         const int32_t inUseHeight = picture.GetHeight() - form->lastY;
@@ -1148,7 +1219,7 @@ private:
         }
         StepsTaken(depth);
         form->activateWindow();   // the dialog had the keys
-        return ResizedAsTheTool(picture, marks, width, height, "Resize");
+        return ResizedAsTheTool(picture, planes.get(), marks, width, height, "Resize");
     }
 
     // The forward energy switch, either way: the seams taken so far carved again with it.

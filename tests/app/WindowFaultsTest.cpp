@@ -74,8 +74,9 @@ TEST_P(FailedSave, SaysWhichFileAndWhyAndLosesNothing)
     ASSERT_EQ(app.boxes.size(), 1u);
     const std::string message = app.boxes[0].text.toStdString();
     EXPECT_NE(message.find(path), std::string::npos) << message;
-    if (!c.readOnly || geteuid() == 0)   // an ordinary user hears "Permission denied"
+    if (!c.readOnly || geteuid() == 0) {   // an ordinary user hears "Permission denied"
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);

@@ -66,8 +66,9 @@ TEST_P(WriteFaults, NameTheFileAndReasonAndKeepTheOldFile)
         }
     }
     EXPECT_EQ(message.rfind("Cannot write \"" + path + "\": ", 0), 0u) << message;
-    if (!c.readOnly || geteuid() == 0)   // an ordinary user hears "Permission denied"
+    if (!c.readOnly || geteuid() == 0) {   // an ordinary user hears "Permission denied"
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);

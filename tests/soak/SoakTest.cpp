@@ -60,7 +60,8 @@
 // next stretch opens once that one is served.
 //
 // Memory: after every load (a replaced one gone too) the process's resident memory and the
-// allocator's bytes in use are noted; neither may grow from one round of loads to the next.
+// allocator's bytes in use are noted; neither may grow from one round of loads to the next
+// (under a sanitizer, whose own records fill most of the resident memory, the bytes in use).
 // The session runs with one malloc arena, so that the threads that come and go (workers,
 // reads, resizes) reuse each other's freed memory and the allocator's count covers them all.
 //
@@ -89,6 +90,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' runtime answers this (declared in their allocator_interface.h, which GCC's
+// packages do not install).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "app/WindowHarness.h"
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureLoad.h"
@@ -106,8 +113,9 @@ constexpr bool sanitized = false;
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
-// Freed memory waits in AddressSanitizer's quarantine before it is reused; the default of 256 MB
-// would read as growth from one load to the next. 16 MB still holds the last few pictures.
+// Freed memory waits in AddressSanitizer's quarantine, where a use after free is still caught,
+// before it is reused: 16 MB rather than the default 256 MB keeps the long session small and
+// still holds the last few pictures.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 #endif
 
@@ -128,12 +136,17 @@ int64_t ResidentBytes()
     return resident * sysconf(_SC_PAGESIZE);
 }
 
-// Bytes that the C library's allocator has handed out and not had back, big blocks included.
-// The sanitizers bring allocators of their own, which report nothing here.
+// Bytes that the allocator has handed out and not had back, big blocks included: the C
+// library's, or the sanitizer's, which brings an allocator of its own (and reports nothing
+// through mallinfo2).
 int64_t HeapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return int64_t(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 heap = mallinfo2();
     return int64_t(heap.uordblks) + int64_t(heap.hblkhd);
+#endif
 }
 
 // The pictures the session loads in turn: a name and what writes the file. Pictures of several
@@ -1142,10 +1155,17 @@ private:
             return form->carver->MarkedExtent().pixels == 0;
         }();
         if (!whole) {
-            const TTrackBar& slider = after.columns > before.columns ? *form->trackX : *form->trackY;
-            if (app.boxes.size() != 1 || slider.GetPosition() != slider.GetMax())
+            // The box names the way that ran out; a slider already at its end before the
+            // removal moves no slider at all.
+            if (app.boxes.size() != 1)
+                return testing::AssertionFailure() << "marked pixels are left, and no box says so";
+            const bool columns = app.boxes[0].text.contains("narrower");
+            const TTrackBar& slider = columns ? *form->trackX : *form->trackY;
+            if (slider.GetPosition() != slider.GetMax() ||
+                (columns ? after.rows != before.rows : after.columns != before.columns))
                 return testing::AssertionFailure()
-                       << "marked pixels are left, and the slider is not at its end";
+                       << "marked pixels are left, and the slider is not at its end: "
+                       << app.boxes[0].text.toStdString();
         }
         app.boxes.clear();
         return GoOnFromTheWindow();
@@ -1345,26 +1365,29 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
     // A carver left behind for the largest picture would cost about 1.5 MB each time it comes
     // round. The allowance is for allocator noise: freed blocks kept in free lists and
     // per-thread arenas (each carver's worker is a new thread); without a sanitizer the process
-    // stays within 2 MB over hundreds of loads. The sanitizers add their own: AddressSanitizer's
-    // quarantine (16 MB here) and, under both, records of every finished thread and of the call
-    // stacks of allocations, which grow by some 20 KB a load.
+    // stays within 2 MB over hundreds of loads.
+    // Under a sanitizer the resident memory is mostly the sanitizer's own and says little of
+    // the program's: ThreadSanitizer's shadow of the memory the program has touched (several
+    // times its size, not all given back when the program frees), the metadata of its heap,
+    // and the call stacks of allocations, which only grow; over 300 s its shadow swings between
+    // 130 and 400 MB while the program's heap stays near 20 MB. There the resident figures are
+    // reported and the allocator's exact count below is the check.
     const std::vector<int64_t>& resident = session.residentAfterLoad;
     const size_t pictures = session.PictureCount();
     const size_t warmUp = std::min(resident.size(), 2 * pictures + 1);
     const int64_t warmMax =
         resident.empty() ? 0 : *std::max_element(resident.begin(), resident.begin() + warmUp);
-    const auto allowance = [](size_t load) {
-        return sanitized ? (int64_t(32) << 20) + int64_t(load) * (32 << 10) : int64_t(8) << 20;
-    };
-    for (size_t load = warmUp; load < resident.size(); ++load)
-        EXPECT_LE(resident[load], warmMax + allowance(load))
+    const int64_t allowance = int64_t(8) << 20;
+    for (size_t load = warmUp; !sanitized && load < resident.size(); ++load)
+        EXPECT_LE(resident[load], warmMax + allowance)
             << "load " << load + 1 << " of " << resident.size() << " found the process at "
-            << resident[load] / 1024 << " KB, more than " << (warmMax + allowance(load)) / 1024
+            << resident[load] / 1024 << " KB, more than " << (warmMax + allowance) / 1024
             << " KB";
 
     // The allocator's own count of the bytes in use is exact, so it can be held closer: after
     // each load, against the same picture's loads in the warm-up rounds (the loads take the
-    // pictures in turn). The allowance is for Qt's caches and the test's own records.
+    // pictures in turn). The allowance is for Qt's caches and the test's own records. Under
+    // AddressSanitizer the blocks in its quarantine count as freed.
     const std::vector<int64_t>& heap = session.heapAfterLoad;
     for (size_t load = warmUp; load < heap.size() && heap[load] > 0; ++load) {
         int64_t warmHeap = 0;

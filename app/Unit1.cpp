@@ -485,7 +485,7 @@ void TForm1::MakeCarver(const TCarverSnapshot* state)
         return;
     }
     if (pristinePlanes)
-        carver->SetPlanes(*pristinePlanes);
+        carver->SetPlanes(pristinePlanes);   // shared, not copied: they may be large
     carver->SetMode(TSeamCarver::Reset);
 }
 

@@ -52,6 +52,13 @@ void TCarverPlanes::Set(const TPicturePlanes& planes)
     pristine = planes.Empty() ? nullptr : std::make_shared<const TPicturePlanes>(planes);
 }
 
+void TCarverPlanes::Set(std::shared_ptr<const TPicturePlanes> planes)
+{
+    if (planes)
+        CheckPlanes(*planes, width, height);
+    pristine = planes && !planes->Empty() ? std::move(planes) : nullptr;
+}
+
 void TCarverPlanes::Fill()
 {
     working = Pristine();

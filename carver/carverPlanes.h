@@ -38,6 +38,8 @@ public:
     // take effect at the next Reset pass. Throws Exception for a plane of another size or with
     // a layout that no plane has.
     void Set(const TPicturePlanes& planes);
+    // The same, sharing planes that nobody changes; null carries nothing.
+    void Set(std::shared_ptr<const TPicturePlanes> planes);
 
     // The working planes as the pristine copy holds them.
     void Fill();
@@ -47,6 +49,8 @@ public:
 
     // The planes as given, empty ones while none were.
     TPicturePlanes Pristine() const { return pristine ? *pristine : TPicturePlanes{}; }
+    // The same without a copy: null while none were given.
+    const std::shared_ptr<const TPicturePlanes>& Shared() const { return pristine; }
     // The working planes over the whole surface, bands included.
     const TPicturePlanes& Surface() const { return working; }
     // Their part over the picture in use: columns firstColumn.. and rows above the removed

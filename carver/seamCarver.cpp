@@ -315,6 +315,12 @@ void TSeamCarver::SetPlanes(const TPicturePlanes& given)
     planes.Set(given);
 }
 
+void TSeamCarver::SetPlanes(std::shared_ptr<const TPicturePlanes> given)
+{
+    std::lock_guard hold(carverLock);
+    planes.Set(std::move(given));
+}
+
 TMarkedExtent TSeamCarver::MarkedExtent() const
 {
     return steering.MarkedExtent(removedColumns, removedRows);

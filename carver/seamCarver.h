@@ -132,6 +132,9 @@ public:
     // energy's costs take the first frame alone. Throws Exception for a plane that is not the
     // picture's size.
     void SetPlanes(const TPicturePlanes& planes);
+    // The same for planes that the caller keeps and nobody changes: the carver shares them
+    // rather than copying them, as a window holding a large picture's planes would.
+    void SetPlanes(std::shared_ptr<const TPicturePlanes> planes);
 
     // The pixels marked for removal that are still in the picture in use (under carverLock
     // while the worker runs).

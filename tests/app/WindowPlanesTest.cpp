@@ -377,6 +377,16 @@ TEST_F(WindowPlanes, AFailedLoadKeepsThePlanesOfThePictureInUse)
     EXPECT_TRUE(PlanesInUse() == carved);
 }
 
+// A 16-bit picture's plane is twice its pixels: the carver shares the window's copy.
+TEST_F(WindowPlanes, TheCarverSharesTheLoadedPlanesRatherThanCopyingThem)
+{
+    LoadPicture(Holds::Depth, "input.png");
+    Carve(4, 1);
+    ASSERT_NE(form->pristinePlanes, nullptr);
+    TLockHold hold(*form->carver);
+    EXPECT_EQ(form->carver->planes.Shared(), form->pristinePlanes);
+}
+
 // A picture without planes after one with them: none are left over, in the carver or the view.
 TEST_F(WindowPlanes, APictureWithoutPlanesLeavesNoneOfTheOneBefore)
 {

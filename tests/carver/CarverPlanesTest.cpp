@@ -472,7 +472,7 @@ TEST(PlanesNone, CarveAsWithoutAndGiveNoPlanes)
 {
     SuspendedCarver carved(RandomFlatPicture(10, 8, 5));
     SuspendedCarver bare(RandomFlatPicture(10, 8, 5));
-    carved.carver->SetPlanes({});
+    carved.carver->SetPlanes(TPicturePlanes{});
     carved.carver->ResetPass();
     bare.carver->ResetPass();
     for (const char seam : std::string("CRCCR")) {

@@ -7,8 +7,9 @@
 # pixel and every file saved) for SECONDS each, first under ThreadSanitizer, then under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Each run ends with one line of figures:
 # length, steps, requests, refreshes, quiet points, loads, resets, saves compared, undos and
-# redos checked, resizes, marks strokes, removes, energy switches, and the resident memory of
-# each round of loads.
+# redos checked, resizes, marks strokes, removes, energy switches, the resident memory of each
+# round of loads and the heap in use. Under a sanitizer the resident memory is mostly its own
+# shadow and records, so the memory check there is the allocator's exact count of bytes in use.
 #   scripts/soak.sh [SECONDS] [SEED]      (defaults: 300 seconds, the test's own seed)
 # The builds go to build/soak-thread and build/soak-address, or under SOAK_BUILD_ROOT.
 set -euo pipefail

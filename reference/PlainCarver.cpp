@@ -91,8 +91,8 @@ int32_t TPlainCarver::FrameGradients(const TCompanionPlane& frame, int32_t row,
 
 // With masks, what the searches see: the gradients plus the pixel's weight, at most weightCap.
 // An animation's gradients are the mean of its frames', rounded down: the carver's pixels are
-// the first frame, the planes hold the others. With forward energy the pixels count in the
-// steps instead, and only the weight is left.
+// the first frame, the planes hold the others. With forward energy the pixels of every frame
+// count in the steps instead (ForwardStepCosts), and only the weight is left.
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
     if (energyKind == TEnergyKind::Forward)
@@ -164,10 +164,22 @@ bool TPlainCarver::InUse(int32_t row, int32_t column) const
            column <= lastColumn;
 }
 
-// d of the neighbours of (row, column) at (rowA, columnA) and (rowB, columnB); a neighbour
-// outside the picture in use is the pixel at (row, column) itself, the edge repeated.
-int32_t TPlainCarver::EdgeDistance(int32_t row, int32_t column, int32_t rowA, int32_t columnA,
-                                   int32_t rowB, int32_t columnB) const
+// A pixel of frame `frame` of the picture in use: the carver's own pixels for frame 0, a
+// further frame's, flattened, for the others.
+std::array<uint8_t, 3> TPlainCarver::FramePixelInUse(int32_t frame, int32_t row,
+                                                     int32_t column) const
+{
+    if (frame > 0)
+        return FramePixel(planes.frames[size_t(frame - 1)], row, column);
+    const uint8_t* bgr = cells->workSurface->bgrRows[row] + 3 * column;
+    return {bgr[0], bgr[1], bgr[2]};
+}
+
+// d in frame `frame` of the neighbours of (row, column) at (rowA, columnA) and (rowB,
+// columnB); a neighbour outside the picture in use is the pixel at (row, column) itself, the
+// edge repeated.
+int32_t TPlainCarver::EdgeDistance(int32_t frame, int32_t row, int32_t column, int32_t rowA,
+                                   int32_t columnA, int32_t rowB, int32_t columnB) const
 {
     if (!InUse(rowA, columnA)) {
         rowA = row;
@@ -177,33 +189,53 @@ int32_t TPlainCarver::EdgeDistance(int32_t row, int32_t column, int32_t rowA, in
         rowB = row;
         columnB = column;
     }
-    const uint8_t* a = cells->workSurface->bgrRows[rowA] + 3 * columnA;
-    const uint8_t* b = cells->workSurface->bgrRows[rowB] + 3 * columnB;
+    const std::array<uint8_t, 3> a = FramePixelInUse(frame, rowA, columnA);
+    const std::array<uint8_t, 3> b = FramePixelInUse(frame, rowB, columnB);
     int32_t sum = 0;
     for (int k = 0; k < 3; ++k)
         sum += (int32_t(a[k]) - int32_t(b[k])) * (int32_t(a[k]) - int32_t(b[k]));
     return sum;
 }
 
-// Predecessors in the order straight, left, right; the first one wins a tie. A cell outside
-// the picture in use costs 0 on every step.
+// The costs of the steps straight, from the left and from the right into (row, column), the
+// new edge across and the one along: in each frame C_U = d(across), C_L = C_U + d(alongLeft),
+// C_R = C_U + d(alongRight), and an animation's cost of a step is the mean of its frames',
+// rounded down. A cell outside the picture in use costs 0 on every step.
+std::array<int32_t, 3> TPlainCarver::ForwardStepCosts(int32_t row, int32_t column,
+                                                      const std::array<int32_t, 4>& across,
+                                                      const std::array<int32_t, 4>& alongLeft,
+                                                      const std::array<int32_t, 4>& alongRight) const
+{
+    if (!InUse(row, column))
+        return {0, 0, 0};
+    const int32_t frames = 1 + int32_t(planes.frames.size());
+    const auto d = [&](int32_t frame, const std::array<int32_t, 4>& pair) {
+        return int64_t(EdgeDistance(frame, row, column, pair[0], pair[1], pair[2], pair[3]));
+    };
+    int64_t sums[3] = {0, 0, 0};
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        const int64_t straight = d(frame, across);
+        sums[0] += straight;
+        sums[1] += straight + d(frame, alongLeft);
+        sums[2] += straight + d(frame, alongRight);
+    }
+    return {int32_t(sums[0] / frames), int32_t(sums[1] / frames), int32_t(sums[2] / frames)};
+}
+
+// Predecessors in the order straight, left, right; the first one wins a tie.
 int32_t TPlainCarver::ForwardPreviousRowCost(int32_t row, int32_t column)
 {
-    const bool inUse = InUse(row, column);
-    const auto d = [&](int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) {
-        return inUse ? EdgeDistance(row, column, rowA, columnA, rowB, columnB) : 0;
-    };
-    const int32_t straight = d(row, column - 1, row, column + 1);
+    const std::array<int32_t, 3> stepCosts =
+        ForwardStepCosts(row, column, {row, column - 1, row, column + 1},
+                         {row - 1, column, row, column - 1}, {row - 1, column, row, column + 1});
     const int32_t offsets[3] = {0, -1, +1};
-    const int32_t stepCosts[3] = {straight, straight + d(row - 1, column, row, column - 1),
-                                  straight + d(row - 1, column, row, column + 1)};
     int32_t best = NoCost;
     int32_t step = 0;
     for (int i = 0; i < 3; ++i) {
         const int32_t neighbour = column + offsets[i];
         if (neighbour < 0 || neighbour > lastColumn)
             continue;
-        const int32_t value = cumulative[row - 1][neighbour] + stepCosts[i];
+        const int32_t value = cumulative[row - 1][neighbour] + stepCosts[size_t(i)];
         if (value < best) {
             best = value;
             step = offsets[i];
@@ -215,21 +247,17 @@ int32_t TPlainCarver::ForwardPreviousRowCost(int32_t row, int32_t column)
 
 int32_t TPlainCarver::ForwardPreviousColumnCost(int32_t row, int32_t column)
 {
-    const bool inUse = InUse(row, column);
-    const auto d = [&](int32_t rowA, int32_t columnA, int32_t rowB, int32_t columnB) {
-        return inUse ? EdgeDistance(row, column, rowA, columnA, rowB, columnB) : 0;
-    };
-    const int32_t straight = d(row - 1, column, row + 1, column);
+    const std::array<int32_t, 3> stepCosts =
+        ForwardStepCosts(row, column, {row - 1, column, row + 1, column},
+                         {row, column - 1, row - 1, column}, {row, column - 1, row + 1, column});
     const int32_t offsets[3] = {0, -1, +1};
-    const int32_t stepCosts[3] = {straight, straight + d(row, column - 1, row - 1, column),
-                                  straight + d(row, column - 1, row + 1, column)};
     int32_t best = NoCost;
     int32_t step = 0;
     for (int i = 0; i < 3; ++i) {
         const int32_t neighbour = row + offsets[i];
         if (neighbour < 0 || neighbour > lastRow)
             continue;
-        const int32_t value = cumulative[neighbour][column - 1] + stepCosts[i];
+        const int32_t value = cumulative[neighbour][column - 1] + stepCosts[size_t(i)];
         if (value < best) {
             best = value;
             step = offsets[i];

@@ -84,9 +84,15 @@ public:
 private:
     // Forward energy, cell by cell, straight from the costs' definitions (carverKernels.h):
     // the cheapest predecessor with its step's cost, which also writes the cell's step.
+    // An animation's costs are the means of its frames', each frame's computed alike.
     bool InUse(int32_t row, int32_t column) const;
-    int32_t EdgeDistance(int32_t row, int32_t column, int32_t rowA, int32_t columnA,
-                         int32_t rowB, int32_t columnB) const;
+    std::array<uint8_t, 3> FramePixelInUse(int32_t frame, int32_t row, int32_t column) const;
+    int32_t EdgeDistance(int32_t frame, int32_t row, int32_t column, int32_t rowA,
+                         int32_t columnA, int32_t rowB, int32_t columnB) const;
+    std::array<int32_t, 3> ForwardStepCosts(int32_t row, int32_t column,
+                                            const std::array<int32_t, 4>& across,
+                                            const std::array<int32_t, 4>& alongLeft,
+                                            const std::array<int32_t, 4>& alongRight) const;
     int32_t ForwardPreviousRowCost(int32_t row, int32_t column);
     int32_t ForwardPreviousColumnCost(int32_t row, int32_t column);
     int32_t PreviousRowCost(int32_t row, int32_t column);

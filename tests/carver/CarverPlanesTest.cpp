@@ -366,13 +366,16 @@ TEST(PlanesOfAnotherSize, AreRefused)
 // An animation's seams are chosen on all its frames: they go around an object wherever it
 // stands in any frame, where the first frame alone would cut it where it stands in another.
 // Every frame loses the same seams, so the background that stands still in the animation stands
-// still in the result.
-TEST(AnimationSeams, GoAroundAnObjectWhereverItStandsInAnyFrame)
+// still in the result. With forward energy the first frame alone costs nothing anywhere on the
+// background, the second frame's bar included, and takes its seams from the left edge; the
+// bars of the other frames make new edges there.
+void ExpectSeamsAroundTheMovingBar(TEnergyKind energy)
 {
     const MovingBar animation = MovingBarAnimation();
     constexpr int32_t seams = 4;
     const auto carve = [&](const TPicturePlanes& planes) {
         auto carved = std::make_unique<SuspendedCarver>(animation.picture);
+        carved->carver->SetEnergy(energy);
         carved->carver->SetPlanes(planes);
         carved->carver->ResetPass();
         for (int32_t seam = 0; seam < seams; ++seam)
@@ -395,6 +398,16 @@ TEST(AnimationSeams, GoAroundAnObjectWhereverItStandsInAnyFrame)
     EXPECT_EQ(MovingBarFaults(animated->carver->CopyPictureInUse(),
                               animated->carver->CopyPlanesInUse()),
               "");
+}
+
+TEST(AnimationSeams, GoAroundAnObjectWhereverItStandsInAnyFrame)
+{
+    ExpectSeamsAroundTheMovingBar(TEnergyKind::Gradient);
+}
+
+TEST(AnimationSeams, WithForwardEnergyGoAroundAnObjectWhereverItStandsInAnyFrame)
+{
+    ExpectSeamsAroundTheMovingBar(TEnergyKind::Forward);
 }
 
 // Frames that all show the first frame count as the first frame alone: the same energies, the

@@ -713,7 +713,8 @@ TEST_P(CarverEquivalence, ForwardEnergyMasksOnAPhotograph)
 // Animations: an energy is the mean of the frames' energies, the product's summed by its
 // kernels over the flattened frames it carries beside the pixels, the plain carver's cell by
 // cell from the RGBA frames among its planes. The same comparison after every seam, with masks
-// now and then; forward energy takes the first frame alone in both.
+// now and then; with forward energy each step's cost is likewise the mean of its costs in
+// every frame.
 
 namespace {
 // Frames made from the picture: its pixels, opaque, with (painted) a few rectangles painted
@@ -793,13 +794,26 @@ TEST_P(CarverEquivalence, ForwardEnergyAnimationsOnRandomPicturesAndPlans)
     AnimationsOnRandomPicturesAndPlans(TEnergyKind::Forward);
 }
 
-TEST_P(CarverEquivalence, AnimationOfAPhotograph)
+// Wide enough for several blocks of either width, so that the two threads' cases share the
+// horizontal search. The seed paints rectangles over both further frames, opaque ones and one
+// in between.
+void AnimationOfAPhotograph(TEnergyKind energy)
 {
-    TRandom random(11);
+    TRandom random(14);
     const TIEBitmap picture = ReadSample("aitzgorri-640x427.jpg");
-    TCarverPair pair(picture);
+    TCarverPair pair(picture, energy);
     SetFrames(pair, FramesOfPicture(picture, 3, random));
     RunPlan(pair, "CCRRCRRC");
+}
+
+TEST_P(CarverEquivalence, AnimationOfAPhotograph)
+{
+    AnimationOfAPhotograph(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyAnimationOfAPhotograph)
+{
+    AnimationOfAPhotograph(TEnergyKind::Forward);
 }
 
 // So many frames that the sum of their energies outgrows 32 bits, even unsigned: frames that
@@ -818,4 +832,29 @@ TEST_P(CarverEquivalence, AnimationOfMoreFramesThanAnEnergySumHolds)
                                alone.product->energy[row]))
             << "row " << row;
     RunPlan(pair, "CRCR");
+}
+
+// The same with forward energy, whose steps in that picture cost up to the largest energy as
+// well: the animation's seams and costs are the picture's own, seam after seam, only if the
+// sum of a step's costs is taken wide enough.
+TEST_P(CarverEquivalence, ForwardEnergyAnimationOfMoreFramesThanACostSumHolds)
+{
+    TRandom random(12);
+    const TIEBitmap picture = MakePicture(6, 5, TPictureKind::ExtremeContrast, random);
+    const TPicturePlanes planes = FramesOfPicture(picture, 2 * MaxSummedFrames + 2, random, false);
+    TCarverPair alone(picture, TEnergyKind::Forward);
+    TCarverPair pair(picture, TEnergyKind::Forward);
+    SetFrames(pair, planes);
+    const std::string plan = "CRCR";
+    for (size_t seam = 0; seam < plan.size(); ++seam) {
+        alone.Step(plan[seam]);
+        pair.Step(plan[seam]);
+        ASSERT_TRUE(SameState(pair)) << "after seam " << seam << " of the plan " << plan;
+        for (const auto& result :
+             {SameTable("cumulative", pair.product->cumulative, alone.product->cumulative, 6, 5),
+              SameTable("columnSteps", pair.product->columnSteps, alone.product->columnSteps, 6,
+                        5),
+              SameTable("rowSteps", pair.product->rowSteps, alone.product->rowSteps, 6, 5)})
+            ASSERT_TRUE(result) << "against the picture alone, after seam " << seam;
+    }
 }

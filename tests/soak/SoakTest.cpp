@@ -78,6 +78,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -120,6 +121,35 @@ extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"
 #endif
 
 namespace {
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// glibc keeps up to seven freed blocks of each small size in a cache of every thread, and its
+// count of the bytes in use (mallinfo2) counts them as in use: over a few hundred loads the
+// caches of the threads that stay (the GUI's, libvips' and Qt's pools) fill up by a megabyte or
+// two, which reads as growth. The caches can only be turned off as the process starts, so the
+// program starts itself again with them off, before anything else has run; if that fails it
+// goes on with them.
+const bool threadCachesOff = [] {
+    static constexpr char off[] = "glibc.malloc.tcache_count=0";
+    const char* const tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables && std::strstr(tunables, off))
+        return true;
+    std::ifstream commandLine("/proc/self/cmdline", std::ios::binary);
+    std::vector<std::string> words;
+    for (std::string word; std::getline(commandLine, word, '\0');)
+        words.push_back(word);
+    if (words.empty())
+        return false;
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string value = tunables && *tunables ? std::string(tunables) + ":" + off : off;
+    setenv("GLIBC_TUNABLES", value.c_str(), 1);
+    execv("/proc/self/exe", argv.data());
+    return false;
+}();
+#endif
 
 int64_t EnvironmentNumber(const char* name, int64_t fallback)
 {
@@ -1388,6 +1418,9 @@ TEST(Soak, RandomSessionLosesNoRequestAndKeepsItsMemory)
     // each load, against the same picture's loads in the warm-up rounds (the loads take the
     // pictures in turn). The allowance is for Qt's caches and the test's own records. Under
     // AddressSanitizer the blocks in its quarantine count as freed.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_TRUE(threadCachesOff) << "glibc's thread caches are on: the count below holds them";
+#endif
     const std::vector<int64_t>& heap = session.heapAfterLoad;
     for (size_t load = warmUp; load < heap.size() && heap[load] > 0; ++load) {
         int64_t warmHeap = 0;

@@ -43,11 +43,7 @@ TStatusLine::TStatusLine(QWidget& window, QLabel& line, const char* programTitle
     : window(window), line(line), programTitle(programTitle), carving(std::move(carving))
 {
     timer.setInterval(statusInterval);
-    connect(&timer, &QTimer::timeout, this, [this] {
-        Refresh();
-        if (ticked)
-            ticked();
-    });
+    connect(&timer, &QTimer::timeout, this, &TStatusLine::Tick);
     line.installEventFilter(this);
 }
 
@@ -57,7 +53,21 @@ void TStatusLine::Opened(const std::string& fileName)
     savedNotice.clear();
     window.setWindowTitle(QString("%1 - %2").arg(shownName, programTitle));
     Refresh();
-    timer.start();
+    if (!tickingByHand)
+        timer.start();
+}
+
+void TStatusLine::Tick()
+{
+    Refresh();
+    if (ticked)
+        ticked();
+}
+
+void TStatusLine::TickByHand()
+{
+    tickingByHand = true;
+    timer.stop();
 }
 
 void TStatusLine::Closed()

@@ -61,6 +61,11 @@ public:
     // Called at each of the timer's ticks after the line is refreshed: the window's glance at
     // the view during a long request.
     std::function<void()> ticked;
+    // One tick of the timer: the line refreshed, then ticked called.
+    void Tick();
+    // The timer stops for good, and ticks come only from Tick: for a test that ticks at the
+    // moments it chooses, whatever the machine's speed.
+    void TickByHand();
 
 protected:
     // The line's width changed: the form that fits it is chosen again.
@@ -82,4 +87,5 @@ private:
     int32_t savedWidth = 0;
     int32_t savedHeight = 0;
     QTimer timer;
+    bool tickingByHand = false;
 };

@@ -156,11 +156,15 @@ void TSeamCarver::ServeBatch(TQueue queue, TQueue otherQueue, void (TSeamCarver:
         }
         // One seam per hold: posting a request or painting waits at most one seam.
         for (int32_t seam = 0; seam < seams; ++seam) {
-            std::lock_guard hold(carverLock);
-            if (Abandoned(restoresAtStart))
-                return;
-            (this->*removeSeam)();
-            ++servedSeams;
+            {
+                std::lock_guard hold(carverLock);
+                if (Abandoned(restoresAtStart))
+                    return;
+                (this->*removeSeam)();
+                ++servedSeams;
+            }
+            if (afterSeam)
+                afterSeam();
         }
         // No lock across the wait: the GUI thread needs it to paint and to reset.
         Synchronize([this] { RefreshView(); });

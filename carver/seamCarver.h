@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -178,6 +179,12 @@ public:
     // (a Reset pass under way is finished: its picture must be complete). The counters then say
     // what was done. GUI thread.
     void StopRequests();
+
+    // Called on the worker after each seam of a request, with carverLock released and the
+    // counters already published: where a test holds the worker at a seam it chose, to look at
+    // the window during a long request without racing the worker. Set it before the worker
+    // starts; the program leaves it empty.
+    std::function<void()> afterSeam;
 
     // Undo and Redo (carverSnapshot.h). Snapshot copies the carver between two seams, Restore
     // puts such a copy back and has the worker carry on with the requests it held; a seam under

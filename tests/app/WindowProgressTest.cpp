@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <future>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -12,12 +13,7 @@
 #include "MarkingWindow.h"
 #include "app/StatusLine.h"
 #include "support/Pictures.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
+#include "support/SeamGate.h"
 
 namespace {
 
@@ -53,78 +49,88 @@ TEST_F(WindowProgress, StatusLineReadsTheCountersWhileTheLockIsHeld)
 }
 
 // One request of many seams: before its one refresh at the end, the status line has shown it
-// moving on several times and the view has glanced at it.
+// moving on at each tick and the view has glanced at it. The worker is held at chosen seams
+// and the status line ticked there, so that the test sees the request under way on any machine.
 TEST_F(WindowProgress, ALongRequestShowsItsWorkBeforeItEnds)
 {
-    // Wide, so that the request is long (about 2 s here) while each seam is short. Under a
-    // sanitizer a seam takes 10 to 50 times as long: fewer make a request of seconds there too.
-    Load(RandomFlatPicture(3000, 500, 13));
+    Load(RandomFlatPicture(200, 60, 13));
+    form->status->TickByHand();
+    TSeamGate gate(*form->carver);
     const int64_t updatesBefore = form->PaintView->UpdateCount();
     const int64_t glancesBefore = form->PaintView->GlanceCount();
-    form->trackX->SetPosition(sanitized ? 300 : 2990);
+    const int32_t holds[] = {10, 40, 70};
+    gate.HoldAt(holds[0]);
+    form->trackX->SetPosition(100);
     std::set<std::string> seen;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (form->PaintView->UpdateCount() == updatesBefore)
-                seen.insert(form->statusLine->text().toStdString());
-            return WorkerIdle(*form->carver);
-        },
-        120000));
-    EXPECT_GE(seen.size(), 3u) << "the status line moved on " << seen.size() << " times";
-    EXPECT_GE(form->PaintView->GlanceCount(), glancesBefore + 2);
+    for (size_t hold = 0; hold < std::size(holds); ++hold) {
+        SCOPED_TRACE(holds[hold]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held(); }, 120000));
+        form->status->Tick();
+        const QString text = form->status->Text();
+        EXPECT_NE(text.indexOf(QString("carving: %1 of 100 columns").arg(holds[hold])), -1)
+            << text.toStdString();
+        seen.insert(form->statusLine->text().toStdString());
+        EXPECT_EQ(form->PaintView->GlanceCount(), glancesBefore + int64_t(hold) + 1);
+        EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore);   // not refreshed yet
+        gate.Release(hold + 1 < std::size(holds) ? holds[hold + 1] : -1);
+    }
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(seen.size(), std::size(holds)) << "the status line did not move on at every tick";
     EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + 1);   // the request's own refresh
+    EXPECT_EQ(Removed(), 100);
 }
 
 // A person who raises the target again and again while the worker carves (End, key steps): each
 // raise queues a request behind the one under way, and the glances and the status line go on
-// through all of them, not only through the first.
+// through all of them, not only through the first. The worker is held in the middle of each.
 TEST_F(WindowProgress, TheWorkShowsThroughATargetRaisedSeveralTimes)
 {
-    Load(RandomFlatPicture(3000, 500, 15));
-    // Each request long enough for a few ticks of the status line: a seam here takes about
-    // 0.5 ms, some 10 times as long under AddressSanitizer and 80 times under ThreadSanitizer.
-#if defined(__SANITIZE_THREAD__)
-    constexpr int32_t step = 40;
-#elif defined(__SANITIZE_ADDRESS__)
-    constexpr int32_t step = 150;
-#else
-    constexpr int32_t step = 700;
-#endif
+    Load(RandomFlatPicture(300, 60, 15));
+    form->status->TickByHand();
+    TSeamGate gate(*form->carver);
+    constexpr int32_t step = 50;
     constexpr int32_t raises = 4;
     const int64_t updatesBefore = form->PaintView->UpdateCount();
     const int64_t glancesBefore = form->PaintView->GlanceCount();
+    gate.HoldAt(step / 2);
     for (int32_t raise = 1; raise <= raises; ++raise)
         form->trackX->SetPosition(raise * step);
-    std::set<std::string> seen;
-    // Glances seen after the first request's own refresh: the later requests' work.
-    int64_t glancesAtFirstRefresh = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            seen.insert(form->statusLine->text().toStdString());
-            if (glancesAtFirstRefresh < 0 && form->PaintView->UpdateCount() > updatesBefore)
-                glancesAtFirstRefresh = form->PaintView->GlanceCount();
-            return WorkerIdle(*form->carver);
-        },
-        120000));
+    for (int32_t request = 0; request < raises; ++request) {
+        const int32_t held = request * step + step / 2;
+        SCOPED_TRACE(held);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held(); }, 120000));
+        form->status->Tick();
+        const QString text = form->status->Text();
+        EXPECT_NE(text.indexOf(QString("carving: %1 of %2 columns").arg(held).arg(raises * step)),
+                  -1)
+            << text.toStdString();
+        EXPECT_EQ(form->PaintView->GlanceCount(), glancesBefore + request + 1)
+            << "no glance in request " << request + 1;
+        // The requests before this one have had their refresh, this one not yet.
+        EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + request);
+        gate.Release(request + 1 < raises ? held + step : -1);
+    }
+    ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_EQ(Removed(), raises * step);
     EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + raises);   // one refresh a request
-    EXPECT_GE(seen.size(), 4u) << "the status line moved on " << seen.size() << " times";
-    EXPECT_GE(form->PaintView->GlanceCount(), glancesBefore + 3);
-    EXPECT_GE(form->PaintView->GlanceCount(), glancesAtFirstRefresh + 2)
-        << "the glances stopped after the first request";
 }
 
+// Escape with the worker held after its third seam: the requests stop after that seam, the
+// rows' request is dropped unserved, and the sliders show what was done.
 TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
 {
-    const TIEBitmap picture = RandomFlatPicture(1600, 900, 14);
+    const TIEBitmap picture = RandomFlatPicture(400, 300, 14);
     Load(picture);
-    form->trackX->SetPosition(1590);
-    form->trackY->SetPosition(400);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Removed() >= 3; }, 60000));
+    TSeamGate gate(*form->carver);
+    gate.HoldAt(3);
+    form->trackX->SetPosition(390);
+    form->trackY->SetPosition(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held(); }, 120000));
     QTest::keyClick(form.get(), Qt::Key_Escape);
+    gate.Release();
     ASSERT_TRUE(WaitForWorker(*form));
     const int32_t done = form->carver->State().removedColumns;
-    EXPECT_LT(done, 1590);
+    EXPECT_EQ(done, 3);
     EXPECT_EQ(form->trackX->GetPosition(), done);
     EXPECT_EQ(form->lastX, done);
     EXPECT_EQ(form->trackY->GetPosition(), 0);   // the rows' request was dropped unserved

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "WorkerHarness.h"
+#include "support/SeamGate.h"
 
 using namespace worker_tests;
 
@@ -86,28 +87,34 @@ TEST(WorkerEnd, DestroyingWhileWorkerWaitsForRefreshDoesNotDeadlock)
 // Destroying a carver in the middle of a request that would take long (every column but ten of
 // a large picture, seam by seam) stops it after the seam under way, as a Reset would: the
 // request is never finished and never refreshed, and the picture is a whole number of seams
-// carved. This is what a Load or closing the window does while a slider's End is carved.
+// carved. This is what a Load or closing the window does while a slider's End is carved. The
+// worker is held at a seam of the long request while the destructor's Terminate comes, so that
+// the request is certainly under way then.
 TEST(WorkerEnd, DestroyingDuringALongRequestStopsAfterTheSeamUnderWay)
 {
-    constexpr int32_t width = 1500;
-    TCarverRig rig(width, 1000, 25);
+    constexpr int32_t width = 600;
+    constexpr int32_t held = 1 + 20;   // the first request's seam and 20 of the long one
+    TCarverRig rig(width, 200, 25);
     TSeamCarver& carver = *rig.carver;
+    TSeamGate gate(carver);
+    gate.HoldAt(held);
     carver.QueueColumns(1);
     carver.QueueColumns(width - 10);
     carver.Start();
     // The first refresh comes after one seam; the long request starts as it is served.
     ASSERT_TRUE(ServeRefreshes(rig.view, 1));
+    ASSERT_TRUE(gate.WaitUntilHeld());
     {
         TDeadlockWatch watch("destroying a carver during a long request");
+        carver.Terminate();   // the destructor's first step, while the worker is held
+        gate.Release();
         rig.carver.reset();
     }
     QCoreApplication::processEvents();
 
     EXPECT_EQ(rig.view.refreshes, (std::vector<TRefresh>{{1, 0}}));
-    const int32_t removed = BlackColumns(rig.viewBitmap);
-    EXPECT_GE(removed, 1);
-    EXPECT_LT(removed, width - 10 + 1) << "the long request was carved to its end";
-    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(removed)})));
+    EXPECT_EQ(BlackColumns(rig.viewBitmap), held) << "not stopped after the seam under way";
+    EXPECT_TRUE(SamePixels(rig.viewBitmap, ReferenceCarve(rig.pristine, {Columns(held)})));
 }
 
 // A failure in a pass (here the view's refresh) ends the worker quietly with the lock free.

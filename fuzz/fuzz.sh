@@ -19,10 +19,19 @@ fuzzer=$PWD/$build/fuzz/picture_fuzzer
 mkdir -p "$work/corpus" "$work/artifacts"
 cp -n fuzz/seeds/* fuzz/corpus/* fuzz/crashers/* "$work/corpus/" 2>/dev/null || true
 options=(-rss_limit_mb=4096 -timeout=30 -max_len=16384)
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+# The suite's suppressions and options (tests/lsan.supp says why): leaks inside the decoders'
+# libraries, never in ours.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:intercept_tls_get_addr=0"
+# Each input runs in a child (-fork=1), and a finding is written to the artifacts and the run
+# goes on (-ignore_*), so that the fuzzer uses its whole time and the merge below always runs;
+# its exit status then only says whether something was found.
+status=0
+touch "$work/started"
 "$fuzzer" "${options[@]}" -max_total_time="$seconds" -use_value_profile=1 \
+  -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
   -dict=fuzz/picture.dict -artifact_prefix="$work/artifacts/" -print_final_stats=1 \
-  "$work/corpus" 2>&1 | grep -v '^libpng\|^TIFF\|^MissingRequired' | tail -20
+  "$work/corpus" > "$work/fuzz.log" 2>&1 || status=$?
+grep -v '^libpng\|^TIFF\|^MissingRequired' "$work/fuzz.log" | tail -20
 
 # The merge starts from the seeds, so that the corpus keeps only what they do not reach.
 rm -rf "$work/merged" && mkdir -p "$work/merged"
@@ -31,3 +40,8 @@ cp fuzz/seeds/* "$work/merged/"
 for seed in fuzz/seeds/*; do rm -f "$work/merged/$(basename "$seed")"; done
 rm -rf fuzz/corpus && mv "$work/merged" fuzz/corpus
 echo "fuzz/corpus: $(ls fuzz/corpus | wc -l) files, $(cat fuzz/corpus/* | wc -c) bytes"
+findings=$(find "$work/artifacts" -type f -newer "$work/started" | wc -l)
+if ((findings)); then
+  echo "$findings findings in $work/artifacts (the fuzzer's status $status; its log: $work/fuzz.log)"
+  exit 1
+fi

@@ -29,7 +29,8 @@ for sanitizer in thread address; do
   rm -f "$build.cmake.log"
   cmake --build "$build" -j2 --target soak_tests
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:intercept_tls_get_addr=0" \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   SOAK_SECONDS="$seconds" SOAK_SEED="$seed" \
     "$build/tests/soak/soak_tests" 2>&1 | grep -v 'libpng\|^qt\.gui\.imageio'
 done

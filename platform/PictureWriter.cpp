@@ -6,21 +6,16 @@
 
 #include <vips/vips8>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "BmpWriter_p.h"
+#include "FileReplacement_p.h"
 #include "PictureFormats_p.h"
 #include "PictureLibrary_p.h"
 #include "PictureRefusals_p.h"
@@ -107,40 +102,9 @@ vips::VImage OverBitmap(const TIEBitmap& bitmap, int32_t firstColumn, int32_t fi
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
-// A file beside path whose name keeps path's extension (the encoder is chosen by it), created
-// empty and only for us.
-std::string TemporaryBeside(const std::string& path, const std::string& extension)
-{
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX." + extension;
-    const int descriptor = mkstemps(pattern.data(), int(extension.size() + 1));
-    if (descriptor < 0)
-        RefuseToWrite(path, std::string("the file cannot be created (") + std::strerror(errno) +
-                                ")");
-    // The file gets the permissions a newly made file gets, not mkstemps' private ones.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
-    close(descriptor);
-    return pattern;
-}
-
-// Flushes a written file, or the entry of a renamed one in its folder, to the disk.
-bool SyncToDisk(const std::string& path, bool folder)
-{
-    const int descriptor = open(path.c_str(), (folder ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = fsync(descriptor) == 0;
-    close(descriptor);
-    return synced;
-}
-
 // Writes the part of the bitmap (with as much of the planes as the format holds, when given)
-// into temporary through libvips' saver for format; refuses (naming path) and removes temporary
-// when it fails. Returns the frames written.
+// into temporary through libvips' saver for format; refuses (naming path) when it fails, and the
+// caller's TFileReplacement removes temporary. Returns the frames written.
 int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* planes,
                             const std::string& path, const std::string& temporary,
                             const TFormatEntry& format, const TCut& part,
@@ -181,11 +145,9 @@ int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* plane
                                     SizeText(columns, rows) + " (the encoder made it " +
                                     SizeText(written.width(), written.height()) + ")");
     } catch (const vips::VError& error) {
-        std::remove(temporary.c_str());
         RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
                                 LibraryDetail(error.what(), capture.warning) + ")");
     } catch (const std::length_error& error) {
-        std::remove(temporary.c_str());
         RefuseToWrite(path, error.what());
     }
     return framesWritten;
@@ -241,25 +203,18 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
     TPictureWritten written;
     if (planes)
         written.framesGiven = 1 + int32_t(planes->frames.size());
-    const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
+    TFileReplacement replacement(path, ExtensionOf(path));   // removed again should this fail
+    const std::string& temporary = replacement.Path();
     if (format.saver == ownBmpWriter) {
         if (!WriteBmp(bitmap, temporary, firstColumn, firstRow, columns, rows)) {
             const std::string why = std::strerror(errno);
-            std::remove(temporary.c_str());
             RefuseToWrite(path, "the BMP picture could not be written (" + why + ")");
         }
     } else {
         written.frames = WriteThroughLibrary(bitmap, planes, path, temporary, format,
                                              {firstColumn, firstRow, columns, rows}, options);
     }
-    // On the disk before it takes the old file's place, so that a crash leaves the old picture
-    // or the new one, never an empty file.
-    if (!SyncToDisk(temporary, false) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(errno);
-        std::remove(temporary.c_str());
-        RefuseToWrite(path, "the written picture could not be put in place (" + why + ")");
-    }
-    SyncToDisk(folder.absoluteFilePath().toStdString(), true);
+    replacement.PutInPlace();
     return written;
 }
 

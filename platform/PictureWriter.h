@@ -31,9 +31,12 @@ std::string FramesDroppedNote(const std::string& name, const TPictureWritten& wr
 
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
 // in the format its extension names, as 8-bit sRGB. Goes through a temporary file beside the
-// target that is flushed to disk and then renamed over it, so a failure never leaves a
-// half-written file and writing over the input is safe. A format that cannot hold the picture
-// at its size is refused, never scaled.
+// target that is flushed to disk and then renamed over it, so a failure or an interruption
+// (SIGINT, SIGTERM, SIGHUP) never leaves a half-written file or the temporary one, and writing
+// over the input is safe. The file keeps its permissions, and its owner and group as far as the
+// process may set them; a symbolic link stays a link and the file it leads to is written; a hard
+// link's other names keep the old picture. A format that cannot hold the picture at its size is
+// refused, never scaled.
 //
 // planes, when given, are the bitmap's planes, laid out like it (the same size; the same part
 // is written of them), and the file keeps what its format holds of them: alpha in PNG, WebP,

@@ -1,7 +1,8 @@
 // Writing picture files: the chosen part of a bitmap comes back from every format this program
 // writes, exactly from those that keep every pixel; BMP, written by the program itself, reads in
 // another reader too; EXIF data is kept with its orientation reset; a failed write names the file
-// and the reason and leaves no file behind; the same picture always makes the same bytes.
+// and the reason and leaves no file behind; a write over a file keeps its mode, owner and links;
+// any name the folder holds can be written; the same picture always makes the same bytes.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -15,9 +16,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -150,6 +155,102 @@ TEST(PictureWriter, AFailedWriteKeepsTheOldFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("the old picture"));
     EXPECT_EQ(FilesIn(folder), QStringList{"wide.jpg"});
+}
+
+// A write over a file keeps what the file had: its permissions, whatever the umask, its owner and
+// group, and the symbolic links that lead to it, each still a link, the file at the end of them
+// getting the new picture. Where there is no file yet, the new one gets a new file's mode.
+struct KeptFile {
+    const char* name;
+    bool old;          // a file is there before the write
+    mode_t mode;       // its mode, which the written file must have
+    mode_t umask;      // the process's while it writes
+    bool otherOwner;   // the file belongs to another user and group, which only root can keep
+    int links;         // 0: out.png is the file; 1: an absolute link to pictures/real.png; 2: a
+                       // relative one to pictures/step.png, itself a link to real.png beside it
+};
+
+void PrintTo(const KeptFile& c, std::ostream* out) { *out << c.name; }
+
+const KeptFile keptFiles[] = {
+    {"PrivateFile", true, 0600, 022, false, 0},
+    {"ReadOnlyFile", true, 0444, 022, false, 0},
+    {"ModeWiderThanTheUmask", true, 0664, 077, false, 0},
+    {"AnotherUsersFile", true, 0640, 022, true, 0},
+    {"SymbolicLink", true, 0600, 022, false, 1},
+    {"ChainOfRelativeLinks", true, 0640, 022, false, 2},
+    {"LinkToNoFileYet", false, 0644, 022, false, 1},
+    {"NewFile", false, 0640, 027, false, 0},
+};
+
+class WriteOverAFile : public testing::TestWithParam<KeptFile> {};
+
+TEST_P(WriteOverAFile, KeepsItsModeOwnerAndLinks)
+{
+    const KeptFile& c = GetParam();
+    if (c.otherOwner && geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
+    }
+    constexpr uid_t otherUser = 4321;
+    constexpr gid_t otherGroup = 4322;
+    const QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("pictures"));
+    const std::string output = PathIn(folder, "out.png");
+    const std::string file = PathIn(folder, c.links == 0 ? "out.png" : "pictures/real.png");
+    if (c.old) {
+        WriteBytes(folder, c.links == 0 ? "out.png" : "pictures/real.png", "the old picture");
+        ASSERT_EQ(chmod(file.c_str(), c.mode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(chown(file.c_str(), otherUser, otherGroup), 0);
+        }
+    }
+    if (c.links == 1) {
+        ASSERT_EQ(symlink(file.c_str(), output.c_str()), 0);
+    }
+    if (c.links == 2) {
+        ASSERT_EQ(symlink("pictures/step.png", output.c_str()), 0);
+        ASSERT_EQ(symlink("real.png", PathIn(folder, "pictures/step.png").c_str()), 0);
+    }
+    const mode_t umaskBefore = umask(c.umask);
+    EXPECT_NO_THROW(WritePicture(NumberedBitmap(9, 7), output));
+    umask(umaskBefore);
+    EXPECT_EQ(ReadPicture(output).GetWidth(), 9);
+    struct stat status {};
+    ASSERT_EQ(lstat(output.c_str(), &status), 0);
+    EXPECT_EQ(S_ISLNK(status.st_mode), c.links > 0) << "the link is no longer a link";
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << std::oct << (status.st_mode & 07777);
+    EXPECT_EQ(status.st_uid, c.otherOwner ? otherUser : geteuid());
+    EXPECT_EQ(status.st_gid, c.otherOwner ? otherGroup : getegid());
+    EXPECT_EQ(FilesIn(folder), (QStringList{"out.png", "pictures"}));
+    const QStringList beside = c.links == 0   ? QStringList{}
+                               : c.links == 1 ? QStringList{"real.png"}
+                                              : QStringList{"real.png", "step.png"};
+    EXPECT_EQ(QDir(folder.filePath("pictures")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                          QDir::Hidden),
+              beside)
+        << "a temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriteOverAFile, testing::ValuesIn(keptFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The longest name a folder holds can be written: the temporary file's name does not grow with
+// the name asked for.
+TEST(PictureWriter, WritesTheLongestNameTheFolderHolds)
+{
+    const QTemporaryDir folder;
+    const long longest = pathconf(folder.path().toLocal8Bit().constData(), _PC_NAME_MAX);
+    ASSERT_GT(longest, 16);
+    for (const std::string extension : {"png", "jpeg"}) {
+        SCOPED_TRACE(extension);
+        const std::string name =
+            std::string(size_t(longest) - 1 - extension.size(), 'n') + "." + extension;
+        const std::string path = PathIn(folder, name.c_str());
+        EXPECT_NO_THROW(WritePicture(NumberedBitmap(9, 7), path));
+        EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 0);
+    }
+    EXPECT_EQ(FilesIn(folder).size(), 2u) << "a temporary file was left behind";
 }
 
 TEST(PictureWriter, CheckWritablePathRefusesWhatWritePictureWould)

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <ios>
 #include <string>
 #include <vector>
 
@@ -146,16 +149,23 @@ TEST(Seamcarve, RowsFirstCarvesInTheOtherOrder)
               RowsOf(CarvedByCarver(picture, 6, 7, true)));
 }
 
-TEST(Seamcarve, CanWriteOverItsInput)
+// A private picture stays private: the umask would make a new file readable by everyone.
+TEST(Seamcarve, CanWriteOverItsInputAndKeepsItsPermissions)
 {
     const QTemporaryDir folder;
     const TIEBitmap picture = InputPicture();
     const QString path = SaveInput(folder, picture);
+    ASSERT_EQ(chmod(path.toLocal8Bit().constData(), 0600), 0);
+    const mode_t umaskBefore = umask(022);   // seamcarve inherits it
     const TSeamcarveRun run = RunSeamcarve({path, path, "--columns", "2"});
+    umask(umaskBefore);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const TIEBitmap written = ReadPicture(path.toStdString());
     EXPECT_EQ(written.GetWidth(), 22);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"in.png"});
+    struct stat status {};
+    ASSERT_EQ(stat(path.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << std::oct << (status.st_mode & 07777);
 }
 
 TEST(Seamcarve, HelpShowsTheUsage)

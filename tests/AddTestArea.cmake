@@ -13,6 +13,7 @@ function(add_test_area name)
   set(labels ${name})
   if(AREA_THREADED)
     set(labels ${name}-threaded)
+    set_property(GLOBAL APPEND PROPERTY threaded_test_programs ${name}_tests)
   endif()
   gtest_discover_tests(${name}_tests
     PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,7 +1,5 @@
 #include "PictureReader.h"
 
-#include <QFileInfo>
-
 #include <vips/vips8>
 
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "PictureFormats_p.h"
 #include "PictureLengthChecks_p.h"
 #include "PictureLibrary_p.h"
+#include "PicturePaths_p.h"
 #include "PictureRefusals_p.h"
 #include "PlaneDecoding_p.h"
 
@@ -98,16 +97,16 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
     maxPixels = std::min(maxPixels, MaxPicturePixels);
     if (path.empty())
         throw Exception("Cannot read a picture: no file name was given.");
-    const QFileInfo info(FromPath(path));
-    if (!info.exists())
+    const TPathFacts file = FactsOf(path);
+    if (!file.exists)
         RefuseToRead(path, "there is no such file");
-    if (info.isDir())
+    if (file.folder)
         RefuseToRead(path, "it is a folder, not a picture file");
-    if (!info.isFile())
+    if (!file.regular)
         RefuseToRead(path, "it is not a regular file");
-    if (!info.isReadable())
+    if (!file.readable)
         RefuseToRead(path, "you have no permission to read it");
-    if (info.size() == 0)
+    if (file.size == 0)
         RefuseToRead(path, "the file is empty");
 
     StartLibrary();

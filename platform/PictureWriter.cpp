@@ -1,9 +1,5 @@
 #include "PictureWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
 #include <vips/vips8>
 
 #include <fcntl.h>
@@ -23,6 +19,7 @@
 #include "BmpWriter_p.h"
 #include "PictureFormats_p.h"
 #include "PictureLibrary_p.h"
+#include "PicturePaths_p.h"
 #include "PictureRefusals_p.h"
 #include "PlaneEncoding_p.h"
 
@@ -34,7 +31,7 @@ namespace {
 // none.
 const TFormatEntry& WriteFormatFor(const std::string& path)
 {
-    if (QFileInfo(FromPath(path)).isDir())
+    if (FactsOf(path).folder)
         RefuseToWrite(path, "it is a folder; give the name of the picture file to write");
     const std::string extension = ExtensionOf(path);
     if (extension.empty())
@@ -233,10 +230,9 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
         if (!mismatch.empty())
             RefuseToWrite(path, "the picture's planes cannot be written: " + mismatch);
     }
-    const QFileInfo folder(QFileInfo(FromPath(path)).absolutePath());
-    if (!folder.isDir())
-        RefuseToWrite(path, "there is no folder \"" +
-                                QFile::encodeName(folder.filePath()).toStdString() + "\"");
+    const std::string folder = FolderOf(path);
+    if (!FactsOf(folder).folder)
+        RefuseToWrite(path, "there is no folder \"" + folder + "\"");
 
     TPictureWritten written;
     if (planes)
@@ -259,7 +255,7 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
         std::remove(temporary.c_str());
         RefuseToWrite(path, "the written picture could not be put in place (" + why + ")");
     }
-    SyncToDisk(folder.absoluteFilePath().toStdString(), true);
+    SyncToDisk(folder, true);
     return written;
 }
 

@@ -57,6 +57,18 @@ std::string TooLargeWithPlanes(int64_t width, int64_t height, int32_t frames,
            " allows at most " + allowed + " GB";
 }
 
+static_assert(MaxPictureSide == VIPS_MAX_COORD, "the side limit is libvips' own");
+
+// The refusal of a picture with a side longer than any this program reads, which libpng would
+// put as "Image height exceeds user limit in IHDR".
+std::string TooLong(int64_t width, int64_t height)
+{
+    const std::string side = std::to_string(MaxPictureSide);
+    return "the picture is " + SizeText(width, height) +
+           ", more than the largest this program reads (at most " + side + " pixels wide and " +
+           side + " high)";
+}
+
 const std::string endsEarly =
     "the file ends before the picture does; it may have been copied or downloaded only in part";
 
@@ -128,6 +140,8 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
         // Divided, not multiplied: two declared sides of 32 bits can overflow 64.
         if (height > 0 && width > maxPixels / height)
             RefuseToRead(path, TooLarge(width, height, maxPixels));
+        if (width > MaxPictureSide || height > MaxPictureSide)
+            RefuseToRead(path, TooLong(width, height));
     }
     if (!IsComplete(path, loader, extension))
         RefuseToRead(path, endsEarly);

@@ -587,6 +587,12 @@ const BadCase badCases[] = {
      "the picture is too large (20000 x 20000 pixels)"},
     {"TooLargePng", "huge.png", [] { return PngHeader(30000, 9000); },
      "the picture is too large (30000 x 9000 pixels)"},
+    // Few pixels, but a side longer than libpng is let to read: said in the program's words.
+    {"TallerThanAnyPng", "tall.png", [] { return PngHeader(1, 100000000); },
+     "the picture is 1 x 100000000 pixels, more than the largest this program reads (at most "
+     "10000000 pixels wide and 10000000 high)"},
+    {"WiderThanAnyPng", "wide.png", [] { return PngHeader(10000001, 2); },
+     "the picture is 10000001 x 2 pixels, more than the largest this program reads"},
 };
 
 class BadFile : public testing::TestWithParam<BadCase> {};

@@ -135,6 +135,17 @@ bool SyncToDisk(const std::string& path, bool folder)
     return synced;
 }
 
+// A full disk in our words: libvips' own account of it runs through every layer that passed the
+// failure on, and names the temporary file, which the person never saw.
+const char* const diskFull = "there is no space left on the disk";
+
+// Whether the library's words say that the disk is full.
+bool SaysDiskFull(const std::string& detail)
+{
+    return detail.find(std::strerror(ENOSPC)) != std::string::npos ||
+           detail.find(g_strerror(ENOSPC)) != std::string::npos;
+}
+
 // Writes the part of the bitmap (with as much of the planes as the format holds, when given)
 // into temporary through libvips' saver for format; refuses (naming path) and removes temporary
 // when it fails. Returns the frames written.
@@ -179,6 +190,8 @@ int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* plane
                                     SizeText(written.width(), written.height()) + ")");
     } catch (const vips::VError& error) {
         std::remove(temporary.c_str());
+        if (SaysDiskFull(error.what()))
+            RefuseToWrite(path, diskFull);
         RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
                                 LibraryDetail(error.what(), capture.warning) + ")");
     } catch (const std::length_error& error) {
@@ -240,9 +253,12 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
     const std::string temporary = TemporaryBeside(path, ExtensionOf(path));
     if (format.saver == ownBmpWriter) {
         if (!WriteBmp(bitmap, temporary, firstColumn, firstRow, columns, rows)) {
-            const std::string why = std::strerror(errno);
+            const int cause = errno;
             std::remove(temporary.c_str());
-            RefuseToWrite(path, "the BMP picture could not be written (" + why + ")");
+            if (cause == ENOSPC)
+                RefuseToWrite(path, diskFull);
+            RefuseToWrite(path, "the BMP picture could not be written (" +
+                                    std::string(std::strerror(cause)) + ")");
         }
     } else {
         written.frames = WriteThroughLibrary(bitmap, planes, path, temporary, format,

@@ -72,14 +72,21 @@ void Guarded(THandler&& handler)
     Application->Guard(std::forward<THandler>(handler));
 }
 
-// The first local file among what is dragged, or an empty string.
-QString DraggedFile(const QMimeData* data)
+// The first local file among what is dragged, or an empty string. The name is taken from the
+// URL's percent-encoded bytes: toLocalFile() would turn those that are not UTF-8 into U+FFFD.
+std::string DraggedFile(const QMimeData* data)
 {
     if (!data || !data->hasUrls())
         return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        QByteArray file =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!url.host().isEmpty())   // a share on another machine, named as toLocalFile() names it
+            file.prepend("//" + url.host().toUtf8());
+        return file.toStdString();
+    }
     return {};
 }
 }  // namespace
@@ -545,29 +552,29 @@ void TForm1::ShowPlanes(const TIEBitmap& source, QImage& snapshot)
     ShowTransparency(*plane, inUse, snapshot, further);
 }
 
-void TForm1::OpenCommandLine(const QStringList& arguments)
+void TForm1::OpenCommandLine(const std::vector<std::string>& arguments)
 {
     // A file manager's "Open with" passes one file; any further ones are not ours to open in a
     // window that holds one picture.
-    if (arguments.size() >= 2 && !arguments[1].isEmpty())
-        BeginLoad(arguments[1].toStdString());
+    if (arguments.size() >= 2 && !arguments[1].empty())
+        BeginLoad(arguments[1]);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!DraggedFile(event->mimeData()).isEmpty())
+    if (!DraggedFile(event->mimeData()).empty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event)
 {
-    const QString file = DraggedFile(event->mimeData());
-    if (file.isEmpty())
+    const std::string file = DraggedFile(event->mimeData());
+    if (file.empty())
         return;
     event->acceptProposedAction();
     Guarded([&] {
         if (ResultMayGo())
-            BeginLoad(file.toStdString());
+            BeginLoad(file);
     });
 }
 

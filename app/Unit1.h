@@ -51,9 +51,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QMetaObject>
-#include <QStringList>
 #include <QWidget>
 
 #include "app/MarkBrush.h"
@@ -216,9 +216,10 @@ public:
     // True from BeginLoad until its picture has been handed over or its failure shown.
     bool Loading() const { return loading != nullptr; }
 
-    // The program's arguments, as QCoreApplication::arguments gives them (the program first): a
-    // picture named there is loaded as by BeginLoad.
-    void OpenCommandLine(const QStringList& arguments);
+    // The program's arguments as main's argv holds them once Qt has taken its own (the program
+    // first), bytes and not QCoreApplication::arguments' text, which cannot name a file whose name
+    // is not UTF-8: a picture named there is loaded as by BeginLoad.
+    void OpenCommandLine(const std::vector<std::string>& arguments);
 
 signals:
     // A BeginLoad has ended: its picture is in use, or its failure has been shown.

@@ -1,16 +1,56 @@
 #include "FaceDetector.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utils/logger.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+
+namespace {
+
+// What keeps the file at path from being a detector, found before OpenCV is asked: its own
+// reasons ("buf.", "parseTag.") say nothing to a person, and a pipe would keep it reading.
+std::string CascadeFileFault(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return "there is no such file";
+    if (S_ISDIR(status.st_mode))
+        return "it is a folder, not a face detector file";
+    if (!S_ISREG(status.st_mode))
+        return "it is not a regular file";
+    if (access(path.c_str(), R_OK) != 0)
+        return "you have no permission to read it";
+    if (status.st_size == 0)
+        return "the file is empty";
+    return {};
+}
+
+// OpenCV logs its failures to stderr, which the window does not have and where seamcarve
+// prints the refusal itself: what went wrong is said once, in the exception.
+void SilenceLibrary()
+{
+    static std::once_flag silenced;
+    std::call_once(silenced, [] {
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
+    });
+}
+
+const char* const notACascade =
+    "it is not a face detector file: it is damaged, or not an OpenCV cascade";
+
+}   // namespace
 
 std::string DefaultFaceCascade()
 {
@@ -21,13 +61,16 @@ std::string DefaultFaceCascade()
 
 std::vector<TFaceBox> FindFaces(const TIEBitmap& picture, const std::string& cascadePath)
 {
+    SilenceLibrary();
     cv::CascadeClassifier detector;
-    std::string reason = "it is not a face detector that OpenCV can read";
-    try {
-        if (detector.load(cascadePath) && !detector.empty())
-            reason.clear();
-    } catch (const cv::Exception& error) {
-        reason = error.err;
+    std::string reason = CascadeFileFault(cascadePath);
+    if (reason.empty()) {
+        try {
+            if (!detector.load(cascadePath) || detector.empty())
+                reason = notACascade;
+        } catch (const cv::Exception&) {
+            reason = notACascade;   // its words are the parser's ("parseTag", "buf")
+        }
     }
     if (!reason.empty())
         throw Exception("Cannot load the face detector \"" + cascadePath + "\": " + reason + ".");

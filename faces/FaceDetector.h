@@ -26,7 +26,8 @@ std::string DefaultFaceCascade();
 inline constexpr int32_t faceSearchSide = 2000;
 
 // The faces in a 24-bit picture, in the order the detector reports them, in the picture's own
-// pixels. Throws Exception with the file's name when the cascade cannot be loaded.
+// pixels. Throws Exception with the file's name and the reason when the cascade cannot be loaded
+// (no such file, a folder, damaged or not an OpenCV cascade).
 std::vector<TFaceBox> FindFaces(const TIEBitmap& picture,
                                 const std::string& cascadePath = DefaultFaceCascade());
 

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "ReadableText.h"
+
 TApplication* Application = nullptr;
 
 QString WithFullStop(const QString& message)
@@ -116,7 +118,8 @@ TSaveAnswer TApplication::AskToSave(const QString& text)
 void TApplication::ShowException(const std::exception& error) noexcept
 {
     try {
-        ShowErrorBox(Title(), WithFullStop(QString::fromUtf8(error.what())));
+        // A file name that is not UTF-8 shows its other bytes as \xNN, not as U+FFFD.
+        ShowErrorBox(Title(), WithFullStop(QString::fromStdString(ReadableText(error.what()))));
     } catch (...) {
     }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "PicturePaths_p.h"
 #include "PictureSignatures_p.h"
 
 namespace pictures {
@@ -342,8 +343,8 @@ bool PngIsComplete(QIODevice& device)
 
 std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path)
 {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenToRead(file, path))
         return {0, 0};
     const QByteArray start = file.read(24);
     if (start.size() < 24 || start.mid(12, 4) != "IHDR")
@@ -358,8 +359,8 @@ std::pair<int64_t, int64_t> PngDeclaredSize(const std::string& path)
 // and the reason is the same.
 TPnmLength PnmLength(const std::string& path)
 {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenToRead(file, path))
         return TPnmLength::Enough;   // the decoder reports it
     const QByteArray start = file.read(qint64(1) << 16);
     if (start.size() < 2 || start[0] != 'P' || start[1] < '1' || start[1] > '6')
@@ -411,8 +412,8 @@ TPnmLength PnmLength(const std::string& path)
 bool IsComplete(const std::string& path, const std::string& loader, const std::string& extension,
                 bool everyFrame)
 {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenToRead(file, path))
         return true;   // the decoder reports it
     if (loader == "jpegload")
         return JpegIsComplete(file);

@@ -1,7 +1,5 @@
 #include "PictureReader.h"
 
-#include <QFileInfo>
-
 #include <vips/vips8>
 
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "PictureFormats_p.h"
 #include "PictureLengthChecks_p.h"
 #include "PictureLibrary_p.h"
+#include "PicturePaths_p.h"
 #include "PictureRefusals_p.h"
 #include "PlaneDecoding_p.h"
 
@@ -56,6 +55,18 @@ std::string TooLargeWithPlanes(int64_t width, int64_t height, int32_t frames,
     return what + "; carving it would take about " + needed + " GB, and " +
            (maxPixels >= MaxPicturePixels ? "this program" : "this computer's memory") +
            " allows at most " + allowed + " GB";
+}
+
+static_assert(MaxPictureSide == VIPS_MAX_COORD, "the side limit is libvips' own");
+
+// The refusal of a picture with a side longer than any this program reads, which libpng would
+// put as "Image height exceeds user limit in IHDR".
+std::string TooLong(int64_t width, int64_t height)
+{
+    const std::string side = std::to_string(MaxPictureSide);
+    return "the picture is " + SizeText(width, height) +
+           ", more than the largest this program reads (at most " + side + " pixels wide and " +
+           side + " high)";
 }
 
 const std::string endsEarly =
@@ -98,16 +109,16 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
     maxPixels = std::min(maxPixels, MaxPicturePixels);
     if (path.empty())
         throw Exception("Cannot read a picture: no file name was given.");
-    const QFileInfo info(FromPath(path));
-    if (!info.exists())
+    const TPathFacts file = FactsOf(path);
+    if (!file.exists)
         RefuseToRead(path, "there is no such file");
-    if (info.isDir())
+    if (file.folder)
         RefuseToRead(path, "it is a folder, not a picture file");
-    if (!info.isFile())
+    if (!file.regular)
         RefuseToRead(path, "it is not a regular file");
-    if (!info.isReadable())
+    if (!file.readable)
         RefuseToRead(path, "you have no permission to read it");
-    if (info.size() == 0)
+    if (file.size == 0)
         RefuseToRead(path, "the file is empty");
 
     StartLibrary();
@@ -129,6 +140,8 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
         // Divided, not multiplied: two declared sides of 32 bits can overflow 64.
         if (height > 0 && width > maxPixels / height)
             RefuseToRead(path, TooLarge(width, height, maxPixels));
+        if (width > MaxPictureSide || height > MaxPictureSide)
+            RefuseToRead(path, TooLong(width, height));
     }
     if (!IsComplete(path, loader, extension))
         RefuseToRead(path, endsEarly);

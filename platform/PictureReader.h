@@ -17,6 +17,10 @@
 // Pictures whose header declares more pixels than this are refused before any pixel is decoded.
 constexpr int64_t MaxPicturePixels = int64_t(1) << 28;   // 268 million, e.g. 20000 x 13000
 
+// Nor is a PNG read whose header declares a side longer than this, libvips' largest coordinate,
+// which it sets as libpng's limit.
+constexpr int64_t MaxPictureSide = 10000000;
+
 // What each pixel of a picture costs while the window carves it: the view's and the pristine
 // 24-bit bitmaps (3 + 3 bytes), the carver's four tables (16) and the window's 32-bit paint
 // buffer (4). A picture read with its planes costs twice the planes' bytes a pixel on top (the

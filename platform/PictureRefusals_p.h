@@ -4,20 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include <QByteArray>
-#include <QFile>
-#include <QString>
-
 #include "platform/Exception.h"
 #include "PicturePrivate_p.h"
 
 namespace pictures {
-
-// The path as Qt names the file, for the checks made before libvips is asked.
-inline QString FromPath(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 [[noreturn]] inline void RefuseToRead(const std::string& path, const std::string& reason)
 {

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "PicturePaths_p.h"
+
 namespace pictures {
 namespace {
 
@@ -49,8 +51,8 @@ bool StartsAs(const QByteArray& start, TSigned format)
 
 std::string MagickFormatBySignature(const std::string& path)
 {
-    QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenToRead(file, path))
         return {};
     const QByteArray start = file.read(16);
     for (const TSignature& signature : signatures)

@@ -1,9 +1,5 @@
 #include "PictureWriter.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
-
 #include <vips/vips8>
 
 #include <cerrno>
@@ -18,6 +14,7 @@
 #include "FileReplacement_p.h"
 #include "PictureFormats_p.h"
 #include "PictureLibrary_p.h"
+#include "PicturePaths_p.h"
 #include "PictureRefusals_p.h"
 #include "PlaneEncoding_p.h"
 
@@ -29,7 +26,7 @@ namespace {
 // none.
 const TFormatEntry& WriteFormatFor(const std::string& path)
 {
-    if (QFileInfo(FromPath(path)).isDir())
+    if (FactsOf(path).folder)
         RefuseToWrite(path, "it is a folder; give the name of the picture file to write");
     const std::string extension = ExtensionOf(path);
     if (extension.empty())
@@ -102,6 +99,17 @@ vips::VImage OverBitmap(const TIEBitmap& bitmap, int32_t firstColumn, int32_t fi
         .copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
+// A full disk in our words: libvips' own account of it runs through every layer that passed the
+// failure on, and names the temporary file, which the person never saw.
+const char* const diskFull = "there is no space left on the disk";
+
+// Whether the library's words say that the disk is full.
+bool SaysDiskFull(const std::string& detail)
+{
+    return detail.find(std::strerror(ENOSPC)) != std::string::npos ||
+           detail.find(g_strerror(ENOSPC)) != std::string::npos;
+}
+
 // Writes the part of the bitmap (with as much of the planes as the format holds, when given)
 // into temporary through libvips' saver for format; refuses (naming path) when it fails, and the
 // caller's TFileReplacement removes temporary. Returns the frames written.
@@ -145,6 +153,8 @@ int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* plane
                                     SizeText(columns, rows) + " (the encoder made it " +
                                     SizeText(written.width(), written.height()) + ")");
     } catch (const vips::VError& error) {
+        if (SaysDiskFull(error.what()))
+            RefuseToWrite(path, diskFull);
         RefuseToWrite(path, std::string("the ") + format.name + " picture could not be written (" +
                                 LibraryDetail(error.what(), capture.warning) + ")");
     } catch (const std::length_error& error) {
@@ -195,10 +205,9 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
         if (!mismatch.empty())
             RefuseToWrite(path, "the picture's planes cannot be written: " + mismatch);
     }
-    const QFileInfo folder(QFileInfo(FromPath(path)).absolutePath());
-    if (!folder.isDir())
-        RefuseToWrite(path, "there is no folder \"" +
-                                QFile::encodeName(folder.filePath()).toStdString() + "\"");
+    const std::string folder = FolderOf(path);
+    if (!FactsOf(folder).folder)
+        RefuseToWrite(path, "there is no folder \"" + folder + "\"");
 
     TPictureWritten written;
     if (planes)
@@ -207,8 +216,11 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
     const std::string& temporary = replacement.Path();
     if (format.saver == ownBmpWriter) {
         if (!WriteBmp(bitmap, temporary, firstColumn, firstRow, columns, rows)) {
-            const std::string why = std::strerror(errno);
-            RefuseToWrite(path, "the BMP picture could not be written (" + why + ")");
+            const int cause = errno;
+            if (cause == ENOSPC)
+                RefuseToWrite(path, diskFull);
+            RefuseToWrite(path, "the BMP picture could not be written (" +
+                                    std::string(std::strerror(cause)) + ")");
         }
     } else {
         written.frames = WriteThroughLibrary(bitmap, planes, path, temporary, format,

@@ -22,6 +22,7 @@
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
+#include "platform/ReadableText.h"
 #include "tools/seamcarve/carving.h"
 #include "tools/seamcarve/options.h"
 
@@ -250,7 +251,7 @@ py::array_t<uint8_t> Carve(const py::array& picture, const TOptions& options,
         py::gil_scoped_release unlocked;
         carved = CarvePicture(bitmap, options, std::move(protect), remove, TCarveReports{});
     } catch (const Exception& error) {
-        throw py::value_error(error.what());
+        throw py::value_error(ReadableText(error.what()));
     }
     const TCarvedPart part = CarvedPart(carved, bitmap, options.keepSize);
     return ArrayFrom(part.bitmap, part.left, part.top, part.width, part.height);
@@ -298,10 +299,11 @@ py::array_t<uint8_t> RemoveObject(const py::object& image, const py::object& dro
     return Carve(picture, options, keep, drop);
 }
 
-// The reader's and writer's refusals are about files: OSError, with their message.
+// The reader's and writer's refusals are about files: OSError, with their message, in which a
+// path's bytes that are not UTF-8 read as \xNN (Python could not make a str of them as they are).
 [[noreturn]] void RaiseFileError(const Exception& error)
 {
-    PyErr_SetString(PyExc_OSError, error.what());
+    PyErr_SetString(PyExc_OSError, ReadableText(error.what()).c_str());
     throw py::error_already_set();
 }
 

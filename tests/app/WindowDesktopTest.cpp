@@ -10,9 +10,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/Colors.h"
 #include "platform/Panel.h"
 #include "platform/PictureLoad.h"
+#include "platform/ReadableText.h"
+#include "support/ByteNames.h"
 #include "WindowHarness.h"
 
 namespace {
@@ -56,6 +62,9 @@ const CommandLineCase commandLineCases[] = {
     {"NotAPicture", 2, "words.png", CommandLineCase::Words, false},
     {"MissingFile", 2, "missing.png", CommandLineCase::Missing, false},
     {"NoArgument", 1, "", CommandLineCase::Missing, false},
+    // argv holds bytes, and a name that is not UTF-8 (Latin-1's é) names the file it names.
+    {"PictureOfALatin1Name", 2, "caf\xe9.png", CommandLineCase::Picture, true},
+    {"WordsOfALatin1Name", 2, "notes\xe9.png", CommandLineCase::Words, false},
 };
 
 class CommandLine : public WindowDesktop, public testing::WithParamInterface<CommandLineCase> {};
@@ -64,14 +73,15 @@ TEST_P(CommandLine, OpensThePictureOrShowsWhyAndStaysEmpty)
 {
     const CommandLineCase& c = GetParam();
     const TIEBitmap picture = RandomFlatPicture(50, 20, 62);
-    std::string path = folder.PathOf(c.file);
+    const BytesFolder named;
+    const std::string path = named.PathOf(c.file);
     if (c.kind == CommandLineCase::Picture)
-        path = folder.Save(picture, c.file);
+        std::filesystem::rename(folder.Save(picture, "saved.png"), path);
     else if (c.kind == CommandLineCase::Words)
-        path = folder.Write(words, c.file);
-    QStringList arguments{"SeamCarving"};
+        WriteBytesAt(path, words);
+    std::vector<std::string> arguments{"SeamCarving"};
     if (c.arguments == 2)
-        arguments << QString::fromStdString(path);
+        arguments.push_back(path);
 
     form->OpenCommandLine(arguments);
     ASSERT_TRUE(WaitForLoad(*form));
@@ -82,13 +92,15 @@ TEST_P(CommandLine, OpensThePictureOrShowsWhyAndStaysEmpty)
         EXPECT_EQ(form->trackX->GetMax(), 40);
         EXPECT_EQ(form->trackY->GetMax(), 10);
         EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
-        EXPECT_EQ(form->windowTitle(), "given.png - Seam Carving");
+        if (std::string(c.file) == "given.png") {
+            EXPECT_EQ(form->windowTitle(), "given.png - Seam Carving");
+        }
         ASSERT_TRUE(WaitForWorker(*form));
         return;
     }
     EXPECT_EQ(app.boxes.size(), c.arguments == 2 ? 1u : 0u);
-    if (!app.boxes.empty()) {
-        EXPECT_TRUE(app.boxes[0].text.contains(QString::fromStdString(path)))
+    if (!app.boxes.empty()) {   // a byte that is not UTF-8 shows as \xNN
+        EXPECT_TRUE(app.boxes[0].text.contains(QString::fromStdString(ReadableText(path))))
             << app.boxes[0].text.toStdString();
     }
     EXPECT_EQ(form->carver, nullptr);
@@ -105,6 +117,7 @@ struct DropCase {
     enum { Picture, Words, WebAddress } kind;
     bool accepted;   // the drag is taken as a file to open
     bool loaded;
+    const char* file = "dropped.png";
 };
 void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
 
@@ -112,6 +125,9 @@ const DropCase dropCases[] = {
     {"Picture", DropCase::Picture, true, true},
     {"NotAPicture", DropCase::Words, true, false},
     {"WebAddress", DropCase::WebAddress, false, false},
+    // The URL carries the name's bytes percent-encoded, those that are not UTF-8 too.
+    {"PictureOfALatin1Name", DropCase::Picture, true, true, "caf\xe9 #1.png"},
+    {"WordsOfALatin1Name", DropCase::Words, true, false, "notes\xe9.png"},
 };
 
 class Drop : public WindowDesktop, public testing::WithParamInterface<DropCase> {};
@@ -122,11 +138,15 @@ TEST_P(Drop, LoadsADroppedFileOrChangesNothing)
     LoadAndCarveBefore();
     const WindowState state = StateOf(*form);
     const TIEBitmap picture = RandomFlatPicture(30, 25, 63);
-    QUrl url("https://example.org/picture.png");
+    const BytesFolder named;
+    const std::string path = named.PathOf(c.file);
     if (c.kind == DropCase::Picture)
-        url = QUrl::fromLocalFile(QString::fromStdString(folder.Save(picture, "dropped.png")));
+        std::filesystem::rename(folder.Save(picture, "saved.png"), path);
     else if (c.kind == DropCase::Words)
-        url = QUrl::fromLocalFile(QString::fromStdString(folder.Write(words, "dropped.png")));
+        WriteBytesAt(path, words);
+    QUrl url("https://example.org/picture.png");
+    if (c.kind != DropCase::WebAddress)
+        url = QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
     QMimeData data;
     data.setUrls({url});
 
@@ -147,7 +167,8 @@ TEST_P(Drop, LoadsADroppedFileOrChangesNothing)
     }
     ASSERT_EQ(app.boxes.size(), c.kind == DropCase::Words ? 1u : 0u);
     if (!app.boxes.empty()) {
-        EXPECT_TRUE(app.boxes[0].text.contains("dropped.png")) << app.boxes[0].text.toStdString();
+        EXPECT_TRUE(app.boxes[0].text.contains(QString::fromStdString(ReadableText(path))))
+            << app.boxes[0].text.toStdString();
     }
     EXPECT_TRUE(SameState(StateOf(*form), state));
     EXPECT_EQ(form->windowTitle(), "before.png - Seam Carving");

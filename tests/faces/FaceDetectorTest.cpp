@@ -1,15 +1,17 @@
 // Face detection over OpenCV: drawn faces are found where they are, a picture without one gives
-// none, a detector file that cannot be loaded is named in the error, and the marks cover each
-// face with its margin, clipped at the picture's edges.
+// none, a detector file that cannot be loaded is named in the error with the reason, and the
+// marks cover each face with its margin, clipped at the picture's edges.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
+#include "support/ByteNames.h"
 #include "support/FacePicture.h"
 #include "support/Pictures.h"
 
@@ -56,28 +58,76 @@ TEST(FaceDetector, FindsNoneWhereThereIsNone)
     EXPECT_TRUE(FindFaces(SolidPicture(4100, 1, 0, 0, 0)).empty());
 }
 
-TEST(FaceDetector, NamesTheDetectorFileThatCannotBeLoaded)
+// A detector file that cannot be loaded is named with the reason in the program's words, and
+// OpenCV's own account of it stays off stderr: its log line, or words of its parser ("buf.",
+// "parseTag.") that say nothing to a person.
+struct DetectorFault {
+    const char* name;
+    const char* file;
+    enum { Missing, Folder, Bytes } kind;
+    std::function<QByteArray()> bytes;
+    const char* reason;
+};
+void PrintTo(const DetectorFault& c, std::ostream* out) { *out << c.name; }
+
+QByteArray CascadeBytes()
 {
-    const QTemporaryDir folder;
-    const std::string text = (folder.path() + "/faces.xml").toStdString();
-    {
-        QFile file(QString::fromStdString(text));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\"?>\n<opencv_storage></opencv_storage>\n");
+    QFile file(QString::fromStdString(DefaultFaceCascade()));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << DefaultFaceCascade();
+    return file.readAll();
+}
+
+const char* const notACascade =
+    "it is not a face detector file: it is damaged, or not an OpenCV cascade";
+
+const DetectorFault detectorFaults[] = {
+    {"Missing", "missing.xml", DetectorFault::Missing, nullptr, "there is no such file"},
+    {"MissingWithALatin1Name", "caf\xe9.xml", DetectorFault::Missing, nullptr,
+     "there is no such file"},
+    {"Folder", "faces.xml", DetectorFault::Folder, nullptr,
+     "it is a folder, not a face detector file"},
+    {"Empty", "faces.xml", DetectorFault::Bytes, [] { return QByteArray(); },
+     "the file is empty"},
+    {"CutShort", "faces.xml", DetectorFault::Bytes, [] { return CascadeBytes().left(3000); },
+     notACascade},
+    {"AnotherOpenCvFile", "faces.xml", DetectorFault::Bytes,
+     [] { return QByteArray("<?xml version=\"1.0\"?>\n<opencv_storage></opencv_storage>\n"); },
+     notACascade},
+    {"NotXml", "faces.xml", DetectorFault::Bytes, [] { return QByteArray("a list of names\n"); },
+     notACascade},
+};
+
+class DetectorFile : public testing::TestWithParam<DetectorFault> {};
+
+TEST_P(DetectorFile, ThatCannotBeLoadedIsNamedWithTheReason)
+{
+    const DetectorFault& c = GetParam();
+    const BytesFolder folder;
+    const std::string path = folder.PathOf(c.file);
+    if (c.kind == DetectorFault::Folder)
+        MakeFolderAt(path);
+    else if (c.kind == DetectorFault::Bytes)
+        WriteBytesAt(path, c.bytes());
+    std::string message = "(loaded without an error)";
+    testing::internal::CaptureStderr();
+    try {
+        FindFaces(FacePicture(60), path);
+    } catch (const Exception& error) {
+        message = error.what();
     }
-    const std::string missing = (folder.path() + "/missing.xml").toStdString();
-    for (const std::string& path : {text, missing}) {
-        SCOPED_TRACE(path);
-        try {
-            FindFaces(FacePicture(60), path);
-            ADD_FAILURE() << "no exception";
-        } catch (const Exception& error) {
-            EXPECT_NE(std::string(error.what()).find("Cannot load the face detector \"" + path +
-                                                     "\""),
-                      std::string::npos)
-                << error.what();
-        }
-    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(message, "Cannot load the face detector \"" + path + "\": " + c.reason + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DetectorFile, testing::ValuesIn(detectorFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The detector's file is named by bytes, as any other file: one whose name is not UTF-8 loads.
+TEST(FaceDetector, LoadsADetectorFileWhoseNameIsNotUtf8)
+{
+    const BytesFolder folder;
+    const std::string path = WriteBytesAt(folder.PathOf("caf\xe9.xml"), CascadeBytes());
+    EXPECT_EQ(FindFaces(FacePicture(160), path).size(), 1u);
 }
 
 TEST(FaceDetector, MarksEachFaceWithAQuarterMarginClippedAtTheEdges)

@@ -32,6 +32,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "PictureTestFiles.h"
+#include "support/ByteNames.h"
 
 namespace {
 
@@ -586,6 +587,12 @@ const BadCase badCases[] = {
      "the picture is too large (20000 x 20000 pixels)"},
     {"TooLargePng", "huge.png", [] { return PngHeader(30000, 9000); },
      "the picture is too large (30000 x 9000 pixels)"},
+    // Few pixels, but a side longer than libpng is let to read: said in the program's words.
+    {"TallerThanAnyPng", "tall.png", [] { return PngHeader(1, 100000000); },
+     "the picture is 1 x 100000000 pixels, more than the largest this program reads (at most "
+     "10000000 pixels wide and 10000000 high)"},
+    {"WiderThanAnyPng", "wide.png", [] { return PngHeader(10000001, 2); },
+     "the picture is 10000001 x 2 pixels, more than the largest this program reads"},
 };
 
 class BadFile : public testing::TestWithParam<BadCase> {};
@@ -607,6 +614,101 @@ TEST_P(BadFile, IsRefusedWithTheFileAndTheReason)
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFile, testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Names are bytes
+
+// A file whose name is not UTF-8 (é as Latin-1's single byte E9, or bytes that no encoding
+// reads), or that lies in a folder so named, reads as the same file under a plain name does:
+// each format's own checks of the file (PNG's chunks, JPEG's markers, the GIF's frames, the
+// PNM's samples, the signature ImageMagick's formats are told by) find it.
+struct BytePathCase {
+    const char* name;
+    const char* folder;   // made in the test's folder; "" for none
+    const char* file;
+    std::function<QByteArray()> bytes;
+};
+void PrintTo(const BytePathCase& c, std::ostream* out) { *out << c.name; }
+
+const BytePathCase bytePathCases[] = {
+    {"Latin1Png", "", "caf\xe9.png", [] { return Encoded(ColourPattern(true), "png"); }},
+    {"Latin1Jpeg", "", "caf\xe9.jpg", [] { return Encoded(BlockPattern(), "jpeg", 90); }},
+    {"Latin1Bmp", "", "caf\xe9.bmp", [] { return Encoded(ColourPattern(false), "bmp"); }},
+    {"Latin1Ppm", "", "caf\xe9.ppm", [] { return Encoded(ColourPattern(false), "ppm"); }},
+    {"Latin1Tiff", "", "caf\xe9.tif", [] { return Encoded(ColourPattern(true), "tiff"); }},
+    {"Latin1Tga", "", "caf\xe9.tga", [] { return TgaFile(ColourPattern(false)); }},
+    {"NoEncodingGif", "", "\xff\xfe\x80.gif",
+     [] { return AnimatedGif(2, 2, {{0, 0, 2, 2, "\1\2\3\1"}, {0, 0, 1, 1, "\2"}}, 0); }},
+    {"InALatin1Folder", "fotograf\xed" "as", "photo.png",
+     [] { return Encoded(ColourPattern(false), "png"); }},
+    {"Utf8Name", "", "caf\xc3\xa9.png", [] { return Encoded(ColourPattern(false), "png"); }},
+};
+
+class BytePath : public testing::TestWithParam<BytePathCase> {};
+
+TEST_P(BytePath, ReadsAsTheSameFileUnderAPlainName)
+{
+    const BytePathCase& c = GetParam();
+    const BytesFolder folder;
+    const QByteArray bytes = c.bytes();
+    const std::string extension = std::string(c.file).substr(std::string(c.file).rfind('.'));
+    const std::string plain = WriteBytes(folder, ("plain" + extension).c_str(), bytes);
+    const std::string inFolder =
+        *c.folder ? MakeFolderAt(folder.PathOf(c.folder)) : folder.Path();
+    const std::string path = WriteBytesAt(inFolder + "/" + c.file, bytes);
+
+    TPictureFacts plainFacts, facts;
+    TPicturePlanes plainPlanes, planes;
+    const TIEBitmap expected = ReadPicture(plain, PictureLimit(), &plainFacts, &plainPlanes);
+    TIEBitmap read(1, 1, ie24RGB);
+    try {
+        read = ReadPicture(path, PictureLimit(), &facts, &planes);
+    } catch (const Exception& error) {
+        FAIL() << error.what();
+    }
+    ASSERT_EQ(read.GetWidth(), expected.GetWidth());
+    ASSERT_EQ(read.GetHeight(), expected.GetHeight());
+    for (int32_t row = 0; row < read.GetHeight(); ++row)
+        EXPECT_EQ(std::memcmp(read.GetScanLine(row), expected.GetScanLine(row),
+                              size_t(read.GetWidth()) * 3),
+                  0)
+            << "row " << row;
+    EXPECT_EQ(planes.full.bytes, plainPlanes.full.bytes);
+    EXPECT_EQ(planes.frames.size(), plainPlanes.frames.size());
+    EXPECT_EQ(facts.exif, plainFacts.exif);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BytePath, testing::ValuesIn(bytePathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file named by bytes that are not UTF-8 is refused for what it is, its name quoted as the
+// bytes it was given, never for being another file, or none.
+TEST(PictureReader, RefusesAFileNamedByBytesForWhatItIs)
+{
+    const BytesFolder folder;
+    struct TCase {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const TCase cases[] = {
+        {"missing", folder.PathOf("gone\xe9.png"), "there is no such file"},
+        {"folder", MakeFolderAt(folder.PathOf("d\xe9.png")),
+         "it is a folder, not a picture file"},
+        {"empty", WriteBytesAt(folder.PathOf("empty\xe9.png"), {}), "the file is empty"},
+        {"words", WriteBytesAt(folder.PathOf("notes\xe9.png"), "Shopping list\n"),
+         "it is not a PNG picture, or the picture is damaged"},
+        {"cut short", WriteBytesAt(folder.PathOf("cut\xe9.png"), FirstPart(NoisyPng(), 50)),
+         "the file ends before the picture does"},
+        {"too large", WriteBytesAt(folder.PathOf("huge\xe9.png"), PngHeader(30000, 9000)),
+         "the picture is too large (30000 x 9000 pixels)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string message = ReadError(c.path);
+        EXPECT_EQ(message.rfind("Cannot read \"" + c.path + "\": " + c.reason, 0), 0u) << message;
+    }
+}
 
 TEST(PictureReader, RefusesAFileItMayNotRead)
 {

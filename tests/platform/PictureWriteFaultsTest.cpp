@@ -19,20 +19,28 @@ namespace {
 struct WriteFault {
     const char* name;
     const char* extension;
-    bool readOnly;   // else the disk fills up
+    enum { SizeLimit, SmallDisk, ReadOnly } fault;   // a size limit fails as a full disk does
     const char* reason;   // what the message says of it
 };
 void PrintTo(const WriteFault& c, std::ostream* out) { *out << c.name; }
 
 const WriteFault writeFaults[] = {
-    {"FullDiskPng", "png", false, "File too large"},
-    {"FullDiskJpeg", "jpg", false, "File too large"},
-    {"FullDiskTiff", "tif", false, "File too large"},
-    {"FullDiskWebp", "webp", false, "File too large"},
-    {"FullDiskBmp", "bmp", false, "File too large"},
-    {"FullDiskPpm", "ppm", false, "File too large"},
-    {"ReadOnlyPng", "png", true, "Read-only file system"},
-    {"ReadOnlyBmp", "bmp", true, "Read-only file system"},
+    {"FullDiskPng", "png", WriteFault::SizeLimit, "File too large"},
+    {"FullDiskJpeg", "jpg", WriteFault::SizeLimit, "File too large"},
+    {"FullDiskTiff", "tif", WriteFault::SizeLimit, "File too large"},
+    {"FullDiskWebp", "webp", WriteFault::SizeLimit, "File too large"},
+    {"FullDiskBmp", "bmp", WriteFault::SizeLimit, "File too large"},
+    {"FullDiskPpm", "ppm", WriteFault::SizeLimit, "File too large"},
+    // A disk that is full says so in the program's words, whichever layers of the library
+    // passed the failure on.
+    {"NoSpaceLeftPng", "png", WriteFault::SmallDisk, "there is no space left on the disk"},
+    {"NoSpaceLeftJpeg", "jpg", WriteFault::SmallDisk, "there is no space left on the disk"},
+    {"NoSpaceLeftTiff", "tif", WriteFault::SmallDisk, "there is no space left on the disk"},
+    {"NoSpaceLeftWebp", "webp", WriteFault::SmallDisk, "there is no space left on the disk"},
+    {"NoSpaceLeftBmp", "bmp", WriteFault::SmallDisk, "there is no space left on the disk"},
+    {"NoSpaceLeftPpm", "ppm", WriteFault::SmallDisk, "there is no space left on the disk"},
+    {"ReadOnlyPng", "png", WriteFault::ReadOnly, "Read-only file system"},
+    {"ReadOnlyBmp", "bmp", WriteFault::ReadOnly, "Read-only file system"},
 };
 
 class WriteFaults : public testing::TestWithParam<WriteFault> {};
@@ -40,22 +48,33 @@ class WriteFaults : public testing::TestWithParam<WriteFault> {};
 TEST_P(WriteFaults, NameTheFileAndReasonAndKeepTheOldFile)
 {
     const WriteFault& c = GetParam();
-    const QTemporaryDir folder;
-    const std::string path = QDir(folder.path()).filePath("photo." + QString(c.extension)).toStdString();
+    const QTemporaryDir temporary;
+    // The small disk is a folder of its own, mounted before the old file is written onto it.
+    const QString where = c.fault == WriteFault::SmallDisk ? temporary.filePath("disk")
+                                                           : temporary.path();
+    ASSERT_TRUE(QDir().mkpath(where));
+    const TSmallDisk smallDisk(c.fault == WriteFault::SmallDisk ? where.toStdString()
+                                                                : std::string(),
+                               64 * 1024);
+    if (c.fault == WriteFault::SmallDisk && !smallDisk.Holds())
+        GTEST_SKIP() << "this process can mount no small disk";
+    const QDir folder(where);
+    const std::string path = folder.filePath("photo." + QString(c.extension)).toStdString();
     const QByteArray old = "the picture written before";
     {
         QFile file(QString::fromStdString(path));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(old);
     }
-    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
     // Noise does not compress: every format's file is far larger than the disk has room for.
     const TIEBitmap picture = RandomFlatPicture(400, 300, 7);
     std::string message;
     {
-        TFullDisk fullDisk(c.readOnly ? RLIM_INFINITY : 16 * 1024);
-        TReadOnlyFolder readOnly(c.readOnly ? folder.path().toStdString() : std::string());
-        if (c.readOnly && !readOnly.Holds())
+        TFullDisk fullDisk(c.fault == WriteFault::SizeLimit ? 16 * 1024 : RLIM_INFINITY);
+        TReadOnlyFolder readOnly(c.fault == WriteFault::ReadOnly ? where.toStdString()
+                                                                 : std::string());
+        if (c.fault == WriteFault::ReadOnly && !readOnly.Holds())
             GTEST_SKIP() << "this process can make no folder read-only";
         ASSERT_TRUE(fullDisk.Holds());
         try {
@@ -66,13 +85,17 @@ TEST_P(WriteFaults, NameTheFileAndReasonAndKeepTheOldFile)
         }
     }
     EXPECT_EQ(message.rfind("Cannot write \"" + path + "\": ", 0), 0u) << message;
-    if (!c.readOnly || geteuid() == 0) {   // an ordinary user hears "Permission denied"
+    // An ordinary user hears "Permission denied" of a read-only folder.
+    if (c.fault != WriteFault::ReadOnly || geteuid() == 0) {
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    if (c.fault == WriteFault::SmallDisk) {   // and nothing but that: no account of the library's
+        EXPECT_EQ(message, "Cannot write \"" + path + "\": " + c.reason + ".");
     }
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before)
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), before)
         << "a temporary file was left behind";
 }
 

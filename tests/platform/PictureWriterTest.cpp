@@ -32,6 +32,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "PictureTestFiles.h"
+#include "support/ByteNames.h"
 
 namespace {
 
@@ -145,6 +146,76 @@ TEST_P(FailedWrite, ThrowsAndLeavesNoFileBehind)
 
 INSTANTIATE_TEST_SUITE_P(Paths, FailedWrite, testing::ValuesIn(writeFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A name that is not UTF-8 (Latin-1's é, the single byte E9), for the file or for its folder,
+// is written as given, by libvips' writers and by the program's own BMP writer alike, and
+// nothing else is left in the folder.
+struct BytePathWrite {
+    const char* name;
+    const char* folder;   // made in the test's folder; "" for none
+    const char* file;
+};
+void PrintTo(const BytePathWrite& c, std::ostream* out) { *out << c.name; }
+
+const BytePathWrite bytePathWrites[] = {
+    {"Latin1Png", "", "caf\xe9.png"},
+    {"Latin1Bmp", "", "caf\xe9.bmp"},
+    {"InALatin1FolderPng", "fotograf\xed" "as", "out.png"},
+    {"InALatin1FolderJpeg", "fotograf\xed" "as", "out.jpg"},
+    {"InALatin1FolderBmp", "fotograf\xed" "as", "out.bmp"},
+    {"NoEncodingAtAll", "\xff\xfe", "\x80.tif"},
+};
+
+class BytePathWritten : public testing::TestWithParam<BytePathWrite> {};
+
+TEST_P(BytePathWritten, UnderTheNameAsGiven)
+{
+    const BytePathWrite& c = GetParam();
+    const BytesFolder folder;
+    const std::string inFolder =
+        *c.folder ? MakeFolderAt(folder.PathOf(c.folder)) : folder.Path();
+    const std::string path = inFolder + "/" + c.file;
+    try {
+        WritePicture(NumberedBitmap(9, 7), path);
+    } catch (const Exception& error) {
+        FAIL() << error.what();
+    }
+    EXPECT_EQ(NamesIn(inFolder), std::vector<std::string>{c.file});
+    const TIEBitmap back = ReadPicture(path);
+    EXPECT_EQ(back.GetWidth(), 9);
+    EXPECT_EQ(back.GetHeight(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BytePathWritten, testing::ValuesIn(bytePathWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Refusals of such a name quote it as given: a folder that is missing, and a folder where the
+// file should go.
+TEST(PictureWriter, RefusesANameOfBytesForWhatItIs)
+{
+    const BytesFolder folder;
+    const std::string missing = folder.PathOf("gone\xe9");
+    const std::string into = MakeFolderAt(folder.PathOf("d\xe9.png"));
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {missing + "/out.png", "there is no folder \"" + missing + "\""},
+        {into, "it is a folder; give the name of the picture file to write"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            WritePicture(NumberedBitmap(9, 7), c.path);
+            ADD_FAILURE() << "written without an error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot write \"" + c.path + "\": " + c.reason + ".");
+        }
+    }
+    EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"d\xe9.png"});
+    EXPECT_TRUE(NamesIn(into).empty());
+}
 
 TEST(PictureWriter, AFailedWriteKeepsTheOldFile)
 {

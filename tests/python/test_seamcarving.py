@@ -10,6 +10,7 @@ to the sample photographs.
 import os
 import pathlib
 import subprocess
+import sys
 
 import numpy
 import pytest
@@ -165,6 +166,64 @@ def test_reads_and_writes_pictures_as_they_are_in_the_file(tmp_path, picture):
     numpy.testing.assert_array_equal(seamcarving.read(lossless), picture)
 
 
+# File names are bytes: a name that is not UTF-8 (Latin-1's \xe9), of the file or of its folder,
+# given as bytes, as the str that os.listdir gives for it (os.fsdecode: its stray bytes as
+# surrogates) or as a pathlib.Path of that str, names the very file for read() and write().
+BYTE_NAMES = [
+    ("a latin-1 name", b"caf\xe9.ppm"),
+    ("in a latin-1 folder", b"fotograf\xedas/in.ppm"),
+    ("no encoding at all", b"\xff\xfe/\x80.ppm"),
+    ("a utf-8 name", "caf\u00e9.ppm".encode()),
+]
+PATH_FORMS = [
+    ("bytes", lambda path: path),
+    ("str", os.fsdecode),
+    ("pathlib", lambda path: pathlib.Path(os.fsdecode(path))),
+]
+
+
+@pytest.mark.parametrize("name", [case[1] for case in BYTE_NAMES],
+                         ids=[case[0] for case in BYTE_NAMES])
+@pytest.mark.parametrize("form", [case[1] for case in PATH_FORMS],
+                         ids=[case[0] for case in PATH_FORMS])
+def test_reads_and_writes_a_file_whose_name_is_bytes(tmp_path, picture, name, form):
+    given = os.path.join(os.fsencode(tmp_path), b"given", name)
+    written = os.path.join(os.fsencode(tmp_path), b"written", name)
+    for path in (given, written):
+        os.makedirs(os.path.dirname(path))
+    with open(given, "wb") as file:
+        file.write(b"P6\n%d %d\n255\n" % (picture.shape[1], picture.shape[0]) + picture.tobytes())
+    numpy.testing.assert_array_equal(seamcarving.read(form(given)), picture)
+    seamcarving.write(form(written), picture[::-1])
+    assert os.listdir(os.path.dirname(written)) == [os.path.basename(written)]
+    with open(written, "rb") as file:
+        assert file.read() == b"P6\n%d %d\n255\n" % (picture.shape[1], picture.shape[0]) + \
+            picture[::-1].tobytes()
+
+
+@pytest.mark.parametrize("locale", ["C", "C.UTF-8"])
+def test_reads_the_names_os_listdir_gives_under_any_locale(tmp_path, picture, locale):
+    folder = os.path.join(os.fsencode(tmp_path), b"fotograf\xedas")
+    os.mkdir(folder)
+    for name in (b"caf\xe9.ppm", b"\xff.ppm", "na\u00efve.ppm".encode()):
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(b"P6\n%d %d\n255\n" % (picture.shape[1], picture.shape[0]) +
+                       picture.tobytes())
+    listing = ("import os, sys, seamcarving\n"
+               "folder = os.fsdecode(sys.argv[1])\n"
+               "for name in sorted(os.listdir(folder)):\n"
+               "    print(ascii(name), seamcarving.read(os.path.join(folder, name)).shape)\n")
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("LANG", "LC_ALL", "PYTHONUTF8", "PYTHONCOERCECLOCALE")}
+    environment["LC_ALL"] = locale
+    listed = subprocess.run([sys.executable, "-c", listing, folder], env=environment,
+                            capture_output=True, text=True, timeout=120)
+    assert listed.returncode == 0, listed.stderr
+    shape = str(picture.shape)
+    assert listed.stdout.splitlines() == [
+        "'caf\\udce9.ppm' " + shape, "'na\\xefve.ppm' " + shape, "'\\udcff.ppm' " + shape]
+
+
 def test_a_one_pixel_picture_carves_to_itself_and_grows_as_with_seamcarve(tmp_path, picture):
     pixel = picture[:1, :1]
     numpy.testing.assert_array_equal(seamcarving.resize(pixel, 1, 1), pixel)
@@ -258,6 +317,17 @@ REFUSALS = [
      '"image": '),
     ("a file that is not there", lambda: seamcarving.read("/nonexistent/picture.png"), OSError,
      "/nonexistent/picture.png"),
+    # A name's bytes that are not UTF-8 show as \xNN, whether given as bytes or as the str
+    # os.fsdecode makes of them.
+    ("a missing file whose name is bytes",
+     lambda: seamcarving.read(b"/nonexistent/caf\xe9.png"), OSError,
+     'Cannot read "/nonexistent/caf\\xe9.png": there is no such file.'),
+    ("a missing file whose name is a str of bytes",
+     lambda: seamcarving.read(os.fsdecode(b"/nonexistent/caf\xe9.png")), OSError,
+     'Cannot read "/nonexistent/caf\\xe9.png": there is no such file.'),
+    ("a missing folder whose name is bytes",
+     lambda: seamcarving.write(b"/nonexistent\xe9/out.png", _image()), OSError,
+     'Cannot write "/nonexistent\\xe9/out.png": there is no folder "/nonexistent\\xe9".'),
     ("a path that is no path", lambda: seamcarving.read(None), TypeError, "NoneType"),
     ("a format nobody writes", lambda: seamcarving.write("/tmp/out.unknown", _image()),
      OSError, "out.unknown"),

@@ -1,11 +1,13 @@
 #pragma once
 // Faults that cost people their files, made on purpose: a disk that fills up while a picture is
-// written, and a folder that turns read-only between the choice of a name and the write. Each
-// holds for the guard's lifetime and is undone by its destructor.
+// written (as a limit on the file's size, or as a small disk), and a folder that turns read-only
+// between the choice of a name and the write. Each holds for the guard's lifetime and is undone
+// by its destructor.
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <csignal>
+#include <cstddef>
 #include <sched.h>
 #include <unistd.h>
 
@@ -38,6 +40,35 @@ private:
     rlimit before{};
     void (*signalBefore)(int) = SIG_DFL;
     bool holds = false;
+};
+
+// A disk that is full, for real: a file system of the given bytes in memory, mounted over the
+// folder (which shows its contents, nothing at first), so that a write past its room fails with
+// ENOSPC. Only root may mount it, in a mount namespace of this process alone (each test runs as
+// a process of its own); Holds() is false where it cannot be had.
+class TSmallDisk {
+public:
+    TSmallDisk(std::string folder, size_t bytes) : folder(std::move(folder))
+    {
+        if (this->folder.empty() || geteuid() != 0)
+            return;
+        const std::string size = "size=" + std::to_string(bytes);
+        mounted = unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  mount("tmpfs", this->folder.c_str(), "tmpfs", 0, size.c_str()) == 0;
+    }
+    ~TSmallDisk()
+    {
+        if (mounted)
+            umount2(folder.c_str(), MNT_DETACH);
+    }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+    bool Holds() const { return mounted; }
+
+private:
+    std::string folder;
+    bool mounted = false;
 };
 
 // The folder turns read-only, its files still there. An ordinary user loses the right to write

@@ -3,6 +3,9 @@
 // build of each test area that uses it) and keeps what it said. A run that does not finish
 // normally within the time allowed is a test failure, and the process is killed.
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include <QDir>
 #include <QProcess>
@@ -21,10 +24,9 @@ struct TSeamcarveRun {
     std::string err;
 };
 
-inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
+// Waits for a started run and keeps what it said.
+inline TSeamcarveRun FinishSeamcarve(QProcess& process)
 {
-    QProcess process;
-    process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
     TSeamcarveRun run;
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "seamcarve did not finish normally: "
@@ -37,6 +39,41 @@ inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
     run.out = process.readAllStandardOutput().toStdString();
     run.err = process.readAllStandardError().toStdString();
     return run;
+}
+
+inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
+    return FinishSeamcarve(process);
+}
+
+// A run whose arguments are bytes, as a shell passes them, under environment (NAME=VALUE each).
+// QProcess takes arguments as text, which cannot hold a file name that is not UTF-8, so the
+// child it starts replaces itself with seamcarve and these bytes, once its channels are set up.
+inline TSeamcarveRun RunSeamcarveBytes(const std::vector<std::string>& arguments,
+                                       const QStringList& environment =
+                                           QProcess::systemEnvironment())
+{
+    // Made before the child starts: between fork and exec, nothing may be allocated.
+    std::vector<std::string> variables;
+    for (const QString& variable : environment)
+        variables.push_back(variable.toStdString());
+    std::vector<char*> argv{const_cast<char*>(SEAMCARVE_PATH)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& variable : variables)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
+    QProcess process;
+    process.setChildProcessModifier([&] {
+        execve(SEAMCARVE_PATH, argv.data(), envp.data());
+        _exit(127);   // no seamcarve to run: the test fails on the exit status
+    });
+    process.start(QStringLiteral(SEAMCARVE_PATH), {});
+    return FinishSeamcarve(process);
 }
 
 // A file name in a test's temporary folder.

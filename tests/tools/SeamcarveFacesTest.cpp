@@ -74,6 +74,9 @@ TEST(SeamcarveFaces, ADetectorThatCannotBeLoadedStopsItWithNothingWritten)
     EXPECT_NE(run.err.find("Cannot load the face detector \"" + detector.toStdString() + "\""),
               std::string::npos)
         << run.err;
+    // Its reason, and nothing else: OpenCV's own log line stays off stderr.
+    EXPECT_EQ(run.err, "seamcarve: Cannot load the face detector \"" + detector.toStdString() +
+                           "\": there is no such file.\n");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"in.png"});
 }
 

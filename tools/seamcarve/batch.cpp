@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "carver/carverKernels.h"
+#include "platform/ReadableText.h"
 #include "tools/seamcarve/progress.h"
 
 std::string BatchOutput(const TBatch& batch, const std::string& input)
@@ -71,7 +72,7 @@ int32_t RunBatch(const TBatch& batch, const TCarveOne& carveOne)
     int32_t failed = 0;
     for (const std::string& failure : failures)
         if (!failure.empty()) {
-            std::fprintf(stderr, "seamcarve: %s\n", failure.c_str());
+            std::fprintf(stderr, "seamcarve: %s\n", ReadableText(failure).c_str());
             ++failed;
         }
     return failed;

@@ -17,6 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/PictureLibrary.h"
 #include "platform/PictureWriter.h"
+#include "platform/ReadableText.h"
 #include "tools/seamcarve/batch.h"
 #include "tools/seamcarve/carving.h"
 #include "tools/seamcarve/options.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const TUsageError& error) {
         std::fprintf(stderr, "seamcarve: %s\nTry \"seamcarve --help\" for more.\n",
-                     error.message.c_str());
+                     ReadableText(error.message).c_str());
         return ExitUsage;
     }
     if (options.help) {
@@ -84,7 +85,7 @@ int main(int argc, char** argv)
                                           options.inputs.front()));
         return RunMany(options);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "seamcarve: %s\n", error.what());
+        std::fprintf(stderr, "seamcarve: %s\n", ReadableText(error.what()).c_str());
         return ExitBadInput;
     }
 }

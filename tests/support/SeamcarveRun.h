@@ -1,7 +1,8 @@
 #pragma once
 // Runs the seamcarve tool built beside the tests (its path, SEAMCARVE_PATH, comes from the
 // build of each test area that uses it) and keeps what it said. A run that does not finish
-// normally within the time allowed is a test failure, and the process is killed.
+// normally within the milliseconds allowed (five minutes unless given) is a test failure, and
+// the process is killed.
 #include <string>
 
 #include <QDir>
@@ -21,12 +22,12 @@ struct TSeamcarveRun {
     std::string err;
 };
 
-inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
+inline TSeamcarveRun RunSeamcarve(const QStringList& arguments, int milliseconds = 300000)
 {
     QProcess process;
     process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
     TSeamcarveRun run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(milliseconds) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "seamcarve did not finish normally: "
                       << process.errorString().toStdString();
         process.kill();

@@ -17,22 +17,29 @@ std::string SizeText(int32_t width, int32_t height)
 }
 }  // namespace
 
-void CheckResizeFits(int32_t width, int32_t height)
+void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes)
 {
     if (width < 1 || height < 1)
         throw Exception("A picture of " + SizeText(width, height) +
                         " cannot be made: at least 1 pixel each way is left.");
-    // The result becomes the window's picture, which must be carvable as a loaded one is.
-    const int64_t limit = PictureLimit();
-    if (int64_t(width) * height > limit)
-        throw Exception("A picture of " + SizeText(width, height) +
-                        " does not fit in this computer's memory: at most " +
-                        std::to_string(limit / 1000000) + " million pixels can be carved here.");
+    // The result becomes the window's picture, which must be carvable as a loaded one is: the
+    // limit is seamcarve's, planes and all.
+    const int64_t limit = LargestCarvedPixels(planes);
+    if (int64_t(width) * height <= limit)
+        return;
+    std::string with;
+    if (planes && !planes->frames.empty())
+        with = " with the " + std::to_string(planes->frames.size() + 1) + " frames it holds";
+    else if (planes && planes->HasFull())
+        with = " with the transparency and depth it holds";
+    throw Exception("A picture of " + SizeText(width, height) +
+                    " does not fit in this computer's memory" + with + ": at most " +
+                    std::to_string(limit / 1000000) + " million pixels can be carved here.");
 }
 
 TResized ResizePicture(const TResizeOrder& order, const std::function<void(double)>& progress)
 {
-    CheckResizeFits(order.width, order.height);
+    CheckResizeFits(order.width, order.height, order.planes.get());
     TOptions options;
     options.input = order.fileName;
     options.width = order.width;

@@ -53,9 +53,9 @@ struct TResized {
 };
 
 // Throws Exception, with a message a user can act on, for a size below 1 pixel or one that does
-// not fit in this machine's memory (a picture the window could not carve), before any memory is
-// taken for it.
-void CheckResizeFits(int32_t width, int32_t height);
+// not fit in this machine's memory with the picture's planes (a picture the window could not
+// carve; planes null or empty for none), before any memory is taken for it.
+void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes);
 
 // The carve itself, on the calling thread. progress hears how far the seams taken out have got
 // (0 to 1). Throws Exception: the size refused, the object that cannot be removed, the memory

@@ -1060,7 +1060,7 @@ void TForm1::ResizeTo(int32_t width, int32_t height)
 {
     if (!carver)
         return;
-    CheckResizeFits(width, height);
+    CheckResizeFits(width, height, pristinePlanes.get());
     TResizeOrder order{pristineCopy, pristinePlanes, marks.Mask(Protected), marks.Mask(Removed),
                        EnergyChosen(), width,        height,                loadedFile};
     // A resize under way is dropped, not waited for, as a read is (ResizeDone).

@@ -59,6 +59,14 @@ struct TPicturePlanes {
 
     bool HasFull() const { return !full.bytes.empty(); }
     bool Empty() const { return full.bytes.empty() && frames.empty(); }
+    // The bytes that one pixel takes in all the planes together.
+    int64_t PixelBytes() const
+    {
+        int64_t bytes = HasFull() ? int64_t(full.PixelBytes()) : 0;
+        for (const TCompanionPlane& frame : frames)
+            bytes += int64_t(frame.PixelBytes());
+        return bytes;
+    }
     // Every plane that rides the seams, full first, then the frames.
     std::vector<TCompanionPlane*> All()
     {

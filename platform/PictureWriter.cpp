@@ -54,6 +54,18 @@ int32_t LargestSide(const TFormatEntry& format)
     return std::numeric_limits<int32_t>::max();
 }
 
+// Refuses, naming path, a picture of width x height that format cannot hold.
+void RefuseLargerThanFormat(const std::string& path, const TFormatEntry& format, int64_t width,
+                            int64_t height)
+{
+    const int32_t largest = LargestSide(format);
+    if (width > largest || height > largest)
+        RefuseToWrite(path, std::string("a ") + format.name + " picture can be at most " +
+                                std::to_string(largest) + " pixels wide and high, and this one is " +
+                                SizeText(width, height) + "; choose a format without that limit, "
+                                "such as PNG or TIFF");
+}
+
 // The encoder's options. Chosen on a 24-megapixel photograph (bench/picture): Huffman
 // optimisation made JPEG three times slower and held every coefficient in memory for 6 % less;
 // colour at half resolution is what cameras and phones write; of PNG's filters "up" made the
@@ -190,12 +202,7 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
                                 std::to_string(firstColumn) + ", row " +
                                 std::to_string(firstRow) + ") does not lie inside the " +
                                 SizeText(bitmap.GetWidth(), bitmap.GetHeight()) + " picture");
-    const int32_t largest = LargestSide(format);
-    if (columns > largest || rows > largest)
-        RefuseToWrite(path, std::string("a ") + format.name + " picture can be at most " +
-                                std::to_string(largest) + " pixels wide and high, and this one is " +
-                                SizeText(columns, rows) + "; choose a format without that limit, "
-                                "such as PNG or TIFF");
+    RefuseLargerThanFormat(path, format, columns, rows);
     if (options.quality < 1 || options.quality > 100)
         RefuseToWrite(path, "the quality must lie between 1 and 100, not " +
                                 std::to_string(options.quality));
@@ -234,4 +241,10 @@ void CheckWritablePath(const std::string& path)
 {
     StartLibrary();
     WriteFormatFor(path);
+}
+
+void CheckWritableSize(const std::string& path, int64_t width, int64_t height)
+{
+    StartLibrary();
+    RefuseLargerThanFormat(path, WriteFormatFor(path), width, height);
 }

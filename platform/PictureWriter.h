@@ -52,3 +52,8 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
 // Throws the Exception that WritePicture would throw for a path that is a folder or whose
 // extension names no writable format, so that a caller can refuse it before doing any work.
 void CheckWritablePath(const std::string& path);
+
+// Throws the Exception that WritePicture would throw for writing a picture of width x height to
+// path, for the path itself or for a size larger than its format holds, so that a caller who
+// knows the size before making the picture can refuse it before doing that work.
+void CheckWritableSize(const std::string& path, int64_t width, int64_t height);

@@ -225,16 +225,17 @@ bool RowsFirstFrom(const py::handle& object)
     throw py::value_error("order must be width-first or height-first, not \"" + text + "\"");
 }
 
-// The largest picture carving may make: one that grows past what this machine can carve is
-// refused before any work, as the reader refuses such a file.
+// The largest picture carving may make, seamcarve's and the window's limit: one that grows past
+// it is refused before any work, as the reader refuses such a file. An array has no planes.
 void CheckResultSize(const TOptions& options, const py::array& picture)
 {
-    const int64_t height = std::max<int64_t>(picture.shape(0), options.height.value_or(0));
-    const int64_t width = std::max<int64_t>(picture.shape(1), options.width.value_or(0));
-    const int64_t limit = PictureLimit();
-    if (width * height > limit)
-        throw py::value_error("the result would be " + std::to_string(height) + " x " +
-                              std::to_string(width) + " pixels (height x width), more than the " +
+    const TCarvedSize size =
+        CarvedSize(options, int32_t(picture.shape(1)), int32_t(picture.shape(0)));
+    const int64_t limit = LargestCarvedPixels(nullptr);
+    if (size.width * size.height > limit)
+        throw py::value_error("the result would be " + std::to_string(size.height) + " x " +
+                              std::to_string(size.width) +
+                              " pixels (height x width), more than the " +
                               std::to_string(limit) + " pixels this machine can carve");
 }
 

@@ -7,13 +7,16 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "MarkingWindow.h"
 #include "app/ResizeDialog.h"
 #include "platform/Panel.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
+#include "platform/PictureWriter.h"
 #include "support/SeamcarveRun.h"
 #include "tools/seamcarve/carving.h"
 
@@ -229,6 +232,77 @@ TEST_F(WindowResizing, ASizeBeyondTheMemoryIsRefusedAndChangesNothing)
     EXPECT_TRUE(SameState(StateOf(*form), before));
     EXPECT_EQ(form->history.UndoSteps(), steps);
 }
+
+// A size beyond the largest picture this program makes, seamcarve's limit: the pixels alone, or
+// with the planes that the loaded file holds, which the result would carry as well.
+enum class Holds { Nothing, Depth, Frames };
+
+struct BeyondCase {
+    const char* name;
+    Holds holds;
+    const char* file;
+    int32_t width, height;
+    int64_t planeBytes;   // of a pixel in the planes as read
+    const char* with;     // what the message says of them
+};
+void PrintTo(const BeyondCase& c, std::ostream* out) { *out << c.name; }
+
+const BeyondCase beyondCases[] = {
+    {"Pixels", Holds::Nothing, "picture.png", 1000000, 300, 0, ""},
+    {"DeepPicture", Holds::Depth, "deep.png", 1000000, 190, 6,
+     " with the transparency and depth it holds"},
+    {"Animation", Holds::Frames, "animation.gif", 1000000, 150, 12, " with the 3 frames it holds"},
+};
+
+class ResizeBeyond : public WindowResizing, public testing::WithParamInterface<BeyondCase> {};
+
+TEST_P(ResizeBeyond, IsRefusedBeforeCarvingAndChangesNothing)
+{
+    const BeyondCase& c = GetParam();
+    const TIEBitmap picture = LoadedPicture();
+    const TPicturePlanes planes = c.holds == Holds::Nothing
+                                      ? TPicturePlanes{}
+                                      : PlanesOfPixels(picture, c.holds == Holds::Depth,
+                                                       c.holds == Holds::Frames ? 2 : 0);
+    const std::string path = folder.PathOf(c.file);
+    WritePicture(picture, path, 0, 0, -1, -1, {}, &planes);
+    form->LoadFile(path);
+    ASSERT_TRUE(WaitForWorker(*form));
+    // Every pixel protected: a carve begun all the same stops at its first seam inserted,
+    // instead of growing for minutes.
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, QRect(0, 0, loadedWidth, loadedHeight));
+    form->ProtectButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    const TPixelMask protect = form->marks.Mask(Protected);
+    ASSERT_TRUE(std::all_of(protect.marks.begin(), protect.marks.end(),
+                            [](uint8_t mark) { return mark != 0; }));
+    const WindowState before = StateOf(*form);
+    const int32_t steps = form->history.UndoSteps();
+
+    form->ResizeButton->click();
+    form->resizeDialog->keepProportions->setChecked(false);
+    form->resizeDialog->widthBox->setValue(c.width);
+    form->resizeDialog->heightBox->setValue(c.height);
+    QTest::keyClick(form->resizeDialog->widthBox, Qt::Key_Return);
+    // Refused at once, on the GUI thread: no carve was started.
+    EXPECT_FALSE(form->Resizing());
+    ASSERT_TRUE(WaitForResize());
+    ASSERT_EQ(app.boxes.size(), 1u);
+    const int64_t limit = std::min(PictureLimit(), MaxPicturePixels) * CarvingBytesPerPixel /
+                          (CarvingBytesPerPixel + 2 * c.planeBytes);
+    const std::string expected = "A picture of " + std::to_string(c.width) + " x " +
+                                 std::to_string(c.height) +
+                                 " pixels does not fit in this computer's memory" + c.with +
+                                 ": at most " + std::to_string(limit / 1000000) +
+                                 " million pixels can be carved here.";
+    EXPECT_EQ(app.boxes.front().text.toStdString(), expected);
+    EXPECT_TRUE(SameState(StateOf(*form), before));
+    EXPECT_EQ(form->history.UndoSteps(), steps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizeBeyond, testing::ValuesIn(beyondCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
 {

@@ -9,6 +9,7 @@ to the sample photographs.
 
 import os
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -344,6 +345,45 @@ def test_refuses_with_a_message_that_says_what_is_wrong(call, error, message):
     with pytest.raises(error) as raised:
         call()
     assert message in str(raised.value)
+
+
+# A result larger than the largest picture this program makes: the module and seamcarve refuse
+# it alike, before any carving, and name the same limit. seamcarve is told to protect every
+# pixel, so that a carve begun all the same stops at its first seam inserted instead of growing
+# for hours, and is given half a minute, where its refusal takes milliseconds.
+TOO_LARGE = [
+    ("a width of 31 bits", dict(width=2**31 - 1), ["--width", str(2**31 - 1)]),
+    ("three million wide", dict(width=3000000), ["--width", "3000000"]),
+    ("both ways", dict(width=20000, height=20000), ["--width", "20000", "--height", "20000"]),
+    ("narrower and far higher", dict(width=100, height=3000000),
+     ["--width", "100", "--height", "3000000"]),
+]
+
+
+@pytest.mark.parametrize("options, arguments", [case[1:] for case in TOO_LARGE],
+                         ids=[case[0] for case in TOO_LARGE])
+def test_a_result_too_large_is_refused_as_seamcarve_refuses_it(tmp_path, picture, options,
+                                                               arguments):
+    height, width, _ = picture.shape
+    size = (options.get("height", height), options.get("width", width))
+    with pytest.raises(ValueError) as raised:
+        seamcarving.resize(picture, **options)
+    refusal = re.fullmatch(r"the result would be (\d+) x (\d+) pixels \(height x width\), "
+                           r"more than the (\d+) pixels this machine can carve", str(raised.value))
+    assert refusal, str(raised.value)
+    assert (int(refusal[1]), int(refusal[2])) == size
+    source = tmp_path / "in.ppm"
+    write_ppm(source, picture)
+    keep = tmp_path / "keep.ppm"
+    write_ppm(keep, numpy.full_like(picture, 255))
+    output = tmp_path / "out.png"
+    run = subprocess.run([SEAMCARVE, str(source), str(output), "--protect", str(keep)]
+                         + arguments, capture_output=True, text=True, timeout=30)
+    assert run.returncode == 1, run.stderr
+    assert ("the size asked, %d x %d pixels, is larger than the largest picture "
+            % (size[1], size[0])) in run.stderr
+    assert "(%s pixels)." % refusal[3] in run.stderr
+    assert not output.exists()
 
 
 def test_a_failed_write_leaves_no_file(tmp_path):

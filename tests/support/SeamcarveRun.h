@@ -1,7 +1,8 @@
 #pragma once
 // Runs the seamcarve tool built beside the tests (its path, SEAMCARVE_PATH, comes from the
 // build of each test area that uses it) and keeps what it said. A run that does not finish
-// normally within the time allowed is a test failure, and the process is killed.
+// normally within the milliseconds allowed (five minutes unless given) is a test failure, and
+// the process is killed.
 #include <string>
 #include <vector>
 
@@ -24,11 +25,11 @@ struct TSeamcarveRun {
     std::string err;
 };
 
-// Waits for a started run and keeps what it said.
-inline TSeamcarveRun FinishSeamcarve(QProcess& process)
+// Waits for a started run, at most milliseconds, and keeps what it said.
+inline TSeamcarveRun FinishSeamcarve(QProcess& process, int milliseconds = 300000)
 {
     TSeamcarveRun run;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(milliseconds) || process.exitStatus() != QProcess::NormalExit) {
         ADD_FAILURE() << "seamcarve did not finish normally: "
                       << process.errorString().toStdString();
         process.kill();
@@ -41,11 +42,11 @@ inline TSeamcarveRun FinishSeamcarve(QProcess& process)
     return run;
 }
 
-inline TSeamcarveRun RunSeamcarve(const QStringList& arguments)
+inline TSeamcarveRun RunSeamcarve(const QStringList& arguments, int milliseconds = 300000)
 {
     QProcess process;
     process.start(QStringLiteral(SEAMCARVE_PATH), arguments);
-    return FinishSeamcarve(process);
+    return FinishSeamcarve(process, milliseconds);
 }
 
 // A run whose arguments are bytes, as a shell passes them, under environment (NAME=VALUE each).

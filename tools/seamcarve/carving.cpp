@@ -84,7 +84,64 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
     return carver.CopyPictureInUse();
 }
 
+// seamcarve's refusals of a result before carving it: one larger than this program makes, or
+// than OUTPUT's format holds, which the writer would refuse only once it was made.
+void CheckResult(const TOptions& options, const TCarvedSize& size, const TPicturePlanes* planes)
+{
+    CheckCarvedSize(options, size, planes);
+    if (size.exact)
+        CheckWritableSize(options.output, size.width, size.height);
+}
+
 }   // namespace
+
+TCarvedSize CarvedSize(const TOptions& options, int32_t width, int32_t height)
+{
+    if (options.keepSize)
+        return {width, height, true};
+    bool exact = true;
+    // A count of seams larger than the picture is refused when the seams are counted; here it
+    // leaves the one pixel that the refusal speaks of.
+    const auto side = [&](const std::optional<int32_t>& target,
+                          const std::optional<int32_t>& seams, int32_t size) -> int64_t {
+        if (target)
+            return *target;
+        if (seams)
+            return std::max(size - *seams, 1);
+        exact = exact && !options.removeMask;
+        return size;
+    };
+    const int64_t carvedWidth = side(options.width, options.columns, width);
+    const int64_t carvedHeight = side(options.height, options.rows, height);
+    return {carvedWidth, carvedHeight, exact};
+}
+
+int64_t LargestCarvedPixels(const TPicturePlanes* planes, int64_t limit)
+{
+    limit = std::min(limit, MaxPicturePixels);
+    const int64_t planeBytes = planes ? planes->PixelBytes() : 0;
+    return limit * CarvingBytesPerPixel / (CarvingBytesPerPixel + 2 * planeBytes);
+}
+
+void CheckCarvedSize(const TOptions& options, const TCarvedSize& size,
+                     const TPicturePlanes* planes, int64_t limit)
+{
+    const int64_t largest = LargestCarvedPixels(planes, limit);
+    if (size.width * size.height <= largest)
+        return;
+    const std::string whose = std::min(limit, MaxPicturePixels) >= MaxPicturePixels
+                                  ? "this program makes"
+                                  : "this computer's memory allows";
+    std::string what;
+    if (planes && !planes->frames.empty())
+        what = " for an animation of " + std::to_string(planes->frames.size() + 1) + " frames";
+    else if (planes && planes->HasFull())
+        what = " with its transparency and depth";
+    throw Exception("Cannot carve \"" + options.input + "\": the size asked, " +
+                    std::to_string(size.width) + " x " + std::to_string(size.height) +
+                    " pixels, is larger than the largest picture " + whose + " (" +
+                    Pixels(largest) + what + ").");
+}
 
 TPixelMask ReadMask(const std::string& path, const char* kind, const TOptions& options,
                     int32_t width, int32_t height)
@@ -215,6 +272,10 @@ TCarvedPart CarvedPart(const TCarved& carved, const TIEBitmap& picture, bool kee
 
 int Run(const TOptions& options, const std::function<void(double)>& batchProgress)
 {
+    // A size asked for whole is refused before the picture is read, as far as it can be
+    // without the picture's planes; the rest once it is read, before any carving.
+    if (options.width && options.height && !options.keepSize)
+        CheckResult(options, {*options.width, *options.height, true}, nullptr);
     TPictureFacts facts;
     // Transparency, 16-bit samples and further frames ride the seams and are written as far as
     // the output's format holds them.
@@ -222,6 +283,7 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
     TIEBitmap picture = ReadPicture(options.input, PictureLimit(), &facts, &planes);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
+    CheckResult(options, CarvedSize(options, width, height), planes.Empty() ? nullptr : &planes);
     // A batch draws a bar of its own.
     const TCarveReports reports{!batchProgress, true, batchProgress};
     TCarved carved;

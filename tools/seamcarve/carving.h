@@ -17,6 +17,7 @@
 #include "carver/pixelMasks.h"
 #include "platform/IEBitmap.h"
 #include "platform/PicturePlanes.h"
+#include "platform/PictureReader.h"
 #include "tools/seamcarve/options.h"
 
 // Carves options.input into options.output and returns the exit status (0); throws
@@ -44,6 +45,29 @@ struct TCarved {
     std::optional<TIEBitmap> enlarged;
     int64_t protectedLost = 0;
 };
+
+// The size that carving a picture of width x height as options ask makes, as far as it is known
+// before any carving. A side that object removal alone decides (no size or count asked for it)
+// is the most it can be, the picture's, and exact is false; with keep-size it is the picture's,
+// the only size keep-size makes.
+struct TCarvedSize {
+    int64_t width = 0;
+    int64_t height = 0;
+    bool exact = true;
+};
+TCarvedSize CarvedSize(const TOptions& options, int32_t width, int32_t height);
+
+// The most pixels a picture that carving makes may have: as many as the reader takes of a file
+// with such planes (PictureReader.h: limit, MaxPicturePixels at most, each pixel counting the
+// planes' bytes twice beside CarvingBytesPerPixel), since the result is carved, held and written
+// as a picture read is, and an enlargement's tables grow with it. planes may be null or empty.
+int64_t LargestCarvedPixels(const TPicturePlanes* planes, int64_t limit = PictureLimit());
+
+// Throws Exception, naming options.input, for a size of more pixels than LargestCarvedPixels
+// allows, so that a front end refuses it before any carving, which would otherwise grow for hours
+// towards a picture that this machine cannot hold.
+void CheckCarvedSize(const TOptions& options, const TCarvedSize& size,
+                     const TPicturePlanes* planes, int64_t limit = PictureLimit());
 
 // Carves picture as options ask (sizes, order, energy, faces, keep-size), steered by protect and
 // remove, which are the picture's size or empty. options.removeMask says whether an object is

@@ -2,11 +2,15 @@
 
 #include <vips/vips8>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -122,6 +126,29 @@ bool SaysDiskFull(const std::string& detail)
            detail.find(g_strerror(ENOSPC)) != std::string::npos;
 }
 
+// Writes length bytes into the file at path, which exists; 0, or the errno of the failure.
+int WriteAll(const std::string& path, const char* data, size_t length)
+{
+    const int descriptor = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    int cause = 0;
+    while (length > 0) {
+        const ssize_t written = write(descriptor, data, length);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            cause = written < 0 ? errno : EIO;
+            break;
+        }
+        data += written;
+        length -= size_t(written);
+    }
+    if (close(descriptor) != 0 && cause == 0)
+        cause = errno;
+    return cause;
+}
+
 // Writes the part of the bitmap (with as much of the planes as the format holds, when given)
 // into temporary through libvips' saver for format; refuses (naming path) when it fails, and the
 // caller's TFileReplacement removes temporary. Returns the frames written.
@@ -153,7 +180,24 @@ int32_t WriteThroughLibrary(const TIEBitmap& bitmap, const TPicturePlanes* plane
                                      options.exif.data(), options.exif.size());
             picture.set(VIPS_META_ORIENTATION, 1);
         }
-        {
+        if (format.saver == std::string("jp2ksave")) {
+            // OpenJPEG, given a file that the disk has no room for, retries its write for ever:
+            // the picture is encoded into memory (the same bytes) and written here instead.
+            void* encoded = nullptr;
+            size_t length = 0;
+            {
+                [[maybe_unused]] const TInsideLibrary encoding;   // empty outside ThreadSanitizer
+                picture.write_to_buffer(".jp2", &encoded, &length, SaveOptions(format, options));
+            }
+            const std::unique_ptr<void, decltype(&g_free)> owned(encoded, &g_free);
+            const int cause = WriteAll(temporary, static_cast<const char*>(encoded), length);
+            if (cause == ENOSPC)
+                RefuseToWrite(path, diskFull);
+            if (cause != 0)
+                RefuseToWrite(path, std::string("the ") + format.name +
+                                        " picture could not be written (" + std::strerror(cause) +
+                                        ")");
+        } else {
             [[maybe_unused]] const TInsideLibrary encoding;   // empty outside ThreadSanitizer
             picture.write_to_file(temporary.c_str(), SaveOptions(format, options));
         }

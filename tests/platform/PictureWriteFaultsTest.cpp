@@ -31,6 +31,7 @@ const WriteFault writeFaults[] = {
     {"FullDiskWebp", "webp", WriteFault::SizeLimit, "File too large"},
     {"FullDiskBmp", "bmp", WriteFault::SizeLimit, "File too large"},
     {"FullDiskPpm", "ppm", WriteFault::SizeLimit, "File too large"},
+    {"FullDiskJpeg2000", "jp2", WriteFault::SizeLimit, "File too large"},
     // A disk that is full says so in the program's words, whichever layers of the library
     // passed the failure on.
     {"NoSpaceLeftPng", "png", WriteFault::SmallDisk, "there is no space left on the disk"},
@@ -39,6 +40,8 @@ const WriteFault writeFaults[] = {
     {"NoSpaceLeftWebp", "webp", WriteFault::SmallDisk, "there is no space left on the disk"},
     {"NoSpaceLeftBmp", "bmp", WriteFault::SmallDisk, "there is no space left on the disk"},
     {"NoSpaceLeftPpm", "ppm", WriteFault::SmallDisk, "there is no space left on the disk"},
+    // OpenJPEG retried its write for ever on a full disk.
+    {"NoSpaceLeftJpeg2000", "jp2", WriteFault::SmallDisk, "there is no space left on the disk"},
     {"ReadOnlyPng", "png", WriteFault::ReadOnly, "Read-only file system"},
     {"ReadOnlyBmp", "bmp", WriteFault::ReadOnly, "Read-only file system"},
 };

@@ -4,7 +4,8 @@
 # description, the libraries dpkg-shlibdeps found and what is loaded at run time); its files
 # (the programs, the desktop entry and icon, the manual pages, the Python module, Debian's
 # copyright and changelog, all under /usr and owned by root); that the packed programs and
-# module run; and lintian, whose errors and warnings fail the test.
+# module run; and lintian, whose errors and warnings fail the test, and, for a build made with
+# Debian's hardening flags as scripts/package.sh makes it, its notes that a program lacks them.
 #   check-package.sh BUILD_DIR VERSION
 set -euo pipefail
 build=${1:?usage: check-package.sh BUILD_DIR VERSION}
@@ -83,11 +84,17 @@ picture[:, 10:20] = 200
 assert seamcarving.resize(picture, 25, 18).shape == (18, 25, 3)
 ' || fail "the packed Python module does not carve"
 
-# lintian's view: its errors and warnings fail the test.
-report=$(lintian "$deb" 2>&1) || true
+# lintian's view: its errors and warnings fail the test. Its notes (I:) are shown as well: a
+# program built without some hardening is one of them, which fails a build meant to have it.
+report=$(lintian --display-info "$deb" 2>&1) || true
 echo "$report"
 if grep -Eq '^[EW]: ' <<< "$report"; then
   fail "lintian finds errors or warnings in the package"
+fi
+if grep -Eq '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
+  ! grep -E '^I: .* hardening-no-' <<< "$report" ||
+    fail "a program in the package lacks the hardening it was built with"
+  echo "hardened: lintian finds no program without Debian's hardening"
 fi
 echo "packed and checked: $(basename "$deb"), $(du -k "$deb" | cut -f1) kB," \
      "$(wc -l <<< "$files") entries"

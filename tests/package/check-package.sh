@@ -73,6 +73,9 @@ licence=$(sed -n '/^Permission/,$p' "$(dirname "$0")/../../LICENSE")
 [ "$granted" = "$licence" ] ||
   fail "the copyright file's licence text is not LICENSE's: $(diff <(echo "$licence") <(echo "$granted"))"
 "$root/usr/bin/seamcarve" --version > /dev/null || fail "the packed seamcarve does not run"
+# The window serves events until it is closed, so it is not started here; that the loader finds
+# every library it needs is what packing could break.
+! ldd "$root/usr/bin/SeamCarving" | grep 'not found' || fail "the packed window lacks libraries"
 MANWIDTH=80 man -l "$root/usr/share/man/man1/seamcarve.1.gz" 2>&1 | grep -q -- --protect-faces ||
   fail "man cannot show the packed manual page"
 MANWIDTH=80 man -l "$root/usr/share/man/man1/SeamCarving.1.gz" 2>&1 | grep -q -- Ctrl+O ||

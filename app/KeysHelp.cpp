@@ -4,31 +4,19 @@
 #include <QShortcut>
 
 #include "app/Unit1.h"
+#include "app/WindowKeys.h"
 #include "platform/Application.h"
 #include "platform/TrackBar.h"
 
 QString KeysHelpText()
 {
-    // The keys as Qt writes them (Esc, not Escape), so that they read as the tooltips do.
-    return QStringLiteral(
-        "Ctrl+O\tLoad a picture (or drop one onto the window)\n"
-        "Ctrl+R\tReset: the picture as loaded\n"
-        "Ctrl+S\tSave the picture as it is now\n"
-        "Ctrl+E\tResize: a width and height in pixels, smaller or larger (Enter applies)\n"
-        "Ctrl+Z\tUndo\n"
-        "Ctrl+Shift+Z, Ctrl+Y\tRedo\n"
-        "Arrows, Page Up, Page Down, End\tMove the slider that has the focus (Tab moves it on)\n"
-        "Esc\tStop a long request after the seam under way, or a resize\n"
-        "Ctrl+wheel\tZoom at the pointer\n"
-        "Ctrl+0\tFit the picture into the view\n"
-        "Ctrl+1\tShow the picture at 100 %\n"
-        "Wheel, Shift+wheel\tScroll a zoomed picture, or the scroll bars\n"
-        "\\ (held)\tShow the picture as loaded, to compare\n"
-        ". and ,\tAn animation's next frame, and the one before\n"
-        "Protect, Remove\tLeft button paints the brush's mark, right button erases, "
-        "the wheel sizes the brush\n"
-        "Ctrl+Q\tQuit\n"
-        "F1\tThis list");
+    QString text;
+    for (const TWindowKey& key : WindowKeys()) {
+        if (!text.isEmpty())
+            text += '\n';
+        text += QString::fromUtf8(key.keys) + '\t' + QString::fromUtf8(key.action);
+    }
+    return text;
 }
 
 void AddKeysHelp(TForm1& form)

@@ -6,7 +6,7 @@
 
 class TForm1;
 
-// The keys and the mouse actions, one to a line.
+// The keys and the mouse actions of WindowKeys' table, one to a line.
 QString KeysHelpText();
 // Gives the design's controls tooltips with their keys, and has F1 show KeysHelpText.
 void AddKeysHelp(TForm1& form);

@@ -1,6 +1,6 @@
 # Run by CPack on the package's tree before it is packed (CPACK_PRE_BUILD_SCRIPTS): puts in
 # Debian's files for the package (copyright, changelog) and compresses what Debian keeps
-# compressed, with gzip -9n so that the same files make the same package.
+# compressed (the changelog and the manual pages), with gzip -9n so that the same files make the same package.
 set(share ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share)
 if(NOT IS_DIRECTORY ${share})
   message(FATAL_ERROR "the package's tree has no ${share}")
@@ -21,7 +21,8 @@ file(WRITE ${share}/doc/seamcarving/changelog
 
  -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}
 ")
-foreach(file ${share}/doc/seamcarving/changelog ${share}/man/man1/seamcarve.1)
+foreach(file ${share}/doc/seamcarving/changelog ${share}/man/man1/seamcarve.1
+             ${share}/man/man1/SeamCarving.1)
   execute_process(COMMAND gzip -9nf ${file} RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "gzip could not compress ${file}")

@@ -1,5 +1,5 @@
 # The Debian package seamcarving, made by CPack from what cmake --install puts under /usr: the
-# window, seamcarve with its manual page, the desktop entry and icon, and the Python module
+# window and seamcarve with their manual pages, the desktop entry and icon, and the Python module
 # (one package for all: the module is seamcarve's carving and brings no library of its own, so
 # a second package would only split one program's files). scripts/package.sh makes it.
 set(CPACK_GENERATOR DEB)
@@ -38,9 +38,8 @@ endif()
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's own files (copyright, changelog) are put into the package's tree by this script, not
-# by cmake --install, which installs the program alone; it also compresses the manual page as
-# Debian keeps it. lintian warns only that the window has no manual page of its own: true, and
-# left to be seen rather than overridden.
+# by cmake --install, which installs the program alone; it also compresses the manual pages as
+# Debian keeps them.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianFiles.cmake)
 set(CPACK_SEAMCARVING_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(CPack)

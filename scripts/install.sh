@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and installs it: SeamCarving and seamcarve, the desktop entry (so that a
-# file manager offers "Open with Seam Carving" for pictures), the icon, seamcarve's manual
-# page and the Python module seamcarving (into PREFIX/lib/python3/dist-packages, where Debian's
+# file manager offers "Open with Seam Carving" for pictures), the icon, the manual pages of
+# both programs and the Python module seamcarving (into PREFIX/lib/python3/dist-packages, where Debian's
 # python3 looks under /usr; under another prefix PYTHONPATH names that folder). What is missing to build it is installed first, as scripts/run.sh does.
 #   scripts/install.sh [PREFIX]    PREFIX: ~/.local by default, /usr/local when run as root
 # A package build installs into a staging folder instead: DESTDIR=... cmake --install ...

@@ -1,5 +1,11 @@
 // The small things a person trips on: F1 lists every key of the window, the tooltips name the
-// controls' keys, and the status line fits the smallest window.
+// controls' keys, and the status line fits the smallest window. F1's list must not change by
+// accident (window-keys.txt holds it as it was written by hand), and the manual page must list
+// the same keys, in the same order.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -7,11 +13,69 @@
 #include <QLabel>
 #include <QShortcut>
 
+#include "app/KeysHelp.h"
 #include "app/ViewTools.h"
 #include "platform/Panel.h"
 #include "MarkingWindow.h"
 
 namespace {
+
+std::string FileText(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_TRUE(file) << "cannot read " << path;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(WindowHelpText, IsByteForByteTheListItHasAlwaysBeen)
+{
+    const std::string kept = FileText(WINDOW_KEYS_TEXT);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(KeysHelpText().toStdString() + "\n", kept);
+}
+
+// The keys of F1's lines, each before its tab.
+std::vector<std::string> HelpKeys()
+{
+    std::istringstream lines(KeysHelpText().toStdString());
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(lines, line);)
+        keys.push_back(line.substr(0, line.find('\t')));
+    return keys;
+}
+
+// The tags of the tagged paragraphs in the page's KEYS AND MOUSE section, with troff's escapes
+// for a backslash and a hyphen undone, so that they read as they are typed.
+std::vector<std::string> PageKeys()
+{
+    std::istringstream lines(FileText(WINDOW_MANUAL_PAGE));
+    std::vector<std::string> keys;
+    bool inside = false;
+    bool tag = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(".SH "))
+            inside = line == ".SH KEYS AND MOUSE";
+        if (inside && tag && line.starts_with(".B ")) {
+            std::string key;
+            for (size_t at = 3; at < line.size(); ++at) {
+                const bool escape = line[at] == '\\' && at + 1 < line.size();
+                if (escape)
+                    ++at;
+                key += escape && line[at] == 'e' ? '\\' : line[at];   // \e is a backslash, \- a hyphen
+            }
+            keys.push_back(key);
+        }
+        tag = line == ".TP";
+    }
+    return keys;
+}
+
+TEST(WindowHelpText, ManualPageListsTheKeysFOneLists)
+{
+    const std::vector<std::string> help = HelpKeys();
+    ASSERT_GE(help.size(), 10u);
+    EXPECT_EQ(PageKeys(), help);
+}
 
 class WindowHelp : public MarkingWindow {
 protected:

@@ -2,7 +2,7 @@
 # Installs the build in BUILD_DIR into a temporary folder, as a package build does
 # (DESTDIR, prefix /usr), and checks what a desktop needs: both programs, runnable; the
 # desktop entry, valid, starting the window with the file; the icon the entry names; the
-# manual page of seamcarve, readable by man.
+# manual pages of seamcarve and of the window, readable by man.
 #   check-install.sh BUILD_DIR
 set -euo pipefail
 build=${1:?usage: check-install.sh BUILD_DIR}
@@ -43,5 +43,12 @@ page="$usr/share/man/man1/seamcarve.1"
 text=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man cannot show the manual page"
 for option in --columns --rows --width --height --keep-size --protect --remove --out-dir; do
   grep -q -- "$option" <<< "$text" || fail "the manual page does not describe $option"
+done
+page="$usr/share/man/man1/SeamCarving.1"
+[ -f "$page" ] || fail "no manual page for SeamCarving"
+! grep -q '@[A-Z_]*@' "$page" || fail "the window's manual page has a placeholder left"
+text=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man cannot show the window's manual page"
+for part in PICTURE Ctrl+O Ctrl+Shift+Z Ctrl+wheel FILES 'seamcarve(1)'; do
+  grep -qF -- "$part" <<< "$text" || fail "the window's manual page does not describe $part"
 done
 echo "installed and checked: $(cd "$root" && find . -type f | sort | tr '\n' ' ')"

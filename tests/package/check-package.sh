@@ -2,9 +2,10 @@
 # Packs the build in BUILD_DIR into a temporary folder, as scripts/package.sh does, and checks
 # the package: its file name and control fields (version, architecture, section, maintainer,
 # description, the libraries dpkg-shlibdeps found and what is loaded at run time); its files
-# (the programs, the desktop entry and icon, the manual page, the Python module, Debian's
+# (the programs, the desktop entry and icon, the manual pages, the Python module, Debian's
 # copyright and changelog, all under /usr and owned by root); that the packed programs and
-# module run; and lintian, whose errors fail the test.
+# module run; and lintian, whose errors and warnings fail the test, and, for a build made with
+# Debian's hardening flags as scripts/package.sh makes it, its notes that a program lacks them.
 #   check-package.sh BUILD_DIR VERSION
 set -euo pipefail
 build=${1:?usage: check-package.sh BUILD_DIR VERSION}
@@ -47,7 +48,7 @@ files=$(awk '{ print $6 }' <<< "$listing")
 for file in ./usr/bin/SeamCarving ./usr/bin/seamcarve \
             ./usr/share/applications/SeamCarving.desktop \
             ./usr/share/icons/hicolor/scalable/apps/seamcarving.svg \
-            ./usr/share/man/man1/seamcarve.1.gz \
+            ./usr/share/man/man1/seamcarve.1.gz ./usr/share/man/man1/SeamCarving.1.gz \
             ./usr/share/doc/seamcarving/copyright ./usr/share/doc/seamcarving/changelog.gz; do
   grep -qxF "$file" <<< "$files" || fail "the package has no $file"
 done
@@ -61,9 +62,24 @@ owners=$(awk '{ print $2 }' <<< "$listing" | sort -u)
 
 root="$work/root"
 dpkg-deb --extract "$deb" "$root"
+# The copyright file grants the MIT licence of the source's LICENSE, word for word (Debian's
+# format calls it Expat and indents its text, an empty line written as a dot).
+copyright="$root/usr/share/doc/seamcarving/copyright"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+# The stand-alone paragraph that opens with the licence's name holds its text.
+granted=$(awk -v RS= 'index($0, "License: Expat\n") == 1' "$copyright" |
+          sed -n '2,$p' | sed 's/^ \.$//; s/^ //')
+licence=$(sed -n '/^Permission/,$p' "$(dirname "$0")/../../LICENSE")
+[ "$granted" = "$licence" ] ||
+  fail "the copyright file's licence text is not LICENSE's: $(diff <(echo "$licence") <(echo "$granted"))"
 "$root/usr/bin/seamcarve" --version > /dev/null || fail "the packed seamcarve does not run"
+# The window serves events until it is closed, so it is not started here; that the loader finds
+# every library it needs is what packing could break.
+! ldd "$root/usr/bin/SeamCarving" | grep 'not found' || fail "the packed window lacks libraries"
 MANWIDTH=80 man -l "$root/usr/share/man/man1/seamcarve.1.gz" 2>&1 | grep -q -- --protect-faces ||
   fail "man cannot show the packed manual page"
+MANWIDTH=80 man -l "$root/usr/share/man/man1/SeamCarving.1.gz" 2>&1 | grep -q -- Ctrl+O ||
+  fail "man cannot show the window's packed manual page"
 [ "$python" = no ] || PYTHONPATH="$root/usr/lib/python3/dist-packages" /usr/bin/python3 -c '
 import numpy, seamcarving
 picture = numpy.zeros((20, 30, 3), numpy.uint8)
@@ -71,11 +87,17 @@ picture[:, 10:20] = 200
 assert seamcarving.resize(picture, 25, 18).shape == (18, 25, 3)
 ' || fail "the packed Python module does not carve"
 
-# lintian's view: its errors fail the test, its warnings are shown.
-report=$(lintian "$deb" 2>&1) || true
+# lintian's view: its errors and warnings fail the test. Its notes (I:) are shown as well: a
+# program built without some hardening is one of them, which fails a build meant to have it.
+report=$(lintian --display-info "$deb" 2>&1) || true
 echo "$report"
-if grep -q '^E: ' <<< "$report"; then
-  fail "lintian finds errors in the package"
+if grep -Eq '^[EW]: ' <<< "$report"; then
+  fail "lintian finds errors or warnings in the package"
+fi
+if grep -Eq '^CMAKE_CXX_FLAGS:STRING=.*-D_FORTIFY_SOURCE' "$build/CMakeCache.txt"; then
+  ! grep -E '^I: .* hardening-no-' <<< "$report" ||
+    fail "a program in the package lacks the hardening it was built with"
+  echo "hardened: lintian finds no program without Debian's hardening"
 fi
 echo "packed and checked: $(basename "$deb"), $(du -k "$deb" | cut -f1) kB," \
      "$(wc -l <<< "$files") entries"

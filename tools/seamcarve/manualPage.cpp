@@ -11,30 +11,9 @@
 #include <string_view>
 
 #include "tools/seamcarve/options.h"
+#include "tools/seamcarve/troffText.h"
 
 namespace {
-
-// Text as troff shows it literally: a backslash or a hyphen would otherwise be read as an
-// escape or a hyphenation point.
-std::string Troff(std::string_view text)
-{
-    std::string escaped;
-    for (const char character : text) {
-        if (character == '\\')
-            escaped += "\\e";
-        else if (character == '-')
-            escaped += "\\-";
-        else
-            escaped += character;
-    }
-    return escaped;
-}
-
-// A line of text; one that starts with a dot or a quote would otherwise be read as a request.
-std::string Line(const std::string& text)
-{
-    return (text.starts_with('.') || text.starts_with('\'') ? "\\&" : "") + text + "\n";
-}
 
 // A line of an option's text, with the names of values (the option's own, INPUT and OUTPUT)
 // in italics, as manual pages set what the user fills in.

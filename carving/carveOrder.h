@@ -65,8 +65,9 @@ struct TCarveOrder {
 // the size asked.
 enum class TCarveStage { Object, Size };
 
-// After each seam: done of total seams of the stage. The object's total is the marked object's
-// width or height, done going no further.
+// After each seam: done of total seams of the stage. The object's total is done and the seams
+// still needed at least, so it grows where a seam takes fewer marks than it might, and meets
+// done when nothing marked is left; a second try in the other direction starts from 0 again.
 struct TCarveProgress {
     TCarveStage stage = TCarveStage::Size;
     int64_t done = 0;

@@ -92,7 +92,17 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
     // around the seams; ResetPass takes its own.
     carver.ResetPass();
     if (order.remove) {
-        RemoveObject(carver, order.remove->name, listener.progress);
+        // A second try starts again from the picture as given, which work no longer is once
+        // the first has carved it; where picture is work itself, a copy keeps it.
+        std::optional<TIEBitmap> given;
+        if (&picture == &work)
+            given.emplace(picture);
+        const TIEBitmap& start = given ? *given : picture;
+        const auto restart = [&] {
+            start.CopyRectTo(work, 0, 0, 0, 0, width, height);
+            carver.ResetPass();
+        };
+        RemoveObject(carver, restart, order.remove->name, listener.progress);
         // A size asked for as well is reached from what is left.
         const TCarverState left = carver.State();
         if (order.width || order.columns)

@@ -371,8 +371,9 @@ const char* const removeObjectHelp =
     R"(remove_object(image, drop, keep=None, keep_size=False) -> numpy.ndarray
 
 The picture with the object that the mask drop marks taken out: seams run through
-its pixels before any others, in the direction that needs fewer of them (the
-object's width or height), until no marked pixel is left.
+its pixels before any others, one at a time, until no marked pixel is left, in
+the direction that needs the fewest of them (both are tried where one might need
+fewer than the other took).
 
 keep       a mask of pixels to keep seams out of.
 keep_size  return the picture at its size, with the removed seams gathered as

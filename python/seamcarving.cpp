@@ -1,8 +1,8 @@
 // The Python module seamcarving: the carving library (carving/) on NumPy arrays. Each call copies
 // the array once into a bitmap as the picture reader makes it (24-bit, rows bottom-up, blue
 // first), carves it by CarvePicture, the very steps seamcarve takes, with the interpreter's lock
-// let go, and copies the part in use once into a new array. So an array read by read() and carved here
-// equals, pixel for pixel, what seamcarve writes for the same file and options.
+// let go, and copies the part in use once into a new array. So an array read by read() and
+// carved here equals, pixel for pixel, what seamcarve writes for the same file and options.
 //
 // Everything that comes from Python is checked while the lock is held, before any carving: a
 // wrong type is a TypeError, a wrong shape, size or value a ValueError, each naming the argument.

@@ -218,8 +218,8 @@ TEST_P(ObjectRemovalStrokes, TakeAsFewSeamsAsThePlainSearch)
 {
     const ShapeCase& c = GetParam();
     const TIEBitmap picture = Part(Photograph(), 200, 100, 160, 120);
-    ExpectAsThePlainSearch(picture, Stroke(160, 120, c.row, c.column, c.step, c.length, c.thickness),
-                           c.fewest);
+    const TPixelMask stroke = Stroke(160, 120, c.row, c.column, c.step, c.length, c.thickness);
+    ExpectAsThePlainSearch(picture, stroke, c.fewest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, ObjectRemovalStrokes, testing::ValuesIn(strokeCases),

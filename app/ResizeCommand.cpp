@@ -8,7 +8,8 @@
 #include "platform/Exception.h"
 #include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
+#include "carving/carvedSize.h"
 
 namespace {
 std::string SizeText(int32_t width, int32_t height)
@@ -40,23 +41,30 @@ void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes
 TResized ResizePicture(const TResizeOrder& order, const std::function<void(double)>& progress)
 {
     CheckResizeFits(order.width, order.height, order.planes.get());
-    TOptions options;
-    options.input = order.fileName;
-    options.width = order.width;
-    options.height = order.height;
-    options.energy = order.energy;
-    // Named as seamcarve names its mask file, in the one refusal that says it.
+    TCarveOrder carveOrder;
+    carveOrder.pictureName = order.fileName;
+    carveOrder.width = order.width;
+    carveOrder.height = order.height;
+    carveOrder.energy = order.energy;
+    carveOrder.protect = order.protect;
+    // Named in the refusals as seamcarve names its mask file.
     if (!order.remove.marks.empty())
-        options.removeMask = "the Remove brush";
-    const TCarveReports reports{false, false, progress};
+        carveOrder.remove = TNamedMask{"the Remove brush", order.remove};
+    // The status line follows the seams that reach the size.
+    TCarveListener listener;
+    if (progress)
+        listener.progress = [&progress](const TCarveProgress& step) {
+            if (step.stage == TCarveStage::Size)
+                progress(double(step.done) / double(step.total));
+        };
     try {
         TIEBitmap work(*order.picture);
         std::unique_ptr<TSeamCarver> carver;
         // The planes ride the seams as seamcarve carries them; a carve without them is the
         // same as ever.
         TPicturePlanes planes = order.planes ? *order.planes : TPicturePlanes{};
-        TCarved carved = CarvePicture(*order.picture, work, options, order.protect, order.remove,
-                                      reports, &carver, planes.Empty() ? nullptr : &planes);
+        TCarved carved = CarvePicture(*order.picture, work, carveOrder, listener, &carver,
+                                      planes.Empty() ? nullptr : &planes);
         TResized resized;
         if (carved.enlarged) {
             resized.enlarged = std::move(carved.enlarged);

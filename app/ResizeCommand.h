@@ -1,9 +1,9 @@
 #pragma once
 // Resize: the loaded picture carved to a width and height in pixels, smaller or larger, by the
-// very steps seamcarve takes for `seamcarve LOADED OUT --width W --height H` with the window's
-// marks as its --protect and --remove masks and the energy in use as its --energy. With pixels
-// marked for removal the object is taken out first, as --remove does, and the size is reached
-// from what is left; "Remove object" with "Keep size" is that, to the size before the removal.
+// carving library (carving/), the very steps seamcarve takes for `seamcarve LOADED OUT --width W
+// --height H` with the window's marks as its --protect and --remove masks and the energy in use
+// as its --energy. With pixels marked for removal the object is taken out first, as --remove
+// does, and the size is reached from what is left; "Remove object" with "Keep size" is that, to the size before the removal.
 //
 // The carving runs on a thread of its own (a photograph takes seconds to minutes), on a carver
 // and a copy of the picture of its own, so that the window's carver and view stay as they are

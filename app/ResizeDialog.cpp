@@ -11,12 +11,14 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "carving/carveOrder.h"
+
 namespace {
 QSpinBox* SizeBox(QWidget* parent, const char* name)
 {
     auto* const box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(1, TResizeDialog::largest);
+    box->setRange(SideRange.least, std::min(SideRange.most, TResizeDialog::largest));
     box->setSuffix(" px");
     box->setAccelerated(true);
     return box;
@@ -26,7 +28,7 @@ QSpinBox* SizeBox(QWidget* parent, const char* name)
 int32_t Proportional(int32_t changed, int32_t from, int32_t to)
 {
     const double scaled = std::round(double(changed) * to / std::max(from, 1));
-    return int32_t(std::clamp(scaled, 1.0, double(TResizeDialog::largest)));
+    return int32_t(std::clamp(scaled, double(SideRange.least), double(TResizeDialog::largest)));
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "carver/carverKernels.h"
 #include "platform/Exception.h"
@@ -159,6 +160,26 @@ TMarkedExtent TCarverSteering::MarkedExtent(int32_t firstColumn, int32_t firstRo
                 extent.Add(row, column);
     }
     return extent.Extent();
+}
+
+TMarkedLines TCarverSteering::MarkedLines(int32_t firstColumn, int32_t firstRow) const
+{
+    TMarkedLines lines;
+    if (!weights)
+        return lines;
+    std::vector<int32_t> columnCounts(size_t(width), 0);
+    for (int32_t row = firstRow; row < height; ++row) {
+        const int32_t* const weightRow = (*weights)[row];
+        int32_t rowCount = 0;
+        for (int32_t column = firstColumn; column < width; ++column)
+            if (weightRow[column] < 0) {
+                ++rowCount;
+                lines.fullestColumn = std::max(lines.fullestColumn, ++columnCounts[size_t(column)]);
+            }
+        lines.pixels += rowCount;
+        lines.fullestRow = std::max(lines.fullestRow, rowCount);
+    }
+    return lines;
 }
 
 TMark TCarverSteering::MarkAt(int32_t row, int32_t column) const

@@ -73,6 +73,8 @@ public:
 
     // The pixels marked for removal in the picture in use, from firstColumn and firstRow on.
     TMarkedExtent MarkedExtent(int32_t firstColumn, int32_t firstRow) const;
+    // How they lie over its rows and columns.
+    TMarkedLines MarkedLines(int32_t firstColumn, int32_t firstRow) const;
     // What the weight at a surface pixel says; Unmarked while the steering is off.
     TMark MarkAt(int32_t row, int32_t column) const;
 

@@ -25,6 +25,35 @@ struct TMarkedExtent {
     int32_t rows = 0;
 };
 
+// How the pixels marked for removal are spread over the lines of the picture in use: how many
+// are left, and the most of them in any one row and in any one column. A vertical seam takes
+// one pixel of each row, so at least fullestRow vertical seams are still needed to take them
+// all; at least fullestColumn horizontal ones.
+struct TMarkedLines {
+    int64_t pixels = 0;
+    int32_t fullestRow = 0;
+    int32_t fullestColumn = 0;
+};
+
+// Counts the marked pixels of a mask (every byte that is not 0) the same way.
+inline TMarkedLines MarkedLinesOf(const TPixelMask& mask)
+{
+    TMarkedLines lines;
+    std::vector<int32_t> columnCounts(size_t(mask.marks.empty() ? 0 : mask.width), 0);
+    for (int32_t row = 0; row < mask.height && !mask.marks.empty(); ++row) {
+        const uint8_t* const marks = &mask.marks[size_t(row) * size_t(mask.width)];
+        int32_t rowCount = 0;
+        for (int32_t column = 0; column < mask.width; ++column)
+            if (marks[column] != 0) {
+                ++rowCount;
+                lines.fullestColumn = std::max(lines.fullestColumn, ++columnCounts[size_t(column)]);
+            }
+        lines.pixels += rowCount;
+        lines.fullestRow = std::max(lines.fullestRow, rowCount);
+    }
+    return lines;
+}
+
 // Builds a TMarkedExtent from marked pixels given one at a time, in any order.
 class TExtentBuilder {
 public:

@@ -326,6 +326,11 @@ TMarkedExtent TSeamCarver::MarkedExtent() const
     return steering.MarkedExtent(removedColumns, removedRows);
 }
 
+TMarkedLines TSeamCarver::MarkedLines() const
+{
+    return steering.MarkedLines(removedColumns, removedRows);
+}
+
 std::span<const int32_t> TSeamCarver::LastSeam() const
 {
     return {scratch->seamPath, size_t(lastSeamVertical ? height : width)};

@@ -140,6 +140,8 @@ public:
     // The pixels marked for removal that are still in the picture in use (under carverLock
     // while the worker runs).
     TMarkedExtent MarkedExtent() const;
+    // The same pixels counted by rows and columns (pixelMasks.h), as object removal asks.
+    TMarkedLines MarkedLines() const;
 
     // What callers outside the carver ask of it, instead of reading its fields. State,
     // PictureInUse, CopyPictureInUse and MaskInUse take carverLock for themselves, so that on

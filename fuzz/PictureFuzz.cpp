@@ -17,7 +17,8 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "reference/PlainCarver.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
+#include "carving/maskFiles.h"
 
 namespace {
 
@@ -141,19 +142,19 @@ constexpr int64_t objectRemovalPixels = 4096;
 // object out as seamcarve --remove does: the object goes, or a refusal says why it cannot.
 std::string CarveWithMask(const std::string& path, const TIEBitmap& picture, TFuzzMaskUse use)
 {
-    TOptions options;
-    options.input = "picture.png";
+    TCarveOrder order;
+    order.pictureName = "picture.png";
     const char* const kind = use == TFuzzMaskUse::Protect ? "protect" : "remove";
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     try {
-        ReadMask(path, kind, options, width + 1, height);
+        ReadMask(path, kind, order.pictureName, width + 1, height);
         return "a mask of another size than the picture was taken";
     } catch (const Exception& refusal) {
         if (std::string(refusal.what()).find(path) == std::string::npos)
             return "the refusal of a mask of another size does not name the mask";
     }
-    const TPixelMask mask = ReadMask(path, kind, options, width, height);
+    const TPixelMask mask = ReadMask(path, kind, order.pictureName, width, height);
     if (mask.width != width || mask.height != height ||
         mask.marks.size() != size_t(width) * size_t(height))
         return "the mask read does not cover the picture";
@@ -161,10 +162,10 @@ std::string CarveWithMask(const std::string& path, const TIEBitmap& picture, TFu
     const std::string steered = protect ? CarveBoth(picture, mask, {}) : CarveBoth(picture, {}, mask);
     if (!steered.empty() || protect || int64_t(width) * height > objectRemovalPixels)
         return steered.empty() ? steered : std::string(kind) + " mask: " + steered;
-    options.removeMask = path;
+    order.remove = TNamedMask{path, mask};
     TIEBitmap work(picture);
     try {
-        const TCarved carved = CarvePicture(work, options, {}, mask, {});
+        const TCarved carved = CarvePicture(work, order);
         if (carved.columns < 0 || carved.rows < 0 || carved.columns >= width ||
             carved.rows >= height || (carved.columns == 0 && carved.rows == 0))
             return "object removal took " + std::to_string(carved.columns) + " columns and " +

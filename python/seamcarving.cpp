@@ -1,8 +1,8 @@
-// The Python module seamcarving: seamcarve's carving on NumPy arrays. Each call copies the
-// array once into a bitmap as the picture reader makes it (24-bit, rows bottom-up, blue first),
-// carves it by CarvePicture, the very steps seamcarve takes, with the interpreter's lock let go,
-// and copies the part in use once into a new array. So an array read by read() and carved here
-// equals, pixel for pixel, what seamcarve writes for the same file and options.
+// The Python module seamcarving: the carving library (carving/) on NumPy arrays. Each call copies
+// the array once into a bitmap as the picture reader makes it (24-bit, rows bottom-up, blue
+// first), carves it by CarvePicture, the very steps seamcarve takes, with the interpreter's lock
+// let go, and copies the part in use once into a new array. So an array read by read() and
+// carved here equals, pixel for pixel, what seamcarve writes for the same file and options.
 //
 // Everything that comes from Python is checked while the lock is held, before any carving: a
 // wrong type is a TypeError, a wrong shape, size or value a ValueError, each naming the argument.
@@ -23,8 +23,8 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "platform/ReadableText.h"
-#include "tools/seamcarve/carving.h"
-#include "tools/seamcarve/options.h"
+#include "carving/carvePicture.h"
+#include "carving/carvedSize.h"
 
 namespace py = pybind11;
 
@@ -155,19 +155,9 @@ TPixelMask MaskFrom(const py::handle& object, const char* name, const py::array&
     return mask;
 }
 
-// seamcarve's option of that name, so that the module takes what the command line takes.
-const TOption& CommandLineOption(const std::string& name)
-{
-    for (const TOptionGroup& group : OptionGroups())
-        for (const TOption& option : group.options)
-            if (option.names.front() == name)
-                return option;
-    throw std::logic_error("seamcarve has no option " + name);
-}
-
-// None, or a whole number in the range that seamcarve's option of the same name takes
-// (--width, --height, --quality).
-std::optional<int32_t> NumberFrom(const py::handle& object, const char* name)
+// None, or a whole number in range, the carving's, which seamcarve's option of the same name
+// takes as well (--width, --height, --quality).
+std::optional<int32_t> NumberFrom(const py::handle& object, const char* name, TNumberRange range)
 {
     if (object.is_none())
         return std::nullopt;
@@ -177,16 +167,15 @@ std::optional<int32_t> NumberFrom(const py::handle& object, const char* name)
     const py::int_ value = py::reinterpret_steal<py::int_>(PyNumber_Index(object.ptr()));
     if (!value)
         throw py::error_already_set();
-    const TOption& option = CommandLineOption("--" + std::string(name));
     int overflow = 0;
     const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
     const std::string given = py::repr(value);
-    if (overflow < 0 || (overflow == 0 && number < option.least))
+    if (overflow < 0 || (overflow == 0 && number < range.least))
         throw py::value_error(std::string(name) + " must be at least " +
-                              std::to_string(option.least) + ", not " + given);
-    if (overflow > 0 || number > option.most)
+                              std::to_string(range.least) + ", not " + given);
+    if (overflow > 0 || number > range.most)
         throw py::value_error(std::string(name) + " must be at most " +
-                              std::to_string(option.most) + ", not " + given);
+                              std::to_string(range.most) + ", not " + given);
     return int32_t(number);
 }
 
@@ -208,12 +197,13 @@ std::string TextFrom(const py::handle& object, const char* name)
 TEnergyKind EnergyFrom(const py::handle& object)
 {
     const std::string text = TextFrom(object, "energy");
-    const TOption& option = CommandLineOption("--energy");
-    for (const auto& [word, kind] : option.choices)
+    std::string words;
+    for (const auto& [word, kind] : EnergyNames()) {
         if (text == word)
             return kind;
-    throw py::value_error("energy must be " + ChoiceWords(option, " or ") + ", not \"" + text +
-                          "\"");
+        words += (words.empty() ? "" : " or ") + std::string(word);
+    }
+    throw py::value_error("energy must be " + words + ", not \"" + text + "\"");
 }
 
 // seamcarve's --rows-first, said as the order in which the two sizes are reached.
@@ -227,10 +217,10 @@ bool RowsFirstFrom(const py::handle& object)
 
 // The largest picture carving may make, seamcarve's and the window's limit: one that grows past
 // it is refused before any work, as the reader refuses such a file. An array has no planes.
-void CheckResultSize(const TOptions& options, const py::array& picture)
+void CheckResultSize(const TCarveOrder& order, const py::array& picture)
 {
     const TCarvedSize size =
-        CarvedSize(options, int32_t(picture.shape(1)), int32_t(picture.shape(0)));
+        CarvedSize(order, int32_t(picture.shape(1)), int32_t(picture.shape(0)));
     const int64_t limit = LargestCarvedPixels(nullptr);
     if (size.width * size.height > limit)
         throw py::value_error("the result would be " + std::to_string(size.height) + " x " +
@@ -239,31 +229,26 @@ void CheckResultSize(const TOptions& options, const py::array& picture)
                               std::to_string(limit) + " pixels this machine can carve");
 }
 
-// Carves as seamcarve does with these options, without the interpreter's lock.
-py::array_t<uint8_t> Carve(const py::array& picture, const TOptions& options,
-                           const py::handle& keep, const py::handle& drop)
+// Carves as order asks, with the masks given as keep and drop, without the interpreter's lock.
+// Refusals name the picture and the masks by the arguments that hold them.
+py::array_t<uint8_t> Carve(const py::array& picture, TCarveOrder order, const py::handle& keep,
+                           const py::handle& drop)
 {
-    TPixelMask protect = MaskFrom(keep, "keep", picture);
-    const TPixelMask remove = MaskFrom(drop, "drop", picture);
-    CheckResultSize(options, picture);
+    order.pictureName = "image";
+    order.protect = MaskFrom(keep, "keep", picture);
+    if (!drop.is_none())
+        order.remove = TNamedMask{"drop", MaskFrom(drop, "drop", picture)};
+    CheckResultSize(order, picture);
     TIEBitmap bitmap = BitmapFrom(picture);
     TCarved carved;
     try {
         py::gil_scoped_release unlocked;
-        carved = CarvePicture(bitmap, options, std::move(protect), remove, TCarveReports{});
+        carved = CarvePicture(bitmap, order);
     } catch (const Exception& error) {
         throw py::value_error(ReadableText(error.what()));
     }
-    const TCarvedPart part = CarvedPart(carved, bitmap, options.keepSize);
+    const TCarvedPart part = CarvedPart(carved, bitmap, order.keepSize);
     return ArrayFrom(part.bitmap, part.left, part.top, part.width, part.height);
-}
-
-// Refusals name the picture and the masks by the arguments that hold them.
-TOptions NamedOptions()
-{
-    TOptions options;
-    options.input = "image";
-    return options;
 }
 
 py::array_t<uint8_t> Resize(const py::object& image, const py::object& width,
@@ -272,17 +257,13 @@ py::array_t<uint8_t> Resize(const py::object& image, const py::object& width,
                             const py::object& order, const py::object& faces)
 {
     const py::array picture = PictureArray(image, "image");
-    TOptions options = NamedOptions();
-    options.width = NumberFrom(width, "width");
-    options.height = NumberFrom(height, "height");
-    options.energy = EnergyFrom(energy);
-    options.rowsFirst = RowsFirstFrom(order);
-    options.protectFaces = FlagFrom(faces, "faces");
-    if (!keep.is_none())
-        options.protectMask = "keep";
-    if (!drop.is_none())
-        options.removeMask = "drop";
-    return Carve(picture, options, keep, drop);
+    TCarveOrder carveOrder;
+    carveOrder.width = NumberFrom(width, "width", SideRange);
+    carveOrder.height = NumberFrom(height, "height", SideRange);
+    carveOrder.energy = EnergyFrom(energy);
+    carveOrder.rowsFirst = RowsFirstFrom(order);
+    carveOrder.protectFaces = FlagFrom(faces, "faces");
+    return Carve(picture, carveOrder, keep, drop);
 }
 
 py::array_t<uint8_t> RemoveObject(const py::object& image, const py::object& drop,
@@ -292,12 +273,9 @@ py::array_t<uint8_t> RemoveObject(const py::object& image, const py::object& dro
     if (drop.is_none())
         throw py::type_error("drop must be a NumPy array of H x W bools or numbers that marks "
                              "the object, not None");
-    TOptions options = NamedOptions();
-    options.removeMask = "drop";
-    if (!keep.is_none())
-        options.protectMask = "keep";
-    options.keepSize = FlagFrom(keepSize, "keep_size");
-    return Carve(picture, options, keep, drop);
+    TCarveOrder order;
+    order.keepSize = FlagFrom(keepSize, "keep_size");
+    return Carve(picture, order, keep, drop);
 }
 
 // The reader's and writer's refusals are about files: OSError, with their message, in which a
@@ -332,7 +310,7 @@ void Write(const py::object& path, const py::object& image, const py::object& qu
     const std::string file = PathFrom(path);
     const py::array picture = PictureArray(image, "image");
     TWriteOptions writing;
-    writing.quality = NumberFrom(quality, "quality").value_or(writing.quality);
+    writing.quality = NumberFrom(quality, "quality", QualityRange).value_or(writing.quality);
     const TIEBitmap bitmap = BitmapFrom(picture);
     try {
         py::gil_scoped_release unlocked;
@@ -393,8 +371,9 @@ const char* const removeObjectHelp =
     R"(remove_object(image, drop, keep=None, keep_size=False) -> numpy.ndarray
 
 The picture with the object that the mask drop marks taken out: seams run through
-its pixels before any others, in the direction that needs fewer of them (the
-object's width or height), until no marked pixel is left.
+its pixels before any others, one at a time, until no marked pixel is left, in
+the direction that needs the fewest of them (both are tried where one might need
+fewer than the other took).
 
 keep       a mask of pixels to keep seams out of.
 keep_size  return the picture at its size, with the removed seams gathered as

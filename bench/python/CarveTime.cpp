@@ -11,8 +11,7 @@
 
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
-#include "tools/seamcarve/carving.h"
-#include "tools/seamcarve/options.h"
+#include "carving/carvePicture.h"
 
 int main(int argc, char** argv)
 {
@@ -21,18 +20,18 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        TOptions options;
-        options.input = argv[1];
-        options.width = std::stoi(argv[2]);
+        TCarveOrder order;
+        order.pictureName = argv[1];
+        order.width = std::stoi(argv[2]);
         const int repeats = argc > 3 ? std::stoi(argv[3]) : 1;
-        const TIEBitmap picture = ReadPicture(options.input);
+        const TIEBitmap picture = ReadPicture(order.pictureName);
         double bestWall = 1e300;
         double bestProcessor = 1e300;
         for (int run = 0; run < repeats; ++run) {
             TIEBitmap copy(picture);
             const auto start = std::chrono::steady_clock::now();
             const std::clock_t processorStart = std::clock();
-            CarvePicture(copy, options, {}, {}, TCarveReports{});
+            CarvePicture(copy, order);
             const std::clock_t processorEnd = std::clock();
             const std::chrono::duration<double, std::milli> wall =
                 std::chrono::steady_clock::now() - start;

@@ -16,7 +16,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "support/SeamcarveRun.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
 
 namespace {
 
@@ -323,11 +323,11 @@ TEST_P(ResizedPlanes, AreCarvePicturesAndUndoBringsTheCarveBeforeBack)
     ASSERT_TRUE(app.boxes.empty()) << app.boxes[0].text.toStdString();
     TPicturePlanes expected;
     TIEBitmap read = ReadWithPlanes(input, expected);
-    TOptions options;
-    options.input = input;
-    options.width = c.width;
-    options.height = c.height;
-    CarvePicture(read, options, {}, {}, {}, &expected);
+    TCarveOrder order;
+    order.pictureName = input;
+    order.width = c.width;
+    order.height = c.height;
+    CarvePicture(read, order, {}, &expected);
     const TPicturePlanes resized = PlanesInUse();
     EXPECT_EQ(resized.full.width, c.width);
     EXPECT_EQ(resized.full.height, c.height);

@@ -18,7 +18,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "support/SeamcarveRun.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
 
 namespace {
 
@@ -430,11 +430,11 @@ PixelRows CarvedByTheTool(const TIEBitmap& picture, int32_t columns, int32_t row
                           TEnergyKind energy)
 {
     TIEBitmap carved(picture);
-    TOptions options;
-    options.columns = columns;
-    options.rows = rows;
-    options.energy = energy;
-    CarvePicture(carved, options, {}, {}, TCarveReports{});
+    TCarveOrder order;
+    order.columns = columns;
+    order.rows = rows;
+    order.energy = energy;
+    CarvePicture(carved, order);
     return RowsOf(carved);
 }
 

@@ -105,7 +105,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/SaveImageEnDialog.h"
 #include "support/FacePicture.h"
 #include "support/Pictures.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitized = true;
@@ -256,19 +256,19 @@ std::optional<PixelRows> ResizedByTheTool(const TIEBitmap& picture,
                                           const TPictureMarks& marks, TEnergyKind energy,
                                           int32_t width, int32_t height)
 {
-    TOptions options;
-    options.input = "soak";
-    options.width = width;
-    options.height = height;
-    options.energy = energy;
+    TCarveOrder order;
+    order.pictureName = "soak";
+    order.width = width;
+    order.height = height;
+    order.energy = energy;
+    order.protect = marks.Mask(Protected);
     const TPixelMask remove = marks.Mask(Removed);
     if (!remove.marks.empty())
-        options.removeMask = "the Remove brush";
+        order.remove = TNamedMask{"the Remove brush", remove};
     TIEBitmap work(picture);
     try {
         TPicturePlanes planes = pictureAlso ? *pictureAlso : TPicturePlanes{};
-        const TCarved carved =
-            CarvePicture(work, options, marks.Mask(Protected), remove, {}, &planes);
+        const TCarved carved = CarvePicture(work, order, {}, &planes);
         const TCarvedPart part = CarvedPart(carved, work, false);
         return PartOf(RowsOf(part.bitmap), part.left, part.top, part.width, part.height);
     } catch (const std::exception&) {

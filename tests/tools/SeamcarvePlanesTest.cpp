@@ -13,7 +13,7 @@
 #include "platform/PictureWriter.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
 
 namespace {
 TIEBitmap ReadWithPlanes(const QString& path, TPicturePlanes& planes)
@@ -60,19 +60,19 @@ TEST_P(SeamcarvePlanes, RideTheSeamsIntoTheOutput)
     TPicturePlanes expected;
     TIEBitmap read = ReadWithPlanes(input, expected);
     ASSERT_FALSE(expected.Empty()) << "the input lost its planes";
-    TOptions options;
-    options.input = input.toStdString();
+    TCarveOrder order;
+    order.pictureName = input.toStdString();
     for (qsizetype at = 0; at + 1 < c.sizes.size(); at += 2) {
         const int32_t value = c.sizes[at + 1].toInt();
         if (c.sizes[at] == "--columns")
-            options.columns = value;
+            order.columns = value;
         else if (c.sizes[at] == "--rows")
-            options.rows = value;
+            order.rows = value;
         else if (c.sizes[at] == "--width")
-            options.width = value;
+            order.width = value;
     }
-    options.keepSize = c.sizes.contains("--keep-size");
-    CarvePicture(read, options, {}, {}, {}, &expected);
+    order.keepSize = c.sizes.contains("--keep-size");
+    CarvePicture(read, order, {}, &expected);
     EXPECT_TRUE(out.full == expected.full) << "the output's planes are not the carved ones";
 }
 

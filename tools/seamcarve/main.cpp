@@ -1,6 +1,6 @@
 // seamcarve: shrinks a picture file by seam carving without the window, through the same
 // carver as the program, for batch use, benchmarks and comparisons with other carvers. This file
-// only dispatches: the options are read by options.cpp, one picture is carved by carving.cpp,
+// only dispatches: the options are read by options.cpp, one picture is carved by run.cpp,
 // and many by batch.cpp.
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include "platform/PictureWriter.h"
 #include "platform/ReadableText.h"
 #include "tools/seamcarve/batch.h"
-#include "tools/seamcarve/carving.h"
+#include "tools/seamcarve/run.h"
 #include "tools/seamcarve/options.h"
 
 namespace {

@@ -49,9 +49,9 @@ const std::vector<TOptionGroup> optionGroups = {
                   "than the picture inserts seams instead: the cheapest seams, each\n"
                   "doubled, at most half the width at a time (protected pixels get none):\n"
                   "  seamcarve in.jpg out.jpg --width 2400",
-          .least = 1},
+          .range = SideRange},
          {.names = {"--height"}, .argument = "H", .field = &TOptions::height,
-          .help = "the same with horizontal seams, for the height", .least = 1},
+          .help = "the same with horizontal seams, for the height", .range = SideRange},
          {.names = {"--rows-first"}, .field = &TOptions::rowsFirst,
           .help = "remove the horizontal seams first (normally all vertical seams go\n"
                   "first, then all horizontal ones)"},
@@ -62,7 +62,7 @@ const std::vector<TOptionGroup> optionGroups = {
          {.names = {"--quality"}, .argument = "Q", .field = &TOptions::quality,
           .help = "quality of a lossy OUTPUT (JPEG, WebP, HEIF, AVIF, JPEG XL, JPEG\n"
                   "2000), 1 to 100; 92 if not given. Lossless formats ignore it.",
-          .least = 1, .most = 100},
+          .range = QualityRange},
          {.names = {"--version"}, .field = &TOptions::version,
           .help = "show the version of seamcarve and of its picture library",
           .inSynopsis = false},
@@ -92,7 +92,7 @@ const std::vector<TOptionGroup> optionGroups = {
                   "where pixels that were apart come together, so straight lines and\n"
                   "edges across the seams are broken less often:\n"
                   "  seamcarve in.jpg out.jpg --width 800 --energy forward",
-          .choices = {{"gradient", TEnergyKind::Gradient}, {"forward", TEnergyKind::Forward}}},
+          .choices = EnergyNames()},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },
@@ -105,7 +105,8 @@ const std::vector<TOptionGroup> optionGroups = {
                   "if missing), under the INPUT's file name",
           .missing = "a value"},
          {.names = {"-j", "--jobs"}, .argument = "N", .field = &TOptions::jobs,
-          .help = "carve N pictures at the same time (default: one per processor)", .least = 1},
+          .help = "carve N pictures at the same time (default: one per processor)",
+          .range = {1, INT32_MAX}},
          {.names = {"--format"}, .argument = "EXT", .field = &TOptions::format,
           .help = "write the pictures in the format EXT names (png, jpg, ...) instead\n"
                   "of each INPUT's own",
@@ -178,8 +179,10 @@ std::string OptionLines(const TOptionGroup& group)
     return text;
 }
 
-int32_t ParseCount(std::string_view option, std::string_view text, int32_t least, int32_t most)
+int32_t ParseCount(std::string_view option, std::string_view text, TNumberRange allowed)
 {
+    const int32_t least = allowed.least;
+    const int32_t most = allowed.most;
     const std::string given = "\"" + std::string(text) + "\"";
     const std::string range = "a whole number from " + std::to_string(least) +
                               (most == INT32_MAX ? " up" : " to " + std::to_string(most));
@@ -274,7 +277,7 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
                         throw TUsageError{name + " is given twice"};
                     const std::string text = value();
                     if constexpr (std::is_same_v<TTarget, std::optional<int32_t>>) {
-                        target = ParseCount(name, text, option->least, option->most);
+                        target = ParseCount(name, text, option->range);
                     } else if constexpr (std::is_same_v<TTarget, std::optional<std::string>>) {
                         if (text.empty())
                             throw TUsageError{name + " needs " + missing + " after it"};
@@ -316,4 +319,21 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
     options.input = paths[0];
     options.output = paths[1];
     return options;
+}
+
+TCarveOrder CarveOrderFrom(const TOptions& options)
+{
+    TCarveOrder order;
+    order.pictureName = options.input;
+    order.columns = options.columns;
+    order.rows = options.rows;
+    order.width = options.width;
+    order.height = options.height;
+    order.rowsFirst = options.rowsFirst;
+    order.keepSize = options.keepSize;
+    order.energy = options.energy.value_or(TEnergyKind::Gradient);
+    order.protectFaces = options.protectFaces;
+    if (options.removeMask)
+        order.remove = TNamedMask{*options.removeMask, {}};
+    return order;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // seamcarve's options, written down once: the table below makes the --help text, the parser and
-// the manual page, so none of the three can say what the others do not.
+// the manual page, so none of the three can say what the others do not. The carving's numbers
+// take their ranges from the carving's order (carving/carveOrder.h), which the other front ends
+// take them from as well; CarveOrderFrom translates a single picture's options into that order.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "carver/seamCarver.h"
+#include "carving/carveOrder.h"
 
 struct TOptions {
     std::string input;
@@ -34,7 +37,7 @@ struct TOptions {
 };
 
 // Where an option's value goes; the kind of field says how the value is read: a flag takes none,
-// a count a whole number in [least, most], a text any non-empty word, an energy one of choices.
+// a count a whole number in range, a text any non-empty word, an energy one of choices.
 using TOptionField = std::variant<bool TOptions::*, std::optional<int32_t> TOptions::*,
                                   std::optional<std::string> TOptions::*,
                                   std::optional<TEnergyKind> TOptions::*>;
@@ -49,8 +52,7 @@ struct TOption {
     // Where --help starts the first line of that text; a label too long for the usual column
     // has it set by hand, so that it lines up with its long neighbours.
     size_t helpColumn = 16;
-    int32_t least = 0;
-    int32_t most = INT32_MAX;
+    TNumberRange range = SeamCountRange;
     const char* missing = "a number";   // what a refusal calls the value that is not there
     std::vector<std::pair<const char*, TEnergyKind>> choices = {};
     bool inSynopsis = true;   // --help and --version stand alone, not in the usage lines
@@ -79,3 +81,7 @@ struct TUsageError {
 
 // Reads the command line (without the program's name); throws TUsageError.
 TOptions ParseArguments(const std::vector<std::string>& arguments);
+
+// What options ask of their INPUT, with the remove mask named by its file and not yet read
+// (the order's masks are the caller's to read once the picture's size is known).
+TCarveOrder CarveOrderFrom(const TOptions& options);

@@ -4,6 +4,7 @@
 // (CheckCarvedSize).
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -15,8 +16,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "support/Pictures.h"
-#include "support/SeamcarveRun.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvedSize.h"
 
 namespace {
 
@@ -50,15 +50,15 @@ class CarvedSizes : public testing::TestWithParam<SizeCase> {};
 TEST_P(CarvedSizes, AreWhatCarvingMakes)
 {
     const SizeCase& c = GetParam();
-    TOptions options;
-    options.columns = c.columns;
-    options.rows = c.rows;
-    options.width = c.width;
-    options.height = c.height;
+    TCarveOrder order;
+    order.columns = c.columns;
+    order.rows = c.rows;
+    order.width = c.width;
+    order.height = c.height;
     if (c.remove)
-        options.removeMask = "object.png";
-    options.keepSize = c.keepSize;
-    const TCarvedSize size = CarvedSize(options, 40, 30);
+        order.remove = TNamedMask{"object.png", {}};
+    order.keepSize = c.keepSize;
+    const TCarvedSize size = CarvedSize(order, 40, 30);
     EXPECT_EQ(size.width, c.size.width);
     EXPECT_EQ(size.height, c.size.height);
     EXPECT_EQ(size.exact, c.size.exact);
@@ -95,7 +95,7 @@ TEST_P(LargestCarved, IsTheLargestPictureTheReaderTakes)
     const TIEBitmap picture = RandomFlatPicture(10, 6, 3);
     const TPicturePlanes written = c.planes ? PlanesOfPixels(picture, c.wide, c.frames)
                                             : TPicturePlanes{};
-    const std::string path = PathIn(folder, c.file).toStdString();
+    const std::string path = QDir(folder.path()).filePath(c.file).toStdString();
     WritePicture(picture, path, 0, 0, -1, -1, {}, &written);
     TPicturePlanes planes;
     ReadPicture(path, PictureLimit(), nullptr, &planes);
@@ -155,12 +155,10 @@ class CarvedSizeCheck : public testing::TestWithParam<CheckCase> {};
 TEST_P(CarvedSizeCheck, RefusesPastTheLimitAlone)
 {
     const CheckCase& c = GetParam();
-    TOptions options;
-    options.input = "in.png";
     const TPicturePlanes planes = PlanesOfPixels(SolidPicture(1, 1, 9, 9, 9), true, 0);
     const std::string refusal = c.refusal;
     try {
-        CheckCarvedSize(options, c.size, c.deep ? &planes : nullptr, c.limit);
+        CheckCarvedSize("in.png", c.size, c.deep ? &planes : nullptr, c.limit);
         EXPECT_EQ(refusal, "") << "not refused";
     } catch (const Exception& error) {
         ASSERT_NE(refusal, "") << error.what();

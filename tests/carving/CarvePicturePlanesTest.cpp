@@ -12,7 +12,7 @@
 
 #include "platform/IEBitmap.h"
 #include "support/Pictures.h"
-#include "tools/seamcarve/carving.h"
+#include "carving/carvePicture.h"
 
 namespace {
 
@@ -46,26 +46,26 @@ class CarvePicturePlanes : public testing::TestWithParam<PlanesCase> {};
 TEST_P(CarvePicturePlanes, ComeBackAsThePlanesOfTheResult)
 {
     const PlanesCase& c = GetParam();
-    TOptions options;
-    options.input = "planes.png";
-    options.columns = c.columns;
-    options.rows = c.rows;
-    options.width = c.width;
-    options.height = c.height;
-    options.keepSize = c.keepSize;
-    options.energy = c.energy;
+    TCarveOrder order;
+    order.pictureName = "planes.png";
+    order.columns = c.columns;
+    order.rows = c.rows;
+    order.width = c.width;
+    order.height = c.height;
+    order.keepSize = c.keepSize;
+    order.energy = c.energy;
     TIEBitmap picture = RandomFlatPicture(22, 16, 9);
     TPicturePlanes planes = PlanesOfPixels(picture, false, 2);
     // The same carve without planes, with the full-depth plane alone and with the frames alone.
     const auto carvedWith = [&](TPicturePlanes* given) {
         TIEBitmap copy = RandomFlatPicture(22, 16, 9);
-        const TCarved carvedCopy = CarvePicture(copy, options, {}, {}, {}, given);
+        const TCarved carvedCopy = CarvePicture(copy, order, {}, given);
         return PartPicture(CarvedPart(carvedCopy, copy, c.keepSize));
     };
     TPicturePlanes fullAlone = PlanesOfPixels(picture, false, 0);
     TPicturePlanes framesAlone = planes;
     framesAlone.full = {};
-    const TCarved carved = CarvePicture(picture, options, {}, {}, {}, &planes);
+    const TCarved carved = CarvePicture(picture, order, {}, &planes);
     const TIEBitmap result = PartPicture(CarvedPart(carved, picture, c.keepSize));
     EXPECT_EQ(RowsOf(carvedWith(&fullAlone)), RowsOf(carvedWith(nullptr)));
     EXPECT_EQ(RowsOf(result), RowsOf(carvedWith(&framesAlone)));

@@ -1,0 +1,167 @@
+#include "carvePicture.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "carver/seamCarver.h"
+#include "carver/seamInsertion.h"
+#include "carving/objectRemoval.h"
+#include "faces/FaceDetector.h"
+#include "platform/Exception.h"
+#include "platform/IEBitmap.h"
+
+namespace {
+
+std::string Pixels(int64_t count)
+{
+    return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+// How many seams of one direction to remove (below 0: to insert); throws Exception when the
+// picture cannot give them.
+int32_t SeamsToRemove(const TCarveOrder& order, const std::optional<int32_t>& seams,
+                      const std::optional<int32_t>& target, int32_t size, const char* extent,
+                      const char* direction)
+{
+    const std::string picture = "\"" + order.pictureName + "\" is " + Pixels(size) + " " + extent;
+    if (target)
+        return size - *target;
+    const int32_t count = seams.value_or(0);
+    if (count > size - 1)
+        throw Exception(picture + ": at most " + std::to_string(size - 1) + " " + direction +
+                        " seams can be removed, since one pixel must be left, not " +
+                        std::to_string(count) + ".");
+    return count;
+}
+
+int64_t MarkedPixels(const TPixelMask& mask)
+{
+    return int64_t(std::count_if(mask.marks.begin(), mask.marks.end(),
+                                 [](uint8_t mark) { return mark != 0; }));
+}
+
+// The part of a carved picture still in use, and the protection that moved with its pixels.
+TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
+{
+    protect = carver.MaskInUse(Protected);
+    return carver.CopyPictureInUse();
+}
+
+}   // namespace
+
+TCarved CarvePicture(TIEBitmap& picture, const TCarveOrder& order, const TCarveListener& listener,
+                     TPicturePlanes* planes)
+{
+    // The carver reads only the size of the pristine copy, and nothing here needs the picture
+    // as it was, so the one bitmap serves as both: that spares a copy of every pixel.
+    return CarvePicture(picture, picture, order, listener, nullptr, planes);
+}
+
+TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrder& order,
+                     const TCarveListener& listener, std::unique_ptr<TSeamCarver>* kept,
+                     TPicturePlanes* planes)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TPixelMask protect = order.protect;
+    if (order.protectFaces) {
+        const std::vector<TFaceBox> faces = FindFaces(picture);
+        MarkFaces(protect, width, height, faces);
+        if (listener.facesFound)
+            listener.facesFound(faces.size());
+    }
+    int32_t columns = 0;
+    int32_t rows = 0;
+    if (!order.remove) {
+        columns = SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
+        rows = SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
+    }
+    // On the heap, so that a caller who keeps it can go on from where it stopped.
+    auto made = std::make_unique<TSeamCarver>(true, picture, work, nullptr);
+    TSeamCarver& carver = *made;
+    carver.SetMasks(protect, order.remove ? order.remove->mask : TPixelMask{});
+    carver.SetEnergy(order.energy);
+    if (planes)
+        carver.SetPlanes(*planes);
+    // The worker is never started, so nothing else touches the carver and no lock is needed
+    // around the seams; ResetPass takes its own.
+    carver.ResetPass();
+    if (order.remove) {
+        // A second try starts again from the picture as given, which work no longer is once
+        // the first has carved it; where picture is work itself, a copy keeps it.
+        std::optional<TIEBitmap> given;
+        if (&picture == &work)
+            given.emplace(picture);
+        const TIEBitmap& start = given ? *given : picture;
+        const auto restart = [&] {
+            start.CopyRectTo(work, 0, 0, 0, 0, width, height);
+            carver.ResetPass();
+        };
+        RemoveObject(carver, restart, order.remove->name, listener.progress);
+        // A size asked for as well is reached from what is left.
+        const TCarverState left = carver.State();
+        if (order.width || order.columns)
+            columns = (order.width ? width - *order.width : *order.columns) - left.removedColumns;
+        if (order.height || order.rows)
+            rows = (order.height ? height - *order.height : *order.rows) - left.removedRows;
+    }
+    if ((columns < 0 || rows < 0) && order.keepSize)
+        throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
+                        order.pictureName + "\" is.");
+    const int64_t total = int64_t(std::max(columns, 0)) + std::max(rows, 0);
+    int64_t done = 0;
+    const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
+        for (int32_t seam = 0; seam < count; ++seam) {
+            (carver.*removeSeam)();
+            ++done;
+            if (listener.progress)
+                listener.progress({TCarveStage::Size, done, total});
+        }
+    };
+    if (order.rowsFirst) {
+        removeSeams(rows, &TSeamCarver::RemoveRowSeam);
+        removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
+    } else {
+        removeSeams(columns, &TSeamCarver::RemoveColumnSeam);
+        removeSeams(rows, &TSeamCarver::RemoveRowSeam);
+    }
+    const TCarverState carvedState = carver.State();
+    TCarved carved{carvedState.removedColumns, carvedState.removedRows, std::nullopt};
+    // The weights move with their pixels, so the protection still in use is what is left of it.
+    if (const int64_t protectedPixels = MarkedPixels(protect); protectedPixels > 0)
+        carved.protectedLost = protectedPixels - MarkedPixels(carver.MaskInUse(Protected));
+    // The planes of the part that CarvedPart gives; inserted seams grow them from there.
+    if (planes)
+        *planes = order.keepSize ? carver.CopySurfacePlanes() : carver.CopyPlanesInUse();
+    if (columns >= 0 && rows >= 0) {
+        if (kept)
+            *kept = std::move(made);
+        return carved;
+    }
+    TPixelMask protectLeft;
+    const TIEBitmap part = PartInUse(carver, protectLeft);
+    try {
+        carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
+                                      std::max(-rows, 0), order.rowsFirst, order.energy, planes);
+    } catch (const Exception& error) {
+        throw Exception("\"" + order.pictureName + "\": " + error.what());
+    }
+    return carved;
+}
+
+TCarvedPart CarvedPart(const TCarved& carved, const TIEBitmap& picture, bool keepSize)
+{
+    if (carved.enlarged)
+        return {*carved.enlarged, 0, 0, carved.enlarged->GetWidth(), carved.enlarged->GetHeight()};
+    if (keepSize)
+        return {picture, 0, 0, picture.GetWidth(), picture.GetHeight()};
+    // The removed columns gather at the left; the removed rows at the bottom of the picture,
+    // which is where the carver's row 0 lies.
+    return {picture, carved.columns, 0, picture.GetWidth() - carved.columns,
+            picture.GetHeight() - carved.rows};
+}

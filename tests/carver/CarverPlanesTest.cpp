@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -498,6 +499,7 @@ struct TMovingBallCase {
     bool insert;     // the seams are doubled rather than taken out
     int32_t lanes;   // threads of the horizontal search and the vertical removal
 };
+void PrintTo(const TMovingBallCase& c, std::ostream* out) { *out << c.name; }
 
 const TMovingBallCase movingBallCases[] = {
     {"GradientColumns", TEnergyKind::Gradient, false, false, 1},

@@ -99,10 +99,14 @@ void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t heig
                         const TPictureWritten& written)
 {
     savedNotice = QString("Saved %1 (%2 x %3)").arg(NameOf(fileName)).arg(width).arg(height);
-    if (written.FramesDropped())
-        savedNotice += QString(": ") +
-                       QString::fromStdString(
-                           FramesDroppedNote(NameOf(fileName).toStdString(), written));
+    const std::string name = NameOf(fileName).toStdString();
+    QString separator = ": ";
+    if (written.FramesDropped()) {
+        savedNotice += separator + QString::fromStdString(FramesDroppedNote(name, written));
+        separator = "; ";
+    }
+    if (written.transparencyFlattened)
+        savedNotice += separator + QString::fromStdString(TransparencyFlattenedNote(name));
     savedWidth = width;
     savedHeight = height;
     Refresh();

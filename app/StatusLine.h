@@ -51,7 +51,8 @@ public:
     void LoadingEnded();
     // fileName was written from the picture in use, width x height pixels: the line says so
     // while the picture in use keeps that size, and, when an animation's further frames could
-    // not go into the file's format, that only its first frame was written.
+    // not go into the file's format, that only its first frame was written; when its
+    // transparency could not, that it was flattened onto white.
     void Saved(const std::string& fileName, int32_t width, int32_t height,
                const TPictureWritten& written = {});
 

@@ -6,10 +6,6 @@
 // The largest energy a pixel has: 2 x 3 x 255^2, black beside white both ways.
 inline constexpr int32_t MaxPixelEnergy = 390150;
 
-// The frames of an animation whose energies, summed for their mean, fit int32: the energy map
-// sums up to that many in its own rows, and more in 64-bit sums.
-inline constexpr int32_t MaxSummedFrames = INT32_MAX / MaxPixelEnergy;
-
 // The cost that stands for no cost found yet: every minimum search starts from it, and a cell
 // whose candidates all cost as much or more takes it. An energy is at most 390150, so no cost a
 // search writes exceeds NoCost + 390150, which fits int32.

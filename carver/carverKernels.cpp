@@ -117,7 +117,7 @@ void TCarverScratch::UseForward()
     for (int k = 0; k < 3; ++k) {
         channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
         channelRows[1][k] = forwardStorage.get() + size_t(3 + k) * rowEntries;
-        meanRows[k] = forwardStorage.get() + size_t(6 + k) * rowEntries;
+        largestRows[k] = forwardStorage.get() + size_t(6 + k) * rowEntries;
         for (int32_t lane = 0; lane < lanes; ++lane)
             rooms[lane].forwardColumns[k] = columns + size_t(3 * lane + k) * columnEntries;
     }

@@ -72,10 +72,11 @@ struct TCarverGrid {
     // An animation: its frames in all (1 for a still picture, pixelRows being the first) and
     // the further ones flattened onto white, 3 bytes a pixel as pixelRows, each a row table
     // like it (frameRows[0] is the second frame). The gradient energy of a pixel is then the
-    // mean of its frames' energies, rounded down, so that the seams go where every frame has
-    // little to lose; the weights are added after. The flattened frames ride among the planes,
-    // cleared to black where the pixels are. Likewise each of forward energy's step costs is the
-    // mean of that step's costs in every frame, rounded down.
+    // largest of its frames' energies, so that the seams go where no frame has much to lose and
+    // an object keeps its energy wherever it stands in any frame; the weights are added after.
+    // The flattened frames ride among the planes, cleared to black where the pixels are.
+    // Likewise each of forward energy's step costs is the largest of that step's costs in
+    // every frame.
     const uint8_t* const* const* frameRows = nullptr;
     int32_t frameCount = 1;
 };
@@ -99,9 +100,9 @@ struct TCarverGrid {
 // A candidate costs its cumulative cost plus its step's cost; the cheapest is taken with the
 // same order and strict comparisons as without, and a candidate at NoCost or more is never
 // taken. The cell's cost is then its energy (its weight) plus that candidate's. In an animation
-// of F frames each of the three is the mean of that step's costs in every frame, each frame's
-// taken as above from its own pixels, rounded down: C = floor((C(frame 0) + ... +
-// C(frame F - 1)) / F), so that the seams go where the frames together get the fewest new edges.
+// of F frames each of the three is the largest of that step's costs in every frame, each
+// frame's taken as above from its own pixels: C = max(C(frame 0), ..., C(frame F - 1)), so that
+// a step that breaks an edge in any one frame costs that edge.
 
 // One thread's working room in the horizontal search: a block of columns of the tables, turned
 // so that each column lies in consecutive memory.
@@ -152,11 +153,11 @@ public:
 
     // Forward energy's room, made by UseForward: the rooms' forwardColumns, and for vertical
     // seams the three channels of two pixel rows as int32 entries, at the columns' own indices
-    // (a row's and the one above it), and an animation's mean step costs C_U, C_L and C_R of
+    // (a row's and the one above it), and an animation's largest step costs C_U, C_L and C_R of
     // a row, likewise.
     void UseForward();
     int32_t* channelRows[2][3] = {};
-    int32_t* meanRows[3] = {};
+    int32_t* largestRows[3] = {};
 
     // With two lanes: runs task(context) on the helper thread, while the caller does its own
     // part; FinishBeside returns once the task has returned. The progress of both rooms starts

@@ -128,9 +128,10 @@ public:
     // at the next Reset pass: set them before Start, or holding carverLock before
     // SetMode(Reset), as the masks. Empty planes carry nothing, and the carver is what it was
     // without any. An animation's further frames also choose the seams: with gradient energy a
-    // pixel's energy is the mean of its energies in every frame (TCarverGrid::frameRows), so
-    // that all frames lose the same seams where all of them have least to lose; with forward
-    // energy each step's cost is likewise the mean of its costs in every frame. Throws
+    // pixel's energy is the largest of its energies in every frame (TCarverGrid::frameRows), so
+    // that all frames lose the same seams where none of them has much to lose and an object is
+    // spared wherever it stands in any frame; with forward energy each step's cost is likewise
+    // the largest of its costs in every frame. Throws
     // Exception for a plane that is not the picture's size.
     void SetPlanes(const TPicturePlanes& planes);
     // The same for planes that the caller keeps and nobody changes: the carver shares them

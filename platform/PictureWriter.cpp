@@ -227,6 +227,11 @@ std::string FramesDroppedNote(const std::string& name, const TPictureWritten& wr
            std::to_string(written.framesGiven) + " frames was written";
 }
 
+std::string TransparencyFlattenedNote(const std::string& name)
+{
+    return "\"" + name + "\" holds no transparency: it was flattened onto white";
+}
+
 TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
                              int32_t firstColumn, int32_t firstRow, int32_t columns, int32_t rows,
                              const TWriteOptions& options, const TPicturePlanes* planes)
@@ -261,8 +266,11 @@ TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
         RefuseToWrite(path, "there is no folder \"" + folder + "\"");
 
     TPictureWritten written;
-    if (planes)
+    if (planes) {
         written.framesGiven = 1 + int32_t(planes->frames.size());
+        written.transparencyFlattened =
+            FlattensTransparency(*planes, format, {firstColumn, firstRow, columns, rows});
+    }
     TFileReplacement replacement(path, ExtensionOf(path));   // removed again should this fail
     const std::string& temporary = replacement.Path();
     if (format.saver == ownBmpWriter) {

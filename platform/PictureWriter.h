@@ -18,16 +18,22 @@ struct TWriteOptions {
 };
 
 // What WritePicture wrote of an animation: all its frames, or the first alone where the format
-// holds no more.
+// holds no more; and whether transparency went, flattened onto white, into a format without it.
 struct TPictureWritten {
     int32_t frames = 1;        // frames written
     int32_t framesGiven = 1;   // the bitmap's frame and the planes' further ones
+    // The planes' first frame has pixels that are not opaque in the part written, and the
+    // format holds no alpha: the file has them over white, as the bitmap shows them.
+    bool transparencyFlattened = false;
     bool FramesDropped() const { return frames < framesGiven; }
 };
 
 // What a person is told when an animation went into a file that holds a single picture, the
 // file named as name: that only its first frame was written.
 std::string FramesDroppedNote(const std::string& name, const TPictureWritten& written);
+// What a person is told when transparency went into a file that holds none, the file named as
+// name: that it was flattened onto white.
+std::string TransparencyFlattenedNote(const std::string& name);
 
 // Writes columns firstColumn.. and rows firstRow.. (rows from the top) of a 24-bit bitmap to path,
 // in the format its extension names, as 8-bit sRGB. Goes through a temporary file beside the
@@ -43,7 +49,8 @@ std::string FramesDroppedNote(const std::string& name, const TPictureWritten& wr
 // TIFF, HEIF, AVIF, JPEG XL and JPEG 2000 (GIF: a pixel is transparent or not); 16-bit samples
 // in PNG, TIFF, PPM, PGM, JPEG XL and JPEG 2000 (8-bit elsewhere); every frame with its delay
 // and the loop count in GIF and WebP. Transparency that a format cannot hold is written
-// flattened onto white, as the bitmap holds it. The result tells whether frames were left out.
+// flattened onto white, as the bitmap holds it. The result tells whether frames were left out
+// and whether transparency was flattened.
 TPictureWritten WritePicture(const TIEBitmap& bitmap, const std::string& path,
                              int32_t firstColumn = 0, int32_t firstRow = 0, int32_t columns = -1,
                              int32_t rows = -1, const TWriteOptions& options = {},

@@ -81,6 +81,26 @@ std::string PlanesMismatch(const TPicturePlanes& planes, int32_t width, int32_t 
     return {};
 }
 
+bool FlattensTransparency(const TPicturePlanes& planes, const TFormatEntry& format,
+                          const TCut& part)
+{
+    const TCompanionPlane& full = planes.full;
+    if (!planes.HasFull() || full.samples != 4 || HoldsOf(format).alpha)
+        return false;
+    const size_t pixelBytes = full.PixelBytes();
+    const size_t alphaAt = 3 * size_t(full.sampleBytes);
+    for (int32_t row = part.firstRow; row < part.firstRow + part.rows; ++row) {
+        const uint8_t* pixel = full.Row(row) + pixelBytes * size_t(part.firstColumn);
+        for (int32_t column = 0; column < part.columns; ++column, pixel += pixelBytes) {
+            // Opaque is 255, or 65535 in two bytes of either order: every byte at 255.
+            for (size_t byte = 0; byte < size_t(full.sampleBytes); ++byte)
+                if (pixel[alphaAt + byte] != 255)
+                    return true;
+        }
+    }
+    return false;
+}
+
 vips::VImage WithPlanes(const vips::VImage& shown, const TPicturePlanes& planes,
                         const TFormatEntry& format, const TCut& part, int32_t& framesWritten)
 {

@@ -26,6 +26,11 @@ struct TCut {
 // layout); empty when they can.
 std::string PlanesMismatch(const TPicturePlanes& planes, int32_t width, int32_t height);
 
+// Whether writing part of planes in format flattens transparency onto white: the full plane
+// has alpha, some pixel of the part is not opaque, and the format holds no alpha.
+bool FlattensTransparency(const TPicturePlanes& planes, const TFormatEntry& format,
+                          const TCut& part);
+
 // The picture to encode in format: shown (the bitmap's part, 8-bit RGB) or the full plane, and
 // below it the further frames where the format holds them. framesWritten says how many frames
 // it holds.

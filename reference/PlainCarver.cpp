@@ -1,5 +1,6 @@
 #include "PlainCarver.h"
 
+#include <algorithm>
 #include <array>
 
 #include "reference/CellRules.h"
@@ -90,19 +91,18 @@ int32_t TPlainCarver::FrameGradients(const TCompanionPlane& frame, int32_t row,
 }
 
 // With masks, what the searches see: the gradients plus the pixel's weight, at most weightCap.
-// An animation's gradients are the mean of its frames', rounded down: the carver's pixels are
-// the first frame, the planes hold the others. With forward energy the pixels of every frame
-// count in the steps instead (ForwardStepCosts), and only the weight is left.
+// An animation's gradients are the largest of its frames': the carver's pixels are the first
+// frame, the planes hold the others. With forward energy the pixels of every frame count in
+// the steps instead (ForwardStepCosts), and only the weight is left.
 int32_t TPlainCarver::PixelEnergy(int32_t row, int32_t column) const
 {
     if (energyKind == TEnergyKind::Forward)
         return Bias(row, column, weightCap);
-    int64_t gradients = HorizontalGradient(*cells, *cells->workSurface, row, column) +
+    int32_t gradients = HorizontalGradient(*cells, *cells->workSurface, row, column) +
                         VerticalGradient(*cells, *cells->workSurface, row, column);
     for (const TCompanionPlane& frame : planes.frames)
-        gradients += FrameGradients(frame, row, column);
-    const int64_t frames = 1 + int64_t(planes.frames.size());
-    return int32_t(gradients / frames) + Bias(row, column, weightCap);
+        gradients = std::max(gradients, FrameGradients(frame, row, column));
+    return gradients + Bias(row, column, weightCap);
 }
 
 // The protection's share of every energy in use, from weightCap to cap.
@@ -199,8 +199,8 @@ int32_t TPlainCarver::EdgeDistance(int32_t frame, int32_t row, int32_t column, i
 
 // The costs of the steps straight, from the left and from the right into (row, column), the
 // new edge across and the one along: in each frame C_U = d(across), C_L = C_U + d(alongLeft),
-// C_R = C_U + d(alongRight), and an animation's cost of a step is the mean of its frames',
-// rounded down. A cell outside the picture in use costs 0 on every step.
+// C_R = C_U + d(alongRight), and an animation's cost of a step is the largest of its frames'.
+// A cell outside the picture in use costs 0 on every step.
 std::array<int32_t, 3> TPlainCarver::ForwardStepCosts(int32_t row, int32_t column,
                                                       const std::array<int32_t, 4>& across,
                                                       const std::array<int32_t, 4>& alongLeft,
@@ -210,16 +210,16 @@ std::array<int32_t, 3> TPlainCarver::ForwardStepCosts(int32_t row, int32_t colum
         return {0, 0, 0};
     const int32_t frames = 1 + int32_t(planes.frames.size());
     const auto d = [&](int32_t frame, const std::array<int32_t, 4>& pair) {
-        return int64_t(EdgeDistance(frame, row, column, pair[0], pair[1], pair[2], pair[3]));
+        return EdgeDistance(frame, row, column, pair[0], pair[1], pair[2], pair[3]);
     };
-    int64_t sums[3] = {0, 0, 0};
+    std::array<int32_t, 3> largest = {0, 0, 0};
     for (int32_t frame = 0; frame < frames; ++frame) {
-        const int64_t straight = d(frame, across);
-        sums[0] += straight;
-        sums[1] += straight + d(frame, alongLeft);
-        sums[2] += straight + d(frame, alongRight);
+        const int32_t straight = d(frame, across);
+        largest[0] = std::max(largest[0], straight);
+        largest[1] = std::max(largest[1], straight + d(frame, alongLeft));
+        largest[2] = std::max(largest[2], straight + d(frame, alongRight));
     }
-    return {int32_t(sums[0] / frames), int32_t(sums[1] / frames), int32_t(sums[2] / frames)};
+    return largest;
 }
 
 // Predecessors in the order straight, left, right; the first one wins a tie.

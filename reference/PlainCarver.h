@@ -84,7 +84,7 @@ public:
 private:
     // Forward energy, cell by cell, straight from the costs' definitions (carverKernels.h):
     // the cheapest predecessor with its step's cost, which also writes the cell's step.
-    // An animation's costs are the means of its frames', each frame's computed alike.
+    // An animation's costs are the largest of its frames', each frame's computed alike.
     bool InUse(int32_t row, int32_t column) const;
     std::array<uint8_t, 3> FramePixelInUse(int32_t frame, int32_t row, int32_t column) const;
     int32_t EdgeDistance(int32_t frame, int32_t row, int32_t column, int32_t rowA,

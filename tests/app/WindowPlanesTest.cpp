@@ -186,6 +186,49 @@ TEST_F(WindowPlanes, AnAnimationSavedAsOnePictureSaysOnlyItsFirstFrameWasWritten
     EXPECT_TRUE(app.questions.empty());
 }
 
+// Transparency saved where the format holds none goes onto white, the save counts as done, and
+// the status line says so, as it does of an animation's frames; a format that holds it is
+// saved without a word of it.
+struct FlattenedSaveCase {
+    const char* name;
+    const char* output;
+    bool flattened;
+};
+void PrintTo(const FlattenedSaveCase& c, std::ostream* out) { *out << c.name; }
+
+const FlattenedSaveCase flattenedSaveCases[] = {
+    {"Jpeg", "flat.jpg", true},
+    {"Bmp", "flat.bmp", true},
+    {"Png", "kept.png", false},
+};
+
+class FlattenedSave : public WindowPlanes,
+                      public testing::WithParamInterface<FlattenedSaveCase> {};
+
+TEST_P(FlattenedSave, SaysWhenTheTransparencyWentOntoWhite)
+{
+    const FlattenedSaveCase& c = GetParam();
+    LoadPicture(Holds::Transparency, "input.png");
+    Carve(3, 2);
+    form->SaveFile(folder.PathOf(c.output));
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes[0].text.toStdString();
+    const QString line = form->statusLine->text();
+    const QString saved = QString("Saved %1 (%2 x %3)")
+                              .arg(c.output)
+                              .arg(loadedWidth - 3)
+                              .arg(loadedHeight - 2);
+    EXPECT_TRUE(line.startsWith(saved)) << line.toStdString();
+    const QString note =
+        QString("\"%1\" holds no transparency: it was flattened onto white").arg(c.output);
+    EXPECT_EQ(line.contains(saved + ": " + note), c.flattened) << line.toStdString();
+    EXPECT_EQ(line.contains("transparency"), c.flattened) << line.toStdString();
+    form->close();
+    EXPECT_TRUE(app.questions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FlattenedSave, testing::ValuesIn(flattenedSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------------------------
 // The view
 

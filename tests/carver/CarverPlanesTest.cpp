@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -479,6 +481,144 @@ TEST_P(AnimationOfOneFrame, CarvesAsThePictureAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimationOfOneFrame, testing::ValuesIn(sameFramesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An object moving across a still, textured background: a ball of 797 pixels in 8 frames, each
+// frame's a little further along, with a texture of its own over a grey one that no frame
+// changes. Seams chosen on the frames together must leave the ball its size in every frame,
+// wherever it stands, both when they go (30 % of the picture's length along the motion) and
+// when they are doubled (as many inserted). A seam through the ball takes one of its pixels in
+// every row it crosses there, 2 to 4 % of the ball. With each pixel's energy (or step's cost)
+// the mean of its frames', the ball passing through a place counted for little there: it kept
+// 570 to 766 of its pixels, and insertion made 829 to 982 of them. The picture runs along the
+// motion from left to right, or, turned, from the top down, for horizontal seams.
+struct TMovingBallCase {
+    const char* name;
+    TEnergyKind energy;
+    bool rows;       // the ball moves down and horizontal seams go, else it moves right
+    bool insert;     // the seams are doubled rather than taken out
+    int32_t lanes;   // threads of the horizontal search and the vertical removal
+};
+void PrintTo(const TMovingBallCase& c, std::ostream* out) { *out << c.name; }
+
+const TMovingBallCase movingBallCases[] = {
+    {"GradientColumns", TEnergyKind::Gradient, false, false, 1},
+    {"GradientRows", TEnergyKind::Gradient, true, false, 1},
+    {"ForwardColumns", TEnergyKind::Forward, false, false, 1},
+    {"ForwardRows", TEnergyKind::Forward, true, false, 1},
+    {"GradientColumnsInserted", TEnergyKind::Gradient, false, true, 1},
+    {"ForwardRowsInserted", TEnergyKind::Forward, true, true, 1},
+    // Named as the ThreadSanitizer run picks out the two threads' cases.
+    {"GradientColumns_twoThreads", TEnergyKind::Gradient, false, false, 2},
+    {"GradientRows_twoThreads", TEnergyKind::Gradient, true, false, 2},
+    {"ForwardRows_twoThreads", TEnergyKind::Forward, true, false, 2},
+};
+
+constexpr int32_t ballFrames = 8;
+constexpr int32_t ballLength = 300;    // along the motion
+constexpr int32_t ballBreadth = 80;    // across it
+constexpr int32_t ballRadius = 16;
+constexpr int32_t ballPixels = 797;    // of that radius
+
+// The ball's pixel at dAlong, dAcross from its centre, or nothing outside it: reddish, never
+// grey, with a texture of its own that moves with it, a scramble of the pixel's place.
+std::optional<Bgr> BallPixel(int32_t dAlong, int32_t dAcross)
+{
+    if (dAlong * dAlong + dAcross * dAcross > ballRadius * ballRadius)
+        return std::nullopt;
+    const uint32_t place = uint32_t((dAlong + ballRadius) * (2 * ballRadius + 1) + dAcross +
+                                    ballRadius);
+    const int32_t shade = int32_t((place * 2654435761u) >> 24) % 41;   // 0..40
+    return Bgr{uint8_t(40 + shade), uint8_t(70 + shade), uint8_t(170 + shade)};
+}
+
+// The animation's first frame; planes gets the further ones.
+TIEBitmap MovingBallAnimation(bool rows, TPicturePlanes& planes)
+{
+    const int32_t width = rows ? ballBreadth : ballLength, height = rows ? ballLength : ballBreadth;
+    TIEBitmap picture(width, height, ie24RGB);
+    planes = {};
+    planes.frames.assign(ballFrames - 1, TCompanionPlane(width, height, 4, 1));
+    planes.delays.assign(ballFrames, 60);
+    TRandom random(3);
+    for (int32_t pictureRow = 0; pictureRow < height; ++pictureRow)
+        for (int32_t column = 0; column < width; ++column) {
+            const uint8_t grey = uint8_t(Draw(random, 110, 150));
+            const int32_t along = rows ? pictureRow : column, across = rows ? column : pictureRow;
+            for (int32_t frame = 0; frame < ballFrames; ++frame) {
+                const Bgr shown = BallPixel(along - (30 + 18 * frame), across - ballBreadth / 2)
+                                      .value_or(Bgr{grey, grey, grey});
+                if (frame == 0) {
+                    uint8_t* const bgr = picture.GetScanLine(pictureRow) + 3 * column;
+                    bgr[0] = shown.b, bgr[1] = shown.g, bgr[2] = shown.r;
+                    continue;
+                }
+                uint8_t* const rgba =
+                    planes.frames[size_t(frame - 1)].Row(pictureRow) + 4 * size_t(column);
+                rgba[0] = shown.r, rgba[1] = shown.g, rgba[2] = shown.b, rgba[3] = 255;
+            }
+        }
+    return picture;
+}
+
+// The ball's pixels in each frame, the first frame's from the bitmap: those that are not grey.
+std::vector<int32_t> BallPixels(const TIEBitmap& first, const TPicturePlanes& further)
+{
+    std::vector<int32_t> counts(further.frames.size() + 1, 0);
+    for (int32_t pictureRow = 0; pictureRow < first.GetHeight(); ++pictureRow)
+        for (int32_t column = 0; column < first.GetWidth(); ++column) {
+            const uint8_t* const bgr = first.GetScanLine(pictureRow) + 3 * column;
+            counts[0] += bgr[2] != bgr[1];
+            for (size_t frame = 0; frame < further.frames.size(); ++frame) {
+                const uint8_t* const rgba = further.frames[frame].Row(pictureRow) + 4 * size_t(column);
+                counts[frame + 1] += rgba[0] != rgba[1];
+            }
+        }
+    return counts;
+}
+
+class MovingBall : public testing::TestWithParam<TMovingBallCase> {
+protected:
+    void SetUp() override { UseCarverSearchLanes(GetParam().lanes); }
+    void TearDown() override { UseCarverSearchLanes(0); }
+};
+
+TEST_P(MovingBall, KeepsItsSizeInEveryFrame)
+{
+    const TMovingBallCase& c = GetParam();
+    TPicturePlanes planes;
+    const TIEBitmap picture = MovingBallAnimation(c.rows, planes);
+    const std::vector<int32_t> loaded = BallPixels(picture, planes);
+    ASSERT_EQ(loaded, std::vector<int32_t>(ballFrames, ballPixels)) << "the animation is not as drawn";
+    constexpr int32_t seams = ballLength * 3 / 10;
+
+    TIEBitmap carved;
+    TPicturePlanes carvedPlanes;
+    if (c.insert) {
+        carvedPlanes = planes;
+        TPixelMask none;
+        carved = c.rows ? InsertRowSeams(picture, none, seams, c.energy, &carvedPlanes)
+                        : InsertColumnSeams(picture, none, seams, c.energy, &carvedPlanes);
+    } else {
+        SuspendedCarver carver(picture);
+        carver.carver->SetEnergy(c.energy);
+        carver.carver->SetPlanes(planes);
+        carver.carver->ResetPass();
+        for (int32_t seam = 0; seam < seams; ++seam)
+            Remove(*carver.carver, c.rows ? 'R' : 'C');
+        carved = carver.carver->CopyPictureInUse();
+        carvedPlanes = carver.carver->CopyPlanesInUse();
+    }
+    ASSERT_EQ(c.rows ? carved.GetHeight() : carved.GetWidth(),
+              ballLength + (c.insert ? seams : -seams));
+    const std::vector<int32_t> kept = BallPixels(carved, carvedPlanes);
+    ASSERT_EQ(kept.size(), size_t(ballFrames));
+    for (int32_t frame = 0; frame < ballFrames; ++frame)
+        EXPECT_NEAR(kept[size_t(frame)], ballPixels, ballPixels * 3 / 100)
+            << "frame " << frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MovingBall, testing::ValuesIn(movingBallCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlanesNone, CarveAsWithoutAndGiveNoPlanes)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -710,10 +711,10 @@ TEST_P(CarverEquivalence, ForwardEnergyMasksOnAPhotograph)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Animations: an energy is the mean of the frames' energies, the product's summed by its
+// Animations: an energy is the largest of the frames' energies, the product's taken by its
 // kernels over the flattened frames it carries beside the pixels, the plain carver's cell by
 // cell from the RGBA frames among its planes. The same comparison after every seam, with masks
-// now and then; with forward energy each step's cost is likewise the mean of its costs in
+// now and then; with forward energy each step's cost is likewise the largest of its costs in
 // every frame.
 
 namespace {
@@ -816,14 +817,16 @@ TEST_P(CarverEquivalence, ForwardEnergyAnimationOfAPhotograph)
     AnimationOfAPhotograph(TEnergyKind::Forward);
 }
 
-// So many frames that the sum of their energies outgrows 32 bits, even unsigned: frames that
-// all show the picture, whose interior pixels have the largest energy there is, so that the
-// mean is the picture's own energy only if the sum is taken wide enough.
+// So many frames that the sum of their energies would outgrow 32 bits, even unsigned: frames
+// that all show the picture, whose interior pixels have the largest energy there is, so that
+// the largest of the frames' energies is the picture's own, with nothing summed on the way.
+constexpr int32_t manyFrames = 2 * (INT32_MAX / MaxPixelEnergy) + 2;
+
 TEST_P(CarverEquivalence, AnimationOfMoreFramesThanAnEnergySumHolds)
 {
     TRandom random(12);
     const TIEBitmap picture = MakePicture(6, 5, TPictureKind::ExtremeContrast, random);
-    const TPicturePlanes planes = FramesOfPicture(picture, 2 * MaxSummedFrames + 2, random, false);
+    const TPicturePlanes planes = FramesOfPicture(picture, manyFrames, random, false);
     TCarverPair alone(picture);
     TCarverPair pair(picture);
     SetFrames(pair, planes);
@@ -835,13 +838,12 @@ TEST_P(CarverEquivalence, AnimationOfMoreFramesThanAnEnergySumHolds)
 }
 
 // The same with forward energy, whose steps in that picture cost up to the largest energy as
-// well: the animation's seams and costs are the picture's own, seam after seam, only if the
-// sum of a step's costs is taken wide enough.
+// well: the animation's seams and costs are the picture's own, seam after seam.
 TEST_P(CarverEquivalence, ForwardEnergyAnimationOfMoreFramesThanACostSumHolds)
 {
     TRandom random(12);
     const TIEBitmap picture = MakePicture(6, 5, TPictureKind::ExtremeContrast, random);
-    const TPicturePlanes planes = FramesOfPicture(picture, 2 * MaxSummedFrames + 2, random, false);
+    const TPicturePlanes planes = FramesOfPicture(picture, manyFrames, random, false);
     TCarverPair alone(picture, TEnergyKind::Forward);
     TCarverPair pair(picture, TEnergyKind::Forward);
     SetFrames(pair, planes);

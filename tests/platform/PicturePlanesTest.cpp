@@ -383,6 +383,58 @@ TEST(PicturePlanes, WhereTheFormatHoldsNoneOfThemTheBitmapIsWrittenAsEver)
     }
 }
 
+// Transparency written into a format without alpha is flattened onto white, and the writer
+// says so; it does not where the format holds alpha, where the picture has none, or where the
+// part written is opaque though the picture is not.
+struct FlattenedCase {
+    const char* name;
+    const char* file;
+    int32_t samples;
+    int32_t sampleBytes;
+    bool opaquePart;   // the part written opaque, transparency only outside it
+    bool flattened;
+};
+void PrintTo(const FlattenedCase& c, std::ostream* out) { *out << c.name; }
+
+const FlattenedCase flattenedCases[] = {
+    {"JpegRgba8", "flat.jpg", 4, 1, false, true},
+    {"BmpRgba16", "flat.bmp", 4, 2, false, true},
+    {"PpmRgba16", "flat.ppm", 4, 2, false, true},
+    {"PngRgba16", "kept.png", 4, 2, false, false},
+    {"WebpRgba8", "kept.webp", 4, 1, false, false},
+    {"GifRgba8", "kept.gif", 4, 1, false, false},
+    {"JpegRgb16", "deep.jpg", 3, 2, false, false},
+    {"JpegRgba16OpaquePart", "part.jpg", 4, 2, true, false},
+};
+
+class FlattenedTransparency : public testing::TestWithParam<FlattenedCase> {};
+
+TEST_P(FlattenedTransparency, IsToldByTheWriter)
+{
+    const FlattenedCase& c = GetParam();
+    TPicturePlanes planes;
+    planes.full = PatternPlane(11, 7, c.samples, c.sampleBytes, 3);
+    const uint32_t opaque = c.sampleBytes == 2 ? 65535 : 255;
+    if (c.opaquePart)
+        for (int32_t row = 1; row < 6; ++row)
+            for (int32_t column = 2; column < 8; ++column)
+                SetSample(planes.full, column, row, 3, opaque);
+    const QTemporaryDir folder;
+    const TPictureWritten written = WritePicture(Flattened(planes.full), PathIn(folder, c.file),
+                                                 2, 1, 6, 5, {}, &planes);
+    EXPECT_EQ(written.transparencyFlattened, c.flattened);
+    EXPECT_FALSE(written.FramesDropped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FlattenedTransparency, testing::ValuesIn(flattenedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PicturePlanes, TheFlattenedTransparencyNoteNamesTheFile)
+{
+    EXPECT_EQ(TransparencyFlattenedNote("out.jpg"),
+              "\"out.jpg\" holds no transparency: it was flattened onto white");
+}
+
 // A PNG keeps the first frame's alpha and depth and says that the other frames were left out; the
 // part written is cut from the planes as from the bitmap.
 TEST(PicturePlanes, APngKeepsTheFirstFrameOfTheRegionCutAndSaysSo)

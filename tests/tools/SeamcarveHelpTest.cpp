@@ -4,6 +4,7 @@
 // both are read here as a user sees them, so a page or a help text that drifts fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -114,6 +115,43 @@ TEST(SeamcarveHelp, ManualPageSynopsisHasTheUsageLinesOptions)
     const std::set<std::string> usage = OptionNames(run.out.substr(0, run.out.find("\n\n")));
     EXPECT_TRUE(usage.contains("--columns") && usage.contains("--out-dir"));
     EXPECT_EQ(OptionNames(Between(ManualPage(), ".SH SYNOPSIS", ".SH ")), usage);
+}
+
+// Prose as a reader sees it: the font requests that the page's prose uses (.I, .B, .IR, whose
+// words join without a space) taken away, the lines joined, runs of white space made one.
+std::string ReadAsProse(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line;
+    std::string prose;
+    while (std::getline(lines, line)) {
+        if (line.starts_with(".I ") || line.starts_with(".B "))
+            line = line.substr(3);
+        else if (line.starts_with(".IR ")) {
+            line = line.substr(4);
+            line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+        }
+        prose += line + " ";
+    }
+    std::string words;
+    std::istringstream each(prose);
+    for (std::string word; each >> word;)
+        words += (words.empty() ? "" : " ") + word;
+    return words;
+}
+
+// The page's PICTURES section is written by hand beside --help's paragraph on pictures; the
+// two must say the same, so that a correction cannot reach only one of them.
+TEST(SeamcarveHelp, ManualPageSaysWhatHelpSaysOfPictures)
+{
+    const TSeamcarveRun run = RunSeamcarve({"--help"});
+    ASSERT_EQ(run.exitCode, 0);
+    const size_t from = run.out.find("INPUT may be");
+    ASSERT_NE(from, std::string::npos);
+    const std::string help = ReadAsProse(run.out.substr(from, run.out.find("\n\n", from) - from));
+    EXPECT_NE(help.find("transparency, 16-bit samples and further frames"), std::string::npos)
+        << help;
+    EXPECT_EQ(ReadAsProse(Between(ManualPage(), ".SH PICTURES", ".PP")), help);
 }
 
 }  // namespace

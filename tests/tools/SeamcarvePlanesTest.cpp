@@ -105,6 +105,63 @@ TEST(SeamcarveAnimation, KeepsItsFramesOrSaysOnlyTheFirstWasWritten)
                            "\" holds a single picture: only the first of 3 frames was written\n");
     EXPECT_EQ(ReadPicture(png.toStdString()).GetWidth(), 21);
 }
+// Transparency written where the format holds none goes onto white, and seamcarve says so on
+// stderr, after what it says of an animation's frames; where the format holds alpha it says
+// nothing of it.
+struct FlattenedCase {
+    const char* name;
+    int32_t frames;   // beside the first, which is transparent in places
+    const char* output;
+    bool framesNote;
+    bool transparencyNote;
+};
+void PrintTo(const FlattenedCase& c, std::ostream* out) { *out << c.name; }
+
+const FlattenedCase flattenedCases[] = {
+    {"TransparentToJpeg", 0, "output.jpg", false, true},
+    {"TransparentToBmp", 0, "output.bmp", false, true},
+    {"TransparentToPpm", 0, "output.ppm", false, true},
+    {"TransparentToWebp", 0, "output.webp", false, false},
+    {"TransparentAnimationToJpeg", 2, "output.jpg", true, true},
+    {"TransparentAnimationToPng", 2, "output.png", true, false},
+};
+
+class SeamcarveFlattened : public testing::TestWithParam<FlattenedCase> {};
+
+TEST_P(SeamcarveFlattened, SaysWhenTheTransparencyWentOntoWhite)
+{
+    const FlattenedCase& c = GetParam();
+    const QTemporaryDir folder;
+    const TIEBitmap picture = RandomFlatPicture(24, 18, 5);
+    TPicturePlanes planes = PlanesOfPixels(picture, false, c.frames);
+    // Alpha is red, and clear in the four columns at the right, which three seams cannot all
+    // take out of any row: a GIF, whose alpha is one bit, keeps those clear.
+    for (int32_t row = 0; row < 18; ++row)
+        for (int32_t column = 20; column < 24; ++column)
+            planes.full.Row(row)[4 * size_t(column) + 3] = 0;
+    const QString input = PathIn(folder, c.frames > 0 ? "input.gif" : "input.png");
+    WritePicture(picture, input.toStdString(), 0, 0, -1, -1, {}, &planes);
+    TPicturePlanes read;
+    ReadWithPlanes(input, read);
+    ASSERT_EQ(read.full.samples, 4) << "the input lost its transparency";
+
+    const QString output = PathIn(folder, c.output);
+    const TSeamcarveRun run = RunSeamcarve({input, output, "--columns", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string said;
+    if (c.framesNote)
+        said += "seamcarve: \"" + output.toStdString() +
+                "\" holds a single picture: only the first of 3 frames was written\n";
+    if (c.transparencyNote)
+        said += "seamcarve: \"" + output.toStdString() +
+                "\" holds no transparency: it was flattened onto white\n";
+    EXPECT_EQ(run.err, said);
+    EXPECT_EQ(ReadPicture(output.toStdString()).GetWidth(), 21);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SeamcarveFlattened, testing::ValuesIn(flattenedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The frames of an animation lose the same seams, chosen on all of them: a bar that moves from
 // frame to frame keeps its two columns in every frame, and the background that stands still
 // stays the same in every frame.

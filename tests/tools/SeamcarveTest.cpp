@@ -309,7 +309,9 @@ TEST(Seamcarve, VersionAndHelpSayWhatTheOutputIs)
     EXPECT_NE(version.out.find("(libvips "), std::string::npos) << version.out;
     const TSeamcarveRun help = RunSeamcarve({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* words : {"flattened onto white", "8-bit sRGB", "--quality", "--version",
+    for (const char* words : {"flattened onto white", "transparency, 16-bit samples and further",
+                              "sRGB, tagged as such where its format holds a profile",
+                              "--quality", "--version",
                               "1 INPUT or a mask cannot be read", "OUTPUT cannot be written"})
         EXPECT_NE(help.out.find(words), std::string::npos) << words;
 }

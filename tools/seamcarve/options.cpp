@@ -19,9 +19,15 @@ const char* const description =
 const char* const pictures =
     "INPUT may be any picture the picture library reads (JPEG, PNG, HEIC, AVIF, WebP,\n"
     "TIFF, GIF, JPEG XL, JPEG 2000, BMP, TGA, ...). It is stood upright by its EXIF\n"
-    "orientation, its colours are converted to sRGB by its ICC profile, and transparency\n"
-    "is flattened onto white. OUTPUT is 8-bit sRGB, tagged as such, and keeps INPUT's\n"
-    "EXIF data (with the orientation set to upright).\n";
+    "orientation and its colours are converted to sRGB by its ICC profile. The seams are\n"
+    "chosen on the picture as it is shown (transparency over white, 8 bits a sample), on\n"
+    "every frame of an animation, and INPUT's transparency, 16-bit samples and further\n"
+    "frames (GIF, WebP) ride the same seams into OUTPUT as far as OUTPUT's format holds\n"
+    "them. What it cannot hold is left out: transparency is flattened onto white (JPEG,\n"
+    "BMP, PPM), samples are written with 8 bits, and an animation keeps its first frame;\n"
+    "seamcarve says so on the error output when transparency or frames went. OUTPUT is\n"
+    "sRGB, tagged as such where its format holds a profile, and keeps INPUT's EXIF data\n"
+    "(with the orientation set to upright).\n";
 
 const char* const closing =
     "At least one column and one row of the picture are kept. OUTPUT is written to a\n"

@@ -117,5 +117,8 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
     if (written.FramesDropped())
         std::fprintf(stderr, "seamcarve: %s\n",
                      FramesDroppedNote(options.output, written).c_str());
+    if (written.transparencyFlattened)
+        std::fprintf(stderr, "seamcarve: %s\n",
+                     TransparencyFlattenedNote(options.output).c_str());
     return 0;
 }

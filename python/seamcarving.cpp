@@ -707,7 +707,10 @@ transparency (an alpha opaque everywhere is left out), uint16 where it holds mor
 than 8 bits a sample (grey becomes red, green, blue), and the frames of an animated
 GIF or WebP as F x H x W x 4 uint8, each composed onto the animation's canvas,
 with delays (a list of F numbers of milliseconds) and loop (how often it plays, 0
-for ever). delays and loop are None for a single picture.
+for ever). delays and loop are None for a single picture. Carved and written, such
+an image gives seamcarve's file for pictures in sRGB; a transparent one with
+another colour profile is flattened before its colours are converted when read,
+which the converted image cannot repeat, so its seams may differ.
 
 OSError, naming the file and the reason, when it cannot be read.)";
 

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <utility>
 
+#include "platform/Exception.h"
 #include "PictureDecoding_p.h"
 #include "PictureFormats_p.h"
 #include "PictureLengthChecks_p.h"
@@ -227,5 +229,41 @@ TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels, TPictureFacts*
                                ")");
     } catch (const std::bad_alloc&) {
         RefuseToRead(path, "there is not enough memory to hold the picture");
+    }
+}
+
+TIEBitmap PictureFromSamples(const TCompanionPlane& samples, TCompanionPlane& full)
+{
+    const bool layout = (samples.samples == 3 || samples.samples == 4) &&
+                        (samples.sampleBytes == 1 || samples.sampleBytes == 2) &&
+                        samples.width > 0 && samples.height > 0 &&
+                        samples.bytes.size() == size_t(samples.height) * samples.RowBytes();
+    if (!layout)
+        throw Exception("Cannot make a picture of " + SizeText(samples.width, samples.height) +
+                        " with " + std::to_string(samples.samples) + " samples of " +
+                        std::to_string(samples.sampleBytes * 8) + " bits a pixel in " +
+                        std::to_string(samples.bytes.size()) +
+                        " bytes: a picture has 3 samples a pixel, or 4 with alpha, of 8 or 16 "
+                        "bits, and at least one pixel.");
+    StartLibrary();
+    const bool sixteen = samples.sampleBytes == 2;
+    try {
+        // libvips only reads the samples: the picture is made over them, not copied.
+        const vips::VImage image =
+            vips::VImage::new_from_memory(const_cast<uint8_t*>(samples.bytes.data()),
+                                          samples.bytes.size(), samples.width, samples.height,
+                                          samples.samples,
+                                          sixteen ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR)
+                .copy(vips::VImage::option()->set(
+                    "interpretation",
+                    sixteen ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB));
+        TPicturePlanes planes;
+        TIEBitmap bitmap = ReadWithPlanes(image, TPlacement(1, samples.width, samples.height),
+                                          planes);
+        full = std::move(planes.full);
+        return bitmap;
+    } catch (const vips::VError& error) {
+        throw Exception("Cannot make a picture of " + SizeText(samples.width, samples.height) +
+                        ": " + LibraryDetail(error.what(), std::string()) + ".");
     }
 }

@@ -57,3 +57,13 @@ struct TPictureFacts {
 // decoded, and a GIF is then checked for being complete in every frame, not only the first.
 TIEBitmap ReadPicture(const std::string& path, int64_t maxPixels = PictureLimit(),
                       TPictureFacts* facts = nullptr, TPicturePlanes* planes = nullptr);
+
+// The bitmap that ReadPicture makes of a picture file in sRGB, upright, whose samples are these
+// (rows from the top; 3 a pixel, or 4 with alpha, of 8 or 16 bits): transparency flattened onto
+// white and 16 bits rounded to 8 by the very libvips calls that read such a file, so that the
+// two agree to the last bit. full receives the full plane that the file's
+// planes would hold: the samples, less an alpha that is opaque everywhere, and empty where the
+// bitmap holds them all. So a picture handed over as its samples (the Python module's arrays)
+// carves and writes exactly as its file does. Throws Exception for samples that no picture has
+// (another count or depth, no pixels, bytes that do not fill the plane).
+TIEBitmap PictureFromSamples(const TCompanionPlane& samples, TCompanionPlane& full);

@@ -4,10 +4,19 @@
 // let go, and copies the part in use once into a new array. So an array read by read() and
 // carved here equals, pixel for pixel, what seamcarve writes for the same file and options.
 //
+// An array with alpha, 16-bit samples or an animation's frames holds what the 24-bit bitmap
+// leaves out: those become the bitmap and the planes that a file of the same samples gives
+// (PictureFromSamples, the reader's own flattening and rounding), the planes ride the seams as
+// seamcarve's do, and the result comes back in the array's shape and type.
+//
 // Everything that comes from Python is checked while the lock is held, before any carving: a
 // wrong type is a TypeError, a wrong shape, size or value a ValueError, each naming the argument.
 #include <algorithm>
 #include <cstdint>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +29,7 @@
 #include "carver/pixelMasks.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "platform/ReadableText.h"
@@ -29,6 +39,11 @@
 namespace py = pybind11;
 
 namespace {
+
+// A frame's delay in milliseconds, as the planes hold it; the loop count as GIF and WebP hold it
+// (16 bits), 0 for ever.
+constexpr TNumberRange DelayRange{0, INT32_MAX};
+constexpr TNumberRange LoopRange{0, 65535};
 
 std::string TypeName(const py::handle& object)
 {
@@ -47,32 +62,116 @@ std::string Shape(const py::array& array)
     return py::str(array.attr("shape"));
 }
 
-// A picture's array, checked: H x W x 3 uint8, at least one pixel, no more than this machine can
-// carve (as the reader refuses a file). Any strides will do, negative and zero ones too.
-py::array PictureArray(const py::handle& object, const char* name)
+// What an image array holds: a single picture (H x W x 3, or 4 with alpha, of uint8 or uint16)
+// or an animation's frames (F x H x W x 4 uint8, the first frame first).
+struct TImageKind {
+    bool animation = false;
+    int64_t frames = 1;
+    int32_t samples = 3;
+    int32_t sampleBytes = 1;
+
+    // The 24-bit picture alone, which needs no planes.
+    bool Plain() const { return !animation && samples == 3 && sampleBytes == 1; }
+    // The bytes a pixel of the planes takes, as the reader counts them for a file of this kind:
+    // the first frame's samples where the bitmap cannot hold them, 4 for each further frame.
+    int64_t PlaneBytes() const
+    {
+        const int64_t first = samples == 4 || sampleBytes == 2 ? samples * sampleBytes : 0;
+        return first + (frames - 1) * 4;
+    }
+    // What a refusal adds about the planes, as CheckCarvedSize says it.
+    std::string Planes() const
+    {
+        if (frames > 1)
+            return " for an animation of " + std::to_string(frames) + " frames";
+        return Plain() ? "" : " with its transparency and depth";
+    }
+};
+
+// An image array, checked, with where its pixels lie.
+struct TImage {
+    py::array array;
+    TImageKind kind;
+    int64_t height = 0;
+    int64_t width = 0;
+    bool swapped = false;   // 16-bit samples in the other byte order than the machine's
+};
+
+TImageKind KindOf(const TPicturePlanes& planes)
 {
-    const std::string what = std::string(name) + " must be a NumPy array of H x W x 3 uint8";
-    if (!py::isinstance<py::array>(object))
-        throw py::type_error(what + ", not " + TypeName(object));
-    py::array array = py::reinterpret_borrow<py::array>(object);
-    if (array.dtype().kind() != 'u' || array.itemsize() != 1)
-        throw py::type_error(what + ", not " + std::string(py::str(array.dtype())));
-    if (array.ndim() != 3 || array.shape(2) != 3)
-        throw py::value_error(what + " (red, green, blue), not of shape " + Shape(array));
-    const int64_t height = array.shape(0);
-    const int64_t width = array.shape(1);
-    if (height == 0 || width == 0)
-        throw py::value_error(std::string(name) + " has shape " + Shape(array) +
-                              ": it needs at least one pixel");
-    const int64_t limit = PictureLimit();
-    if (width > limit || height > limit || width * height > limit)
-        throw py::value_error(std::string(name) + " has shape " + Shape(array) +
-                              ": more than the " + std::to_string(limit) +
-                              " pixels this machine can carve");
-    return array;
+    TImageKind kind;
+    if (!planes.frames.empty()) {
+        kind.animation = true;
+        kind.frames = int64_t(planes.frames.size()) + 1;
+        kind.samples = 4;
+    } else if (planes.HasFull()) {
+        kind.samples = planes.full.samples;
+        kind.sampleBytes = planes.full.sampleBytes;
+    }
+    return kind;
 }
 
-// The one copy in: red, green, blue from the array become blue, green, red of the bitmap.
+// A picture's array, checked: H x W x 3 or 4 of uint8 or uint16, or F x H x W x 4 uint8, at least
+// one pixel and one frame, no more than this machine can carve (as the reader refuses such a
+// file). Any strides will do, negative and zero ones too, and either byte order.
+TImage PictureArray(const py::handle& object, const char* name)
+{
+    const std::string what = std::string(name) + " must be a NumPy array of H x W x 3 uint8";
+    const std::string others = "; it may also be H x W x 4 (with alpha), of uint16, or "
+                               "F x H x W x 4 uint8 (an animation's frames)";
+    if (!py::isinstance<py::array>(object))
+        throw py::type_error(what + ", not " + TypeName(object) + others);
+    TImage image;
+    image.array = py::reinterpret_borrow<py::array>(object);
+    const py::array& array = image.array;
+    const py::ssize_t itemSize = array.itemsize();
+    if (array.dtype().kind() != 'u' || (itemSize != 1 && itemSize != 2))
+        throw py::type_error(what + ", not " + std::string(py::str(array.dtype())) + others);
+    TImageKind& kind = image.kind;
+    kind.sampleBytes = int32_t(itemSize);
+    if (array.ndim() == 4) {
+        if (itemSize != 1)
+            throw py::type_error(std::string(name) + " of frames (F x H x W x 4) must be uint8, "
+                                 "not " + std::string(py::str(array.dtype())));
+        if (array.shape(3) != 4)
+            throw py::value_error(std::string(name) + " of frames must be F x H x W x 4 (red, "
+                                  "green, blue, alpha), not of shape " + Shape(array));
+        kind.animation = true;
+        kind.frames = array.shape(0);
+        kind.samples = 4;
+    } else if (array.ndim() == 3 && (array.shape(2) == 3 || array.shape(2) == 4)) {
+        kind.samples = int32_t(array.shape(2));
+    } else {
+        throw py::value_error(what + " (red, green, blue), not of shape " + Shape(array) + others);
+    }
+    const int32_t sides = kind.animation ? 1 : 0;
+    image.height = array.shape(sides);
+    image.width = array.shape(sides + 1);
+    if (kind.frames == 0)
+        throw py::value_error(std::string(name) + " has shape " + Shape(array) +
+                              ": it needs at least one frame");
+    if (image.height == 0 || image.width == 0)
+        throw py::value_error(std::string(name) + " has shape " + Shape(array) +
+                              ": it needs at least one pixel");
+    // The reader's limit for a file of this kind: each pixel counts twice the planes' bytes
+    // beside the bitmap's. More frames than pixels allowed could never fit, and would overflow.
+    const int64_t limit = PictureLimit();
+    const int64_t allowed =
+        kind.frames > limit
+            ? 0
+            : limit * CarvingBytesPerPixel / (CarvingBytesPerPixel + 2 * kind.PlaneBytes());
+    if (image.width > allowed || image.height > allowed || image.width * image.height > allowed)
+        throw py::value_error(std::string(name) + " has shape " + Shape(array) +
+                              ": more than the " + std::to_string(allowed) +
+                              " pixels this machine can carve" + kind.Planes());
+    const char order = py::str(array.dtype().attr("byteorder")).cast<std::string>()[0];
+    const bool littleMachine = std::endian::native == std::endian::little;
+    image.swapped = order == (littleMachine ? '>' : '<');
+    return image;
+}
+
+// The one copy in of a 24-bit picture: red, green, blue from the array become blue, green, red
+// of the bitmap.
 TIEBitmap BitmapFrom(const py::array& array)
 {
     const int32_t height = int32_t(array.shape(0));
@@ -94,6 +193,67 @@ TIEBitmap BitmapFrom(const py::array& array)
     return bitmap;
 }
 
+// One frame of the image (the picture itself when it is no animation) as packed samples, 16-bit
+// ones in the machine's order.
+TCompanionPlane PlaneFrom(const TImage& image, int64_t frame)
+{
+    const py::array& array = image.array;
+    const int32_t axis = image.kind.animation ? 1 : 0;
+    const py::ssize_t rowStride = array.strides(axis);
+    const py::ssize_t columnStride = array.strides(axis + 1);
+    const py::ssize_t sampleStride = array.strides(axis + 2);
+    const uint8_t* const first = static_cast<const uint8_t*>(array.data()) +
+                                 (image.kind.animation ? frame * array.strides(0) : 0);
+    TCompanionPlane plane(int32_t(image.width), int32_t(image.height), image.kind.samples,
+                          image.kind.sampleBytes);
+    const size_t sampleBytes = size_t(plane.sampleBytes);
+    for (int32_t row = 0; row < plane.height; ++row) {
+        const uint8_t* const source = first + row * rowStride;
+        uint8_t* const line = plane.Row(row);
+        for (int32_t column = 0; column < plane.width; ++column) {
+            const uint8_t* const pixel = source + column * columnStride;
+            uint8_t* const target = line + column * plane.PixelBytes();
+            for (int32_t sample = 0; sample < plane.samples; ++sample) {
+                const uint8_t* const value = pixel + sample * sampleStride;
+                uint8_t* const to = target + sample * sampleBytes;
+                if (image.swapped) {
+                    to[0] = value[1];
+                    to[1] = value[0];
+                } else {
+                    std::memcpy(to, value, sampleBytes);
+                }
+            }
+        }
+    }
+    return plane;
+}
+
+// An image as the reader makes a file of its samples: the bitmap the seams are chosen on and the
+// planes that ride them (an animation's delays left to the caller).
+struct TPictureOfImage {
+    TIEBitmap bitmap;
+    TPicturePlanes planes;
+};
+
+TPictureOfImage PictureFrom(const TImage& image)
+{
+    TPictureOfImage picture;
+    if (image.kind.Plain()) {
+        picture.bitmap = BitmapFrom(image.array);
+        return picture;
+    }
+    const TCompanionPlane first = PlaneFrom(image, 0);
+    for (int64_t frame = 1; frame < image.kind.frames; ++frame)
+        picture.planes.frames.push_back(PlaneFrom(image, frame));
+    try {
+        py::gil_scoped_release unlocked;
+        picture.bitmap = PictureFromSamples(first, picture.planes.full);
+    } catch (const Exception& error) {
+        throw py::value_error(ReadableText(error.what()));
+    }
+    return picture;
+}
+
 // The one copy out: a part of a bitmap (rows from the top) as a new H x W x 3 array.
 py::array_t<uint8_t> ArrayFrom(const TIEBitmap& bitmap, int32_t left, int32_t top, int32_t width,
                                int32_t height)
@@ -110,10 +270,72 @@ py::array_t<uint8_t> ArrayFrom(const TIEBitmap& bitmap, int32_t left, int32_t to
     return array;
 }
 
+// The first frame's samples, of kind's count and depth, into packed memory at target: the full
+// plane's where there is one, else the bitmap's part; an alpha that neither holds is opaque.
+template <typename Sample>
+void FirstFrameTo(Sample* target, const TIEBitmap& bitmap, int32_t left, int32_t top,
+                  int32_t width, int32_t height, const TCompanionPlane& full, int32_t samples)
+{
+    constexpr Sample opaque = std::numeric_limits<Sample>::max();
+    for (int32_t row = 0; row < height; ++row) {
+        Sample* const line = target + size_t(row) * size_t(width) * size_t(samples);
+        if (full.bytes.empty()) {
+            const uint8_t* const source = bitmap.GetScanLine(top + row) + 3 * left;
+            for (int32_t column = 0; column < width; ++column) {
+                for (int32_t channel = 0; channel < 3; ++channel)
+                    line[samples * column + channel] = source[3 * column + 2 - channel];
+                if (samples == 4)
+                    line[samples * column + 3] = opaque;
+            }
+            continue;
+        }
+        const Sample* const source = reinterpret_cast<const Sample*>(full.Row(row));
+        for (int32_t column = 0; column < width; ++column) {
+            for (int32_t sample = 0; sample < full.samples; ++sample)
+                line[samples * column + sample] = source[full.samples * column + sample];
+            if (samples == 4 && full.samples == 3)
+                line[samples * column + 3] = opaque;
+        }
+    }
+}
+
+// The one copy out of a picture with planes: the part of the bitmap (rows from the top) and the
+// planes (the part's own) as a new array of kind, the shape and type the caller gave or the file
+// had.
+py::array ImageFrom(const TIEBitmap& bitmap, int32_t left, int32_t top, int32_t width,
+                    int32_t height, const TPicturePlanes& planes, const TImageKind& kind)
+{
+    if (kind.Plain())
+        return ArrayFrom(bitmap, left, top, width, height);
+    // A full plane is of the kind's depth: a file's 16-bit plane makes a uint16 kind, and an
+    // array gives a plane of its own depth, always one for 16 bits. Frames are 8-bit.
+    assert((kind.sampleBytes == 1 ? planes.full.bytes.empty() || planes.full.sampleBytes == 1
+                                  : planes.full.sampleBytes == 2) &&
+           "a full plane of another depth than the array's");
+    std::vector<py::ssize_t> shape = {height, width, kind.samples};
+    if (kind.animation)
+        shape.insert(shape.begin(), py::ssize_t(kind.frames));
+    const size_t frameBytes = size_t(width) * size_t(height) * size_t(kind.samples) *
+                              size_t(kind.sampleBytes);
+    if (kind.sampleBytes == 2) {
+        py::array_t<uint16_t> array(shape);
+        FirstFrameTo(array.mutable_data(), bitmap, left, top, width, height, planes.full,
+                     kind.samples);
+        return array;
+    }
+    py::array_t<uint8_t> array(shape);
+    uint8_t* const first = array.mutable_data();
+    FirstFrameTo(first, bitmap, left, top, width, height, planes.full, kind.samples);
+    for (size_t frame = 0; frame < planes.frames.size(); ++frame)
+        std::memcpy(first + (frame + 1) * frameBytes, planes.frames[frame].bytes.data(),
+                    frameBytes);
+    return array;
+}
+
 // A mask over the picture: None for none, else an H x W array of bools or numbers, the
 // picture's size, in which every value that is not 0 marks (as every pixel of a mask file that
 // is not black does for seamcarve).
-TPixelMask MaskFrom(const py::handle& object, const char* name, const py::array& picture)
+TPixelMask MaskFrom(const py::handle& object, const char* name, const TImage& picture)
 {
     if (object.is_none())
         return {};
@@ -125,8 +347,8 @@ TPixelMask MaskFrom(const py::handle& object, const char* name, const py::array&
     const char kind = array.dtype().kind();
     if (kind != 'b' && kind != 'u' && kind != 'i' && kind != 'f')
         throw py::type_error(what + ", not " + std::string(py::str(array.dtype())));
-    const int64_t height = picture.shape(0);
-    const int64_t width = picture.shape(1);
+    const int64_t height = picture.height;
+    const int64_t width = picture.width;
     if (array.ndim() != 2 || array.shape(0) != height || array.shape(1) != width)
         throw py::value_error(std::string(name) + " must have the shape of the picture, (" +
                               std::to_string(height) + ", " + std::to_string(width) +
@@ -155,15 +377,12 @@ TPixelMask MaskFrom(const py::handle& object, const char* name, const py::array&
     return mask;
 }
 
-// None, or a whole number in range, the carving's, which seamcarve's option of the same name
-// takes as well (--width, --height, --quality).
-std::optional<int32_t> NumberFrom(const py::handle& object, const char* name, TNumberRange range)
+// A whole number in range; expected says what the argument may be when it is no number.
+int32_t WholeNumberFrom(const py::handle& object, const std::string& name, TNumberRange range,
+                        const char* expected)
 {
-    if (object.is_none())
-        return std::nullopt;
     if (IsBool(object) || !PyIndex_Check(object.ptr()))
-        throw py::type_error(std::string(name) + " must be None or a whole number, not " +
-                             TypeName(object));
+        throw py::type_error(name + " must be " + expected + ", not " + TypeName(object));
     const py::int_ value = py::reinterpret_steal<py::int_>(PyNumber_Index(object.ptr()));
     if (!value)
         throw py::error_already_set();
@@ -171,12 +390,21 @@ std::optional<int32_t> NumberFrom(const py::handle& object, const char* name, TN
     const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
     const std::string given = py::repr(value);
     if (overflow < 0 || (overflow == 0 && number < range.least))
-        throw py::value_error(std::string(name) + " must be at least " +
-                              std::to_string(range.least) + ", not " + given);
+        throw py::value_error(name + " must be at least " + std::to_string(range.least) +
+                              ", not " + given);
     if (overflow > 0 || number > range.most)
-        throw py::value_error(std::string(name) + " must be at most " +
-                              std::to_string(range.most) + ", not " + given);
+        throw py::value_error(name + " must be at most " + std::to_string(range.most) +
+                              ", not " + given);
     return int32_t(number);
+}
+
+// None, or a whole number in range, the carving's, which seamcarve's option of the same name
+// takes as well (--width, --height, --quality).
+std::optional<int32_t> NumberFrom(const py::handle& object, const char* name, TNumberRange range)
+{
+    if (object.is_none())
+        return std::nullopt;
+    return WholeNumberFrom(object, name, range, "None or a whole number");
 }
 
 // A yes or no: a bool, nothing that merely has a truth value.
@@ -216,47 +444,49 @@ bool RowsFirstFrom(const py::handle& object)
 }
 
 // The largest picture carving may make, seamcarve's and the window's limit: one that grows past
-// it is refused before any work, as the reader refuses such a file. An array has no planes.
-void CheckResultSize(const TCarveOrder& order, const py::array& picture)
+// it is refused before any work, as the reader refuses such a file, the planes that a file of
+// the array's samples holds counted as seamcarve counts them.
+void CheckResultSize(const TCarveOrder& order, const TImage& image, const TPicturePlanes& planes)
 {
-    const TCarvedSize size =
-        CarvedSize(order, int32_t(picture.shape(1)), int32_t(picture.shape(0)));
-    const int64_t limit = LargestCarvedPixels(nullptr);
+    const TCarvedSize size = CarvedSize(order, int32_t(image.width), int32_t(image.height));
+    const int64_t limit = LargestCarvedPixels(&planes);
     if (size.width * size.height > limit)
         throw py::value_error("the result would be " + std::to_string(size.height) + " x " +
                               std::to_string(size.width) +
                               " pixels (height x width), more than the " +
-                              std::to_string(limit) + " pixels this machine can carve");
+                              std::to_string(limit) + " pixels this machine can carve" +
+                              KindOf(planes).Planes());
 }
 
 // Carves as order asks, with the masks given as keep and drop, without the interpreter's lock.
 // Refusals name the picture and the masks by the arguments that hold them.
-py::array_t<uint8_t> Carve(const py::array& picture, TCarveOrder order, const py::handle& keep,
-                           const py::handle& drop)
+py::array Carve(const TImage& image, TCarveOrder order, const py::handle& keep,
+                const py::handle& drop)
 {
     order.pictureName = "image";
-    order.protect = MaskFrom(keep, "keep", picture);
+    order.protect = MaskFrom(keep, "keep", image);
     if (!drop.is_none())
-        order.remove = TNamedMask{"drop", MaskFrom(drop, "drop", picture)};
-    CheckResultSize(order, picture);
-    TIEBitmap bitmap = BitmapFrom(picture);
+        order.remove = TNamedMask{"drop", MaskFrom(drop, "drop", image)};
+    TPictureOfImage picture = PictureFrom(image);
+    TPicturePlanes& planes = picture.planes;
+    CheckResultSize(order, image, planes);
     TCarved carved;
     try {
         py::gil_scoped_release unlocked;
-        carved = CarvePicture(bitmap, order);
+        carved = CarvePicture(picture.bitmap, order, {}, planes.Empty() ? nullptr : &planes);
     } catch (const Exception& error) {
         throw py::value_error(ReadableText(error.what()));
     }
-    const TCarvedPart part = CarvedPart(carved, bitmap, order.keepSize);
-    return ArrayFrom(part.bitmap, part.left, part.top, part.width, part.height);
+    const TCarvedPart part = CarvedPart(carved, picture.bitmap, order.keepSize);
+    return ImageFrom(part.bitmap, part.left, part.top, part.width, part.height, planes,
+                     image.kind);
 }
 
-py::array_t<uint8_t> Resize(const py::object& image, const py::object& width,
-                            const py::object& height, const py::object& energy,
-                            const py::object& keep, const py::object& drop,
-                            const py::object& order, const py::object& faces)
+py::array Resize(const py::object& image, const py::object& width, const py::object& height,
+                 const py::object& energy, const py::object& keep, const py::object& drop,
+                 const py::object& order, const py::object& faces)
 {
-    const py::array picture = PictureArray(image, "image");
+    const TImage picture = PictureArray(image, "image");
     TCarveOrder carveOrder;
     carveOrder.width = NumberFrom(width, "width", SideRange);
     carveOrder.height = NumberFrom(height, "height", SideRange);
@@ -266,10 +496,10 @@ py::array_t<uint8_t> Resize(const py::object& image, const py::object& width,
     return Carve(picture, carveOrder, keep, drop);
 }
 
-py::array_t<uint8_t> RemoveObject(const py::object& image, const py::object& drop,
-                                  const py::object& keep, const py::object& keepSize)
+py::array RemoveObject(const py::object& image, const py::object& drop, const py::object& keep,
+                       const py::object& keepSize)
 {
-    const py::array picture = PictureArray(image, "image");
+    const TImage picture = PictureArray(image, "image");
     if (drop.is_none())
         throw py::type_error("drop must be a NumPy array of H x W bools or numbers that marks "
                              "the object, not None");
@@ -292,32 +522,95 @@ std::string PathFrom(const py::object& path)
     return py::bytes(py::module_::import("os").attr("fsencode")(path));
 }
 
-py::array_t<uint8_t> Read(const py::object& path)
+// read(path, planes=True)'s result: the image, and an animation's delays and loop count.
+py::object PictureTuple(py::object image, py::object delays, py::object loop)
 {
-    const std::string file = PathFrom(path);
-    std::optional<TIEBitmap> bitmap;
-    try {
-        py::gil_scoped_release unlocked;
-        bitmap.emplace(ReadPicture(file));
-    } catch (const Exception& error) {
-        RaiseFileError(error);
-    }
-    return ArrayFrom(*bitmap, 0, 0, bitmap->GetWidth(), bitmap->GetHeight());
+    return py::module_::import("seamcarving").attr("Picture")(image, delays, loop);
 }
 
-void Write(const py::object& path, const py::object& image, const py::object& quality)
+py::object Read(const py::object& path, const py::object& planes)
 {
+    const bool withPlanes = FlagFrom(planes, "planes");
     const std::string file = PathFrom(path);
-    const py::array picture = PictureArray(image, "image");
-    TWriteOptions writing;
-    writing.quality = NumberFrom(quality, "quality", QualityRange).value_or(writing.quality);
-    const TIEBitmap bitmap = BitmapFrom(picture);
+    std::optional<TIEBitmap> bitmap;
+    TPicturePlanes read;
     try {
         py::gil_scoped_release unlocked;
-        WritePicture(bitmap, file, 0, 0, -1, -1, writing);
+        bitmap.emplace(ReadPicture(file, PictureLimit(), nullptr, withPlanes ? &read : nullptr));
     } catch (const Exception& error) {
         RaiseFileError(error);
     }
+    const int32_t width = bitmap->GetWidth();
+    const int32_t height = bitmap->GetHeight();
+    if (!withPlanes)
+        return ArrayFrom(*bitmap, 0, 0, width, height);
+    const TImageKind kind = KindOf(read);
+    py::object image = ImageFrom(*bitmap, 0, 0, width, height, read, kind);
+    if (!kind.animation)
+        return PictureTuple(image, py::none(), py::none());
+    py::list delays;
+    for (const int32_t delay : read.delays)
+        delays.append(delay);
+    return PictureTuple(image, delays, py::int_(read.loop));
+}
+
+// How long each frame of an animation shows, in milliseconds: None for the reader's delay of a
+// frame whose file gives none, or one whole number a frame.
+std::vector<int32_t> DelaysFrom(const py::handle& object, const TImage& image)
+{
+    const std::vector<int32_t> unsaid(size_t(image.kind.frames), 100);
+    if (object.is_none())
+        return unsaid;
+    if (!image.kind.animation)
+        throw py::value_error("delays are for an animation's frames, an image of F x H x W x 4, "
+                              "not of shape " + Shape(image.array));
+    if (py::isinstance<py::str>(object) || py::isinstance<py::bytes>(object) ||
+        !PySequence_Check(object.ptr()))
+        throw py::type_error("delays must be None or a sequence of whole numbers "
+                             "(milliseconds), not " + TypeName(object));
+    const py::sequence given = py::reinterpret_borrow<py::sequence>(object);
+    if (py::ssize_t(given.size()) != image.kind.frames)
+        throw py::value_error("delays must give one delay a frame, " +
+                              std::to_string(image.kind.frames) + ", not " +
+                              std::to_string(given.size()));
+    std::vector<int32_t> delays;
+    for (size_t frame = 0; frame < given.size(); ++frame)
+        delays.push_back(WholeNumberFrom(given[frame], "delays[" + std::to_string(frame) + "]",
+                                         DelayRange, "a whole number"));
+    return delays;
+}
+
+void Write(const py::object& path, const py::object& image, const py::object& quality,
+           const py::object& delays, const py::object& loop)
+{
+    const std::string file = PathFrom(path);
+    const TImage picture = PictureArray(image, "image");
+    TWriteOptions writing;
+    writing.quality = NumberFrom(quality, "quality", QualityRange).value_or(writing.quality);
+    std::vector<int32_t> frameDelays = DelaysFrom(delays, picture);
+    const std::optional<int32_t> loopCount = NumberFrom(loop, "loop", LoopRange);
+    if (loopCount && !picture.kind.animation)
+        throw py::value_error("loop is for an animation's frames, an image of F x H x W x 4, "
+                              "not of shape " + Shape(picture.array));
+    TPictureOfImage written = PictureFrom(picture);
+    TPicturePlanes& planes = written.planes;
+    if (picture.kind.animation) {
+        planes.delays = std::move(frameDelays);
+        planes.loop = loopCount.value_or(0);
+    }
+    TPictureWritten result;
+    try {
+        py::gil_scoped_release unlocked;
+        result = WritePicture(written.bitmap, file, 0, 0, -1, -1, writing,
+                              planes.Empty() ? nullptr : &planes);
+    } catch (const Exception& error) {
+        RaiseFileError(error);
+    }
+    // As seamcarve says it on stderr: the file holds the first frame alone.
+    if (result.FramesDropped() &&
+        PyErr_WarnEx(PyExc_UserWarning,
+                     FramesDroppedNote(ReadableText(file), result).c_str(), 1) != 0)
+        throw py::error_already_set();
 }
 
 const char* const moduleHelp = R"(Seam carving of pictures held as NumPy arrays.
@@ -328,6 +621,15 @@ removing a horizontal one a pixel lower; seams run through the parts with the
 least detail. The carving is seamcarve's, step for step: an array read with
 read() and carved here equals what seamcarve writes for the same file and options.
 
+What such a picture leaves out comes as seamcarve keeps it: H x W x 4 arrays hold
+alpha (transparency), uint16 ones 16-bit samples, and F x H x W x 4 uint8 ones the
+F frames of an animation (red, green, blue, alpha). read(path, planes=True) gives
+these; resize, remove_object and write take them, and the results have their
+shape and type. The seams are chosen on the picture as shown (transparency over
+white, 8 bits a sample, every frame of an animation counted), and all the samples
+ride them, so the files written equal seamcarve's, transparency, depth and frames
+included.
+
 Masks are H x W arrays, the picture's size, of bools or numbers: every value that
 is not 0 marks the pixel (as every pixel that is not black does in seamcarve's
 mask files).
@@ -336,6 +638,10 @@ mask files).
     picture = seamcarving.read("in.jpg")
     narrower = seamcarving.resize(picture, width=800)
     seamcarving.write("out.png", narrower)
+
+    image, delays, loop = seamcarving.read("in.gif", planes=True)
+    smaller = seamcarving.resize(image, width=200)       # every frame alike
+    seamcarving.write("out.gif", smaller, delays=delays, loop=loop)
 
 Each function returns a new array and leaves its arguments as they were. Carving,
 reading and writing let go of the interpreter's lock, so other Python threads run
@@ -347,7 +653,9 @@ const char* const resizeHelp =
     R"(resize(image, width=None, height=None, *, energy="gradient", keep=None,
        drop=None, order="width-first", faces=False) -> numpy.ndarray
 
-The picture carved to width x height pixels (a size left None stays as it is).
+The picture carved to width x height pixels (a size left None stays as it is),
+as an array of image's shape and type (with alpha, 16-bit or frames: see
+help(seamcarving)).
 
 A width or height smaller than the picture's removes seams; a larger one inserts
 them: the cheapest seams, each doubled, at most half the size at a time
@@ -377,26 +685,63 @@ fewer than the other took).
 
 keep       a mask of pixels to keep seams out of.
 keep_size  return the picture at its size, with the removed seams gathered as
-           black bands at the left and the bottom, as the program's window shows it.
+           black bands at the left and the bottom, as the program's window shows it
+           (transparent ones where the picture has alpha).
+
+The result has image's shape, but for its size, and type.
 
 ValueError when drop marks nothing or the object cannot be taken out without the
 whole picture. The same as seamcarve IN OUT --remove DROP [--protect KEEP]
 [--keep-size].)";
 
-const char* const readHelp = R"(read(path) -> numpy.ndarray
+const char* const readHelp =
+    R"(read(path, *, planes=False) -> numpy.ndarray, or Picture with planes=True
 
 The picture in the file path (str, bytes or os.PathLike) as an H x W x 3 uint8
 array, read as seamcarve reads it: any format the picture library reads, stood
 upright by its EXIF orientation, in sRGB, transparency flattened onto white.
+
+With planes=True, a Picture(image, delays, loop), whose image keeps what the file
+holds beyond that, as seamcarve keeps it: H x W x 4 where the picture has
+transparency (an alpha opaque everywhere is left out), uint16 where it holds more
+than 8 bits a sample (grey becomes red, green, blue), and the frames of an animated
+GIF or WebP as F x H x W x 4 uint8, each composed onto the animation's canvas,
+with delays (a list of F numbers of milliseconds) and loop (how often it plays, 0
+for ever). delays and loop are None for a single picture. Carved and written, such
+an image gives seamcarve's file for pictures in sRGB; a transparent one with
+another colour profile is flattened before its colours are converted when read,
+which the converted image cannot repeat, so its seams may differ.
+
 OSError, naming the file and the reason, when it cannot be read.)";
 
-const char* const writeHelp = R"(write(path, image, *, quality=None) -> None
+const char* const writeHelp =
+    R"(write(path, image, *, quality=None, delays=None, loop=None) -> None
 
-Writes the picture image (H x W x 3 uint8) to the file path in the format its
-extension names (.png, .jpg, .webp, .tiff, .bmp, ...), as seamcarve writes: to a
-temporary file renamed at the end, so a failure leaves no half-written file.
-quality (1 to 100, 92 if None) is for lossy formats. OSError when the file
-cannot be written.)";
+Writes the picture image to the file path in the format its extension names
+(.png, .jpg, .webp, .tiff, .gif, .bmp, ...), as seamcarve writes: to a temporary
+file renamed at the end, so a failure leaves no half-written file. quality (1 to
+100, 92 if None) is for lossy formats.
+
+image is any array that resize takes. The file keeps as much of its alpha, 16-bit
+samples and frames as the format holds, as seamcarve's does (PNG and TIFF: alpha
+and 16 bits; GIF and WebP: the frames); the rest is flattened onto white and
+rounded to 8 bits, and of an animation a format of single pictures gets the first
+frame, with a UserWarning that says so. delays (one whole number of milliseconds a
+frame, 100 each if None) and loop (0 to 65535, 0 for ever if None) are for an
+animation's frames alone.
+
+OSError when the file cannot be written.)";
+
+const char* const pictureHelp =
+    R"(Picture(image, delays, loop): what read(path, planes=True) gives.
+
+image   the picture as an array: H x W x 3 or 4 (with alpha) of uint8 or uint16,
+        or F x H x W x 4 uint8, the frames of an animation.
+delays  an animation's delays, milliseconds a frame; None for a single picture.
+loop    how often an animation plays, 0 for ever; None for a single picture.
+
+    image, delays, loop = seamcarving.read("in.webp", planes=True)
+    seamcarving.write("out.webp", image, delays=delays, loop=loop))";
 
 }   // namespace
 
@@ -413,7 +758,16 @@ PYBIND11_MODULE(seamcarving, module)
     module.def("remove_object", &RemoveObject, removeObjectHelp, py::arg("image"),
                py::arg("drop"), py::arg("keep") = py::none(),
                py::arg("keep_size") = false);
-    module.def("read", &Read, readHelp, py::arg("path"));
+    module.def("read", &Read, readHelp, py::arg("path"), py::kw_only(),
+               py::arg("planes") = false);
     module.def("write", &Write, writeHelp, py::arg("path"), py::arg("image"), py::kw_only(),
-               py::arg("quality") = py::none());
+               py::arg("quality") = py::none(), py::arg("delays") = py::none(),
+               py::arg("loop") = py::none());
+    // A named tuple: it unpacks as image, delays, loop, and names its fields.
+    py::object picture = py::module_::import("collections")
+                             .attr("namedtuple")("Picture", py::make_tuple("image", "delays",
+                                                                           "loop"),
+                                                 py::arg("module") = "seamcarving");
+    picture.attr("__doc__") = pictureHelp;
+    module.attr("Picture") = picture;
 }

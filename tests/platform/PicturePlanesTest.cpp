@@ -582,4 +582,103 @@ TEST(PicturePlanes, ACutShortWebpAnimationIsRefused)
     EXPECT_EQ(refusal.rfind("Cannot read \"" + path + "\": ", 0), 0u) << refusal;
 }
 
+// --- Pictures made of samples in memory ------------------------------------------------------
+
+// Samples of every value, alpha included, so that the products of flattening meet libvips'
+// rounding everywhere; opaque: alpha at its largest.
+TCompanionPlane ScatteredPlane(int32_t samples, int32_t sampleBytes, bool opaque)
+{
+    TCompanionPlane plane(16, 12, samples, sampleBytes);
+    const uint32_t largest = sampleBytes == 2 ? 65535 : 255;
+    uint32_t state = 12345;
+    for (int32_t row = 0; row < plane.height; ++row)
+        for (int32_t column = 0; column < plane.width; ++column)
+            for (int32_t sample = 0; sample < samples; ++sample) {
+                state = state * 1103515245u + 12345u;
+                const uint32_t value = (state >> 8) % (largest + 1);
+                SetSample(plane, column, row, sample, sample == 3 && opaque ? largest : value);
+            }
+    return plane;
+}
+
+// The samples as a picture of Qt's, whose PNG writer shares no code with libvips.
+QImage QtImageOf(const TCompanionPlane& plane)
+{
+    const bool sixteen = plane.sampleBytes == 2;
+    const QImage::Format format = plane.samples == 4 ? (sixteen ? QImage::Format_RGBA64
+                                                                : QImage::Format_RGBA8888)
+                                                     : (sixteen ? QImage::Format_RGBX64
+                                                                : QImage::Format_RGB888);
+    QImage image(plane.width, plane.height, format);
+    for (int32_t row = 0; row < plane.height; ++row) {
+        uint8_t* const line = image.scanLine(row);
+        const uint8_t* const from = plane.Row(row);
+        if (plane.samples == 4 || !sixteen) {
+            std::memcpy(line, from, plane.RowBytes());
+            continue;
+        }
+        for (int32_t column = 0; column < plane.width; ++column) {   // X: opaque
+            std::memcpy(line + 8 * column, from + 6 * column, 6);
+            std::memset(line + 8 * column + 6, 0xFF, 2);
+        }
+    }
+    return image;
+}
+
+struct SamplesCase {
+    const char* name;
+    int32_t samples;
+    int32_t sampleBytes;
+    bool opaque;
+};
+
+void PrintTo(const SamplesCase& c, std::ostream* out) { *out << c.name; }
+
+const SamplesCase samplesCases[] = {
+    {"Rgb8", 3, 1, false},
+    {"Rgba8", 4, 1, false},
+    {"Rgba8Opaque", 4, 1, true},
+    {"Rgb16", 3, 2, false},
+    {"Rgba16", 4, 2, false},
+    {"Rgba16Opaque", 4, 2, true},
+};
+
+class PictureOfSamples : public testing::TestWithParam<SamplesCase> {};
+
+// The bitmap and the full plane are those the reader makes of a PNG file holding the samples.
+TEST_P(PictureOfSamples, IsThePictureReadFromTheirFile)
+{
+    const SamplesCase& c = GetParam();
+    const TCompanionPlane samples = ScatteredPlane(c.samples, c.sampleBytes, c.opaque);
+    const QTemporaryDir folder;
+    const std::string path = WriteBytes(folder, "samples.png", Encoded(QtImageOf(samples), "png"));
+    TPicturePlanes read;
+    const TIEBitmap fromFile = ReadWithPlanes(path, read);
+    ASSERT_TRUE(read.frames.empty());
+    TCompanionPlane full;
+    full.bytes = {1, 2, 3};   // replaced, not added to
+    const TIEBitmap fromSamples = PictureFromSamples(samples, full);
+    EXPECT_TRUE(RowsOf(fromSamples) == RowsOf(fromFile));
+    EXPECT_EQ(full, read.full);
+    const bool kept = c.sampleBytes == 2 || (c.samples == 4 && !c.opaque);
+    EXPECT_EQ(full.bytes.empty(), !kept);
+    if (kept) {
+        EXPECT_EQ(full.samples, c.opaque ? 3 : c.samples);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PictureOfSamples, testing::ValuesIn(samplesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PicturePlanes, SamplesOfNoPictureAreRefused)
+{
+    TCompanionPlane grey(4, 3, 1, 1);
+    TCompanionPlane full;
+    EXPECT_THROW(PictureFromSamples(grey, full), Exception);
+    TCompanionPlane short16(4, 3, 3, 2);
+    short16.bytes.pop_back();
+    EXPECT_THROW(PictureFromSamples(short16, full), Exception);
+    EXPECT_THROW(PictureFromSamples(TCompanionPlane(0, 3, 4, 1), full), Exception);
+}
+
 }   // namespace

@@ -10,8 +10,10 @@ to the sample photographs.
 import os
 import pathlib
 import re
+import struct
 import subprocess
 import sys
+import zlib
 
 import numpy
 import pytest
@@ -32,6 +34,23 @@ def read_ppm(path):
     magic, width, height, depth, pixels = data.split(maxsplit=4)
     assert (magic, depth) == (b"P6", b"255")
     return numpy.frombuffer(pixels, numpy.uint8).reshape(int(height), int(width), 3)
+
+
+def write_png(path, samples):
+    """samples (H x W x 3 or 4 of uint8 or uint16) as a PNG file built by hand, so that what the
+    module reads of it does not rest on the picture library's writer."""
+    height, width, channels = samples.shape
+    big = samples.astype(samples.dtype.newbyteorder(">"))   # PNG's samples are big-endian
+    raw = b"".join(b"\0" + big[row].tobytes() for row in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data)))
+
+    header = struct.pack(">IIBBBBB", width, height, samples.dtype.itemsize * 8,
+                         {3: 2, 4: 6}[channels], 0, 0, 0)
+    path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+                     chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
 def mask_picture(mask):
@@ -225,6 +244,191 @@ def test_reads_the_names_os_listdir_gives_under_any_locale(tmp_path, picture, lo
         "'caf\\udce9.ppm' " + shape, "'na\\xefve.ppm' " + shape, "'\\udcff.ppm' " + shape]
 
 
+# Pictures with planes, made of the mountain's part: alpha of every value from opaque to clear
+# with a clear hole, 16-bit samples whose low bytes say something of their own, and animations
+# whose frames move around a clear hole (a GIF's alpha is one bit, and its clear pixels show the
+# frame before, so the hole is clear in every frame).
+def _alpha(picture, largest):
+    height, width, _ = picture.shape
+    ramp = numpy.add.outer(numpy.arange(height) * 613, numpy.arange(width) * 97) % (largest + 1)
+    ramp[40:60, 50:90] = 0
+    ramp[:, :20] = largest
+    return ramp
+
+
+def _deep(picture):
+    low = numpy.arange(picture.size).reshape(picture.shape) * 37 % 256
+    return picture.astype(numpy.uint16) * 256 + low.astype(numpy.uint16)
+
+
+def _frames_of(picture):
+    opaque = numpy.dstack([picture, numpy.full(picture.shape[:2], 255, numpy.uint8)])
+    frames = numpy.stack([opaque, numpy.roll(opaque, 7, axis=1), numpy.roll(opaque, -5, axis=0)])
+    frames[:, 30:50, 100:130, 3] = 0
+    return frames
+
+
+PLANE_SOURCES = {
+    "rgba8": lambda picture: numpy.dstack([picture, _alpha(picture, 255).astype(numpy.uint8)]),
+    "rgb16": _deep,
+    "rgba16": lambda picture: numpy.dstack([_deep(picture),
+                                            _alpha(picture, 65535).astype(numpy.uint16)]),
+    "frames": _frames_of,
+}
+
+
+def plane_file(folder, picture, source, extension):
+    """The source's samples as a file: by hand for a single picture, by the module's writer for
+    an animation (which both sides then read alike)."""
+    samples = PLANE_SOURCES[source](picture)
+    path = folder / ("source" + extension)
+    if samples.ndim == 3:
+        write_png(path, samples)
+    else:
+        seamcarving.write(path, samples, delays=[80, 120, 200], loop=2)
+    return path
+
+
+def test_reads_the_planes_as_the_file_holds_them(tmp_path, picture):
+    for source in ("rgba8", "rgb16", "rgba16"):
+        samples = PLANE_SOURCES[source](picture)
+        path = tmp_path / (source + ".png")
+        write_png(path, samples)
+        image, delays, loop = seamcarving.read(path, planes=True)
+        assert image.dtype == samples.dtype and image.flags.c_contiguous, source
+        numpy.testing.assert_array_equal(image, samples, err_msg=source)
+        assert (delays, loop) == (None, None)
+        # Without planes, the 24-bit picture as ever; it is what the planes' BMP holds.
+        flat = seamcarving.read(path)
+        assert flat.dtype == numpy.uint8 and flat.shape == picture.shape, source
+        seamcarving.write(tmp_path / (source + ".bmp"), image)
+        numpy.testing.assert_array_equal(seamcarving.read(tmp_path / (source + ".bmp")), flat,
+                                         err_msg=source)
+
+
+def test_reads_an_animation_with_its_delays_and_loop(tmp_path, picture):
+    frames = _frames_of(picture)
+    for extension in (".gif", ".webp"):
+        path = plane_file(tmp_path, picture, "frames", extension)
+        read = seamcarving.read(path, planes=True)
+        assert read.image.shape == frames.shape and read.image.dtype == numpy.uint8
+        assert read.delays == [80, 120, 200] and read.loop == 2
+        numpy.testing.assert_array_equal(read.image[..., 3], frames[..., 3], err_msg=extension)
+        assert seamcarving.read(path).shape == picture.shape
+
+
+# What a picture with planes has that the 24-bit picture has not stays beside it: an alpha
+# opaque everywhere is left out, as the reader leaves it out of a file.
+def test_a_picture_without_planes_reads_as_24_bits(tmp_path, picture):
+    opaque = numpy.dstack([picture, numpy.full(picture.shape[:2], 255, numpy.uint8)])
+    for name, samples in (("rgb.png", picture), ("opaque.png", opaque)):
+        write_png(tmp_path / name, samples)
+        image, delays, loop = seamcarving.read(tmp_path / name, planes=True)
+        assert image.dtype == numpy.uint8 and (delays, loop) == (None, None)
+        numpy.testing.assert_array_equal(image, picture, err_msg=name)
+
+
+# Each case: the source, the extension of its file and of the outputs, the module's call and
+# seamcarve's options for the same carving, and masks by their boxes.
+PLANES_AS_SEAMCARVE = [
+    ("transparent, smaller", "rgba8", ".png", "resize", dict(width=130, height=100),
+     ["--width", "130", "--height", "100"], {}),
+    ("transparent, larger", "rgba8", ".png", "resize", dict(width=190, height=135),
+     ["--width", "190", "--height", "135"], {}),
+    ("transparent, object, size kept", "rgba8", ".png", "remove_object", dict(keep_size=True),
+     ["--keep-size"], {"drop": (30, 70, 40, 12)}),
+    ("16-bit, smaller, forward energy", "rgb16", ".png", "resize",
+     dict(width=125, energy="forward"), ["--width", "125", "--energy", "forward"], {}),
+    ("16-bit, larger", "rgb16", ".png", "resize", dict(height=150), ["--height", "150"], {}),
+    ("16-bit, object", "rgb16", ".png", "remove_object", dict(), [], {"drop": (50, 20, 10, 60)}),
+    ("16-bit RGBA, smaller, heights first", "rgba16", ".png", "resize",
+     dict(width=140, height=90, order="height-first"),
+     ["--width", "140", "--height", "90", "--rows-first"], {}),
+    ("16-bit RGBA, larger", "rgba16", ".png", "resize", dict(width=200, height=130),
+     ["--width", "200", "--height", "130"], {}),
+    ("16-bit RGBA, object, protected", "rgba16", ".png", "remove_object", dict(), [],
+     {"drop": (30, 70, 40, 12), "keep": (0, 100, 60, 30)}),
+    ("GIF, smaller", "frames", ".gif", "resize", dict(width=130, height=105),
+     ["--width", "130", "--height", "105"], {}),
+    ("GIF, larger", "frames", ".gif", "resize", dict(width=185), ["--width", "185"], {}),
+    ("GIF, object", "frames", ".gif", "remove_object", dict(), [], {"drop": (30, 70, 40, 12)}),
+    ("WebP, smaller, forward energy", "frames", ".webp", "resize",
+     dict(height=100, energy="forward"), ["--height", "100", "--energy", "forward"], {}),
+    ("WebP, larger", "frames", ".webp", "resize", dict(width=180, height=140),
+     ["--width", "180", "--height", "140"], {}),
+    ("WebP, object, size kept", "frames", ".webp", "remove_object", dict(keep_size=True),
+     ["--keep-size"], {"drop": (50, 20, 10, 60)}),
+]
+
+
+@pytest.mark.parametrize("source, extension, call, options, arguments, boxes",
+                         [case[1:] for case in PLANES_AS_SEAMCARVE],
+                         ids=[case[0] for case in PLANES_AS_SEAMCARVE])
+def test_carves_and_writes_planes_as_seamcarve_does(tmp_path, picture, source, extension, call,
+                                                    options, arguments, boxes):
+    path = plane_file(tmp_path, picture, source, extension)
+    masks = {name: marks(picture, *box) for name, box in boxes.items()}
+    option_of = {"keep": "--protect", "drop": "--remove"}
+    for name, mask in masks.items():
+        mask_path = tmp_path / (name + ".ppm")
+        write_ppm(mask_path, mask_picture(mask))
+        arguments = arguments + [option_of[name], str(mask_path)]
+    theirs = tmp_path / ("seamcarve" + extension)
+    subprocess.run([SEAMCARVE, str(path), str(theirs)] + arguments, check=True,
+                   capture_output=True, timeout=120)
+
+    given = seamcarving.read(path, planes=True)
+    assert given.image.shape == PLANE_SOURCES[source](picture).shape   # the planes are there
+    before = given.image.copy()
+    carved = getattr(seamcarving, call)(given.image, **options, **masks)
+    numpy.testing.assert_array_equal(given.image, before)   # the argument is left as it was
+    assert carved.dtype == before.dtype and carved.flags.c_contiguous
+    assert carved.ndim == before.ndim and carved.shape[-1] == before.shape[-1]
+    mine = tmp_path / ("module" + extension)
+    seamcarving.write(mine, carved, delays=given.delays, loop=given.loop)
+    expected = seamcarving.read(theirs, planes=True)
+    written = seamcarving.read(mine, planes=True)
+    numpy.testing.assert_array_equal(written.image, expected.image)
+    assert (written.delays, written.loop) == (expected.delays, expected.loop)
+    assert mine.read_bytes() == theirs.read_bytes()
+    if extension == ".png":   # lossless: the very samples seamcarve wrote
+        numpy.testing.assert_array_equal(carved, expected.image)
+
+
+# Any memory layout and byte order of a picture with planes gives the result of a plain array.
+PLANE_LAYOUTS = [
+    ("16-bit RGBA, big-endian", "rgba16", lambda array: array.astype(">u2")),
+    ("16-bit, Fortran order", "rgb16", numpy.asfortranarray),
+    ("frames, every other column of a wider array", "frames",
+     lambda array: numpy.repeat(array, 2, axis=2)[:, :, ::2]),
+    ("frames, last first, seen the right way", "frames",
+     lambda array: array[::-1].copy()[::-1]),
+    ("transparent, channels reversed twice", "rgba8",
+     lambda array: array[..., ::-1].copy()[..., ::-1]),
+]
+
+
+@pytest.mark.parametrize("source, layout", [case[1:] for case in PLANE_LAYOUTS],
+                         ids=[case[0] for case in PLANE_LAYOUTS])
+def test_any_memory_layout_of_planes_carves_alike(picture, source, layout):
+    samples = PLANE_SOURCES[source](picture)
+    drop = marks(picture, 40, 90, 30, 10)
+    plain = seamcarving.resize(samples, 140, 130, drop=drop)
+    arranged = layout(samples)
+    assert not arranged.flags.c_contiguous or arranged.dtype.byteorder == ">"
+    numpy.testing.assert_array_equal(seamcarving.resize(arranged, 140, 130, drop=drop), plain)
+
+
+def test_an_animation_written_as_a_single_picture_keeps_its_first_frame_and_says_so(
+        tmp_path, picture):
+    frames = _frames_of(picture)
+    path = tmp_path / "first.png"
+    with pytest.warns(UserWarning, match=r'"%s" holds a single picture: only the first of 3 '
+                                         r'frames was written' % re.escape(str(path))):
+        seamcarving.write(path, frames, delays=[10, 20, 30])
+    numpy.testing.assert_array_equal(seamcarving.read(path, planes=True).image, frames[0])
+
+
 def test_a_one_pixel_picture_carves_to_itself_and_grows_as_with_seamcarve(tmp_path, picture):
     pixel = picture[:1, :1]
     numpy.testing.assert_array_equal(seamcarving.resize(pixel, 1, 1), pixel)
@@ -241,6 +445,10 @@ def _mask(height=12, width=16, dtype=bool):
     return numpy.zeros((height, width), dtype)
 
 
+def _frames():
+    return numpy.zeros((2, 12, 16, 4), numpy.uint8)
+
+
 def _everything():
     return numpy.ones((12, 16), bool)
 
@@ -255,8 +463,58 @@ REFUSALS = [
      "not int8"),
     ("grey", lambda: seamcarving.resize(_image()[:, :, 0], 1), ValueError,
      "not of shape (12, 16)"),
-    ("four channels", lambda: seamcarving.resize(numpy.zeros((12, 16, 4), numpy.uint8), 1),
-     ValueError, "not of shape (12, 16, 4)"),
+    ("five channels", lambda: seamcarving.resize(numpy.zeros((12, 16, 5), numpy.uint8), 1),
+     ValueError, "not of shape (12, 16, 5)"),
+    ("two channels of uint16",
+     lambda: seamcarving.resize(numpy.zeros((12, 16, 2), numpy.uint16), 1), ValueError,
+     "image must be a NumPy array of H x W x 3 uint8 (red, green, blue), not of shape "
+     "(12, 16, 2); it may also be H x W x 4 (with alpha), of uint16, or F x H x W x 4 uint8"),
+    ("32-bit samples", lambda: seamcarving.resize(_image().astype(numpy.uint32), 1), TypeError,
+     "image must be a NumPy array of H x W x 3 uint8, not uint32; it may also be"),
+    ("frames of uint16", lambda: seamcarving.resize(_frames().astype(numpy.uint16), 1),
+     TypeError, "image of frames (F x H x W x 4) must be uint8, not uint16"),
+    ("frames without alpha", lambda: seamcarving.resize(_frames()[..., :3], 1), ValueError,
+     "image of frames must be F x H x W x 4 (red, green, blue, alpha), not of shape "
+     "(2, 12, 16, 3)"),
+    ("five dimensions", lambda: seamcarving.resize(_frames()[None], 1), ValueError,
+     "not of shape (1, 2, 12, 16, 4)"),
+    ("no frames", lambda: seamcarving.resize(_frames()[:0], 1), ValueError,
+     "image has shape (0, 12, 16, 4): it needs at least one frame"),
+    ("frames without pixels", lambda: seamcarving.resize(_frames()[:, :0], 1), ValueError,
+     "image has shape (2, 0, 16, 4): it needs at least one pixel"),
+    # Planes count as the reader counts them: 225 million pixels are within the limit of 268
+    # million for 24-bit pictures, but not with 16-bit RGBA beside them.
+    ("more pixels than can be carved at 16 bits with alpha",
+     lambda: seamcarving.resize(numpy.broadcast_to(numpy.uint16(0), (15000, 15000, 4)), 10),
+     ValueError, "image has shape (15000, 15000, 4): more than the"),
+    ("more frames than can be carved",
+     lambda: seamcarving.resize(numpy.broadcast_to(numpy.uint8(0), (100000, 2000, 2000, 4)), 10),
+     ValueError, "pixels this machine can carve for an animation of 100000 frames"),
+    ("a transparent result too large to carve",
+     lambda: seamcarving.resize(numpy.zeros((12, 16, 4), numpy.uint8), 2**31 - 1), ValueError,
+     "the result would be 12 x 2147483647 pixels (height x width), more than the"),
+    ("a mask over every frame", lambda: seamcarving.resize(_frames(), 8, keep=_mask(2, 12)),
+     ValueError, "keep must have the shape of the picture, (12, 16), not (2, 12)"),
+    ("planes as a number", lambda: seamcarving.read("/nonexistent/picture.png", planes=1),
+     TypeError, "planes must be True or False, not int"),
+    ("delays for a single picture",
+     lambda: seamcarving.write("/tmp/out.gif", _image(), delays=[100]), ValueError,
+     "delays are for an animation's frames, an image of F x H x W x 4, not of shape (12, 16, 3)"),
+    ("a delay too few", lambda: seamcarving.write("/tmp/out.gif", _frames(), delays=[100]),
+     ValueError, "delays must give one delay a frame, 2, not 1"),
+    ("one delay for all", lambda: seamcarving.write("/tmp/out.gif", _frames(), delays=100),
+     TypeError, "delays must be None or a sequence of whole numbers (milliseconds), not int"),
+    ("delays as text", lambda: seamcarving.write("/tmp/out.gif", _frames(), delays="10"),
+     TypeError, "not str"),
+    ("a fractional delay",
+     lambda: seamcarving.write("/tmp/out.gif", _frames(), delays=[100, 0.5]), TypeError,
+     "delays[1] must be a whole number, not float"),
+    ("a negative delay", lambda: seamcarving.write("/tmp/out.gif", _frames(), delays=[-5, 1]),
+     ValueError, "delays[0] must be at least 0, not -5"),
+    ("a loop for a single picture", lambda: seamcarving.write("/tmp/out.gif", _image(), loop=0),
+     ValueError, "loop is for an animation's frames, an image of F x H x W x 4"),
+    ("a loop past 16 bits", lambda: seamcarving.write("/tmp/out.gif", _frames(), loop=65536),
+     ValueError, "loop must be at most 65535, not 65536"),
     ("a single value", lambda: seamcarving.resize(numpy.uint8(3), 1), TypeError,
      "not uint8"),
     ("no rows", lambda: seamcarving.resize(numpy.zeros((0, 16, 3), numpy.uint8), 1),

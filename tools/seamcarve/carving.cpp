@@ -18,6 +18,7 @@
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
 #include "tools/seamcarve/progress.h"
+#include "warp/Warp.h"
 
 namespace {
 
@@ -91,6 +92,47 @@ void CheckResult(const TOptions& options, const TCarvedSize& size, const TPictur
     CheckCarvedSize(options, size, planes);
     if (size.exact)
         CheckWritableSize(options.output, size.width, size.height);
+}
+
+void ProtectFaces(const TIEBitmap& picture, const TOptions& options, TPixelMask& protect,
+                  const TCarveReports& reports)
+{
+    if (!options.protectFaces)
+        return;
+    const std::vector<TFaceBox> faces = FindFaces(picture);
+    MarkFaces(protect, picture.GetWidth(), picture.GetHeight(), faces);
+    if (reports.faceCount)
+        std::printf("%zu %s found and protected.\n", faces.size(),
+                    faces.size() == 1 ? "face" : "faces");
+}
+
+// The size asked reached by a warp of the picture's columns and rows instead of seams: a new
+// picture, as an enlargement is, its planes resampled with it. An object to remove without a
+// size asked shrinks the picture by its width or height, whichever is fewer pixels.
+TCarved WarpInstead(const TIEBitmap& picture, const TOptions& options, TPixelMask protect,
+                    const TPixelMask& remove, const TCarveReports& reports, TPicturePlanes* planes)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    ProtectFaces(picture, options, protect, reports);
+    TWarpRequest request;
+    request.width = width - SeamsToRemove(options, options.columns, options.width, width, "wide",
+                                          "vertical");
+    request.height = height - SeamsToRemove(options, options.rows, options.height, height, "high",
+                                            "horizontal");
+    if (options.removeMask && !options.width && !options.columns && !options.height &&
+        !options.rows) {
+        const TWarpSize size = RemovalSize(remove, width, height);
+        request.width = size.width;
+        request.height = size.height;
+    }
+    request.protect = std::move(protect);
+    request.remove = remove;
+    TCarved carved;
+    carved.enlarged = WarpPicture(picture, request, planes);
+    if (reports.batchProgress)
+        reports.batchProgress(1);
+    return carved;
 }
 
 }   // namespace
@@ -178,13 +220,7 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TOptions& 
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
-    if (options.protectFaces) {
-        const std::vector<TFaceBox> faces = FindFaces(picture);
-        MarkFaces(protect, width, height, faces);
-        if (reports.faceCount)
-            std::printf("%zu %s found and protected.\n", faces.size(),
-                        faces.size() == 1 ? "face" : "faces");
-    }
+    ProtectFaces(picture, options, protect, reports);
     int32_t columns = 0;
     int32_t rows = 0;
     if (!options.removeMask) {
@@ -294,8 +330,11 @@ int Run(const TOptions& options, const std::function<void(double)>& batchProgres
         const TPixelMask remove = options.removeMask ? ReadMask(*options.removeMask, "remove",
                                                                 options, width, height)
                                                      : TPixelMask{};
-        carved = CarvePicture(picture, options, std::move(protect), remove, reports,
-                              planes.Empty() ? nullptr : &planes);
+        carved = options.method == TResizeMethod::Warp
+                     ? WarpInstead(picture, options, std::move(protect), remove, reports,
+                                   planes.Empty() ? nullptr : &planes)
+                     : CarvePicture(picture, options, std::move(protect), remove, reports,
+                                    planes.Empty() ? nullptr : &planes);
     } catch (const std::bad_alloc&) {
         throw Exception("There is not enough memory to carve \"" + options.input + "\" (" +
                         std::to_string(width) + " x " + std::to_string(height) + " pixels).");

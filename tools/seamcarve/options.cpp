@@ -93,6 +93,14 @@ const std::vector<TOptionGroup> optionGroups = {
                   "edges across the seams are broken less often:\n"
                   "  seamcarve in.jpg out.jpg --width 800 --energy forward",
           .choices = {{"gradient", TEnergyKind::Gradient}, {"forward", TEnergyKind::Forward}}},
+         {.names = {"--method"}, .argument = "M", .field = &TOptions::method,
+          .help = "how the size is reached: carve (the default) takes seams out or puts\n"
+                  "them in; warp narrows or widens every column and row of a grid over\n"
+                  "the picture, the more the less it holds, both sides at once, so that\n"
+                  "shapes stay whole and straight lines straight; --protect keeps its\n"
+                  "pixels' size there, --remove shrinks its pixels most:\n"
+                  "  seamcarve in.jpg out.jpg --width 4500 --method warp",
+          .choices = {{"carve", TResizeMethod::Carve}, {"warp", TResizeMethod::Warp}}},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },
@@ -293,6 +301,12 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
     }
     if (options.help || options.version)
         return options;
+    if (options.method == TResizeMethod::Warp &&
+        (options.energy || options.rowsFirst || options.keepSize))
+        throw TUsageError{std::string(options.energy      ? "--energy"
+                                      : options.rowsFirst ? "--rows-first"
+                                                          : "--keep-size") +
+                          " is for carving: --method warp has no seams"};
     if (options.columns && options.width)
         throw TUsageError{"--columns and --width both set the width: give one of them"};
     if (options.rows && options.height)

@@ -11,6 +11,9 @@
 
 #include "carver/seamCarver.h"
 
+// How the picture is resized: by seams, or by a warp of its columns and rows (warp/Warp.h).
+enum class TResizeMethod { Carve, Warp };
+
 struct TOptions {
     std::string input;
     std::string output;
@@ -25,6 +28,7 @@ struct TOptions {
     std::optional<std::string> removeMask;
     bool protectFaces = false;
     std::optional<TEnergyKind> energy;
+    std::optional<TResizeMethod> method;
     bool help = false;
     bool version = false;
     std::optional<std::string> outDir;   // a batch: every path is an input
@@ -34,10 +38,21 @@ struct TOptions {
 };
 
 // Where an option's value goes; the kind of field says how the value is read: a flag takes none,
-// a count a whole number in [least, most], a text any non-empty word, an energy one of choices.
+// a count a whole number in [least, most], a text any non-empty word, an energy or a method one
+// of choices.
 using TOptionField = std::variant<bool TOptions::*, std::optional<int32_t> TOptions::*,
                                   std::optional<std::string> TOptions::*,
-                                  std::optional<TEnergyKind> TOptions::*>;
+                                  std::optional<TEnergyKind> TOptions::*,
+                                  std::optional<TResizeMethod> TOptions::*>;
+
+// A choice's value, one of the kinds a choice field holds.
+struct TChoice {
+    constexpr TChoice(TEnergyKind energy) : value(int32_t(energy)) {}
+    constexpr TChoice(TResizeMethod method) : value(int32_t(method)) {}
+    constexpr operator TEnergyKind() const { return TEnergyKind(value); }
+    constexpr operator TResizeMethod() const { return TResizeMethod(value); }
+    int32_t value;
+};
 
 struct TOption {
     std::vector<const char*> names;   // the first is shown; the others are accepted as well
@@ -52,7 +67,7 @@ struct TOption {
     int32_t least = 0;
     int32_t most = INT32_MAX;
     const char* missing = "a number";   // what a refusal calls the value that is not there
-    std::vector<std::pair<const char*, TEnergyKind>> choices = {};
+    std::vector<std::pair<const char*, TChoice>> choices = {};
     bool inSynopsis = true;   // --help and --version stand alone, not in the usage lines
 };
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Exception.h"
+#include "warp/warpPlan.h"
 #include "warp/warpResample.h"
 #include "warp/warpSaliency.h"
 #include "warp/warpSolver.h"
@@ -94,7 +95,7 @@ double TWarpAxis::TargetOf(double source) const
     return starts[cell] + (source - double(cell) * cellSource) * sizes[cell] / cellSource;
 }
 
-TWarpMap PlanWarp(const TIEBitmap& picture, const TWarpRequest& request)
+TWarpPlan WarpPlan(const TIEBitmap& picture, const TWarpRequest& request)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -107,10 +108,15 @@ TWarpMap PlanWarp(const TIEBitmap& picture, const TWarpRequest& request)
     CheckMask(request.protect, picture, "protect");
     CheckMask(request.remove, picture, "remove");
 
+    TWarpPlan plan;
+    plan.width = width;
+    plan.height = height;
+    plan.targetWidth = request.width;
+    plan.targetHeight = request.height;
     const TWarpGrid grid = WarpGrid(width, height);
     const TCellWeights weights = CellWeights(Saliency(picture, grid), grid, width, height,
                                              request.protect, request.remove);
-    TWarpProblem problem;
+    TWarpProblem& problem = plan.problem;
     problem.columns = grid.columns;
     problem.rows = grid.rows;
     problem.energy = request.energy;
@@ -146,16 +152,26 @@ TWarpMap PlanWarp(const TIEBitmap& picture, const TWarpRequest& request)
     const double floor = *std::min_element(weights.importance.begin(), weights.importance.end());
     problem.regularity = regularityShare * floor * floor;
 
-    const TWarpSolution solution = SolveWarp(problem);
-    const double cellWidth = double(width) / grid.columns;
-    const double cellHeight = double(height) / grid.rows;
+    return plan;
+}
+
+TWarpMap PlanMap(const TWarpPlan& plan, const TWarpSolution& solution)
+{
+    const double cellWidth = double(plan.width) / plan.problem.columns;
+    const double cellHeight = double(plan.height) / plan.problem.rows;
     std::vector<double> columnSizes(solution.u.size()), rowSizes(solution.v.size());
     for (size_t column = 0; column < columnSizes.size(); ++column)
         columnSizes[column] = solution.u[column] * cellWidth;
     for (size_t row = 0; row < rowSizes.size(); ++row)
         rowSizes[row] = solution.v[row] * cellHeight;
-    return {TWarpAxis(width, request.width, std::move(columnSizes)),
-            TWarpAxis(height, request.height, std::move(rowSizes))};
+    return {TWarpAxis(plan.width, plan.targetWidth, std::move(columnSizes)),
+            TWarpAxis(plan.height, plan.targetHeight, std::move(rowSizes))};
+}
+
+TWarpMap PlanWarp(const TIEBitmap& picture, const TWarpRequest& request)
+{
+    const TWarpPlan plan = WarpPlan(picture, request);
+    return PlanMap(plan, SolveWarp(plan.problem));
 }
 
 TIEBitmap ApplyWarp(const TWarpMap& map, const TIEBitmap& picture, TPicturePlanes* planes)

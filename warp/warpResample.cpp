@@ -1,51 +1,46 @@
 #include "warpResample.h"
 
+#include "warp/warpThreads.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
-#include <thread>
+#include <memory>
 
 namespace {
 
 constexpr int32_t weightTotal = 1 << weightBits;
 constexpr int32_t weightHalf = weightTotal / 2;
 
-// Splits lines 0..count into contiguous parts run on threads of their own. Each line is
-// computed alone, so the result does not depend on the split.
-template <typename TWork>
-void ForLines(int32_t count, const TWork& work)
+// One pixel of the result from taps, each tap the pixel at source + k * step.
+template <int32_t samples, typename TSample>
+void BlendPlain(const TSample* source, size_t step, const int32_t* weights, int32_t taps,
+                TSample* target)
 {
-    constexpr int32_t linesPerThread = 64;
-    const int32_t threads = std::clamp<int32_t>(count / linesPerThread, 1,
-                                                std::clamp<int32_t>(int32_t(std::thread::hardware_concurrency()), 1, 8));
-    if (threads == 1) {
-        work(0, count);
-        return;
+    int32_t sums[samples];
+    for (int32_t sample = 0; sample < samples; ++sample)
+        sums[sample] = weightHalf;   // at most 65535 << weightBits: fits
+    for (int32_t tap = 0; tap < taps; ++tap) {
+        const TSample* const pixel = source + size_t(tap) * step;
+        for (int32_t sample = 0; sample < samples; ++sample)
+            sums[sample] += weights[tap] * int32_t(pixel[sample]);
     }
-    std::vector<std::thread> running;
-    for (int32_t part = 0; part < threads; ++part) {
-        const int32_t begin = int32_t(int64_t(count) * part / threads);
-        const int32_t end = int32_t(int64_t(count) * (part + 1) / threads);
-        running.emplace_back([&work, begin, end] { work(begin, end); });
-    }
-    for (std::thread& thread : running)
-        thread.join();
+    for (int32_t sample = 0; sample < samples; ++sample)
+        target[sample] = TSample(sums[sample] >> weightBits);
 }
 
-// One pixel of the result from taps, each tap the pixel at source + k * step.
 template <typename TSample>
 void Blend(const TSample* source, size_t step, const int32_t* weights, int32_t taps,
            int32_t samples, bool alpha, TSample* target)
 {
     if (!alpha) {
-        for (int32_t sample = 0; sample < samples; ++sample) {
-            int32_t sum = weightHalf;   // at most 65535 << weightBits: fits
-            for (int32_t tap = 0; tap < taps; ++tap)
-                sum += weights[tap] * int32_t(source[size_t(tap) * step + size_t(sample)]);
-            target[sample] = TSample(sum >> weightBits);
+        switch (samples) {
+        case 1: BlendPlain<1>(source, step, weights, taps, target); return;
+        case 2: BlendPlain<2>(source, step, weights, taps, target); return;
+        case 3: BlendPlain<3>(source, step, weights, taps, target); return;
+        default: BlendPlain<4>(source, step, weights, taps, target); return;
         }
-        return;
     }
     // Colours weighted by coverage, so that a transparent pixel's colour lends nothing. For a
     // coverage a that is the same at every tap, (a S + a h) / (a T) rounds as (S + h) / T does,
@@ -77,15 +72,27 @@ void Resample(const TSampleRows& source, const TSampleRows& target, const TWarpT
               const TWarpTaps& down)
 {
     const int32_t samples = source.samples;
-    const int32_t sourceHeight = int32_t(source.rows.size());
+    [[maybe_unused]] const int32_t sourceHeight = int32_t(source.rows.size());
     const int32_t width = target.width;
     const size_t rowSamples = size_t(width) * size_t(samples);
-    // Along the rows into a picture of the result's width and the source's height.
-    std::vector<TSample> between(rowSamples * size_t(sourceHeight));
-    ForLines(sourceHeight, [&](int32_t begin, int32_t end) {
-        for (int32_t row = begin; row < end; ++row) {
+    // Each thread takes a band of the result's rows: it resamples along the source rows that
+    // the band draws on (a few rows at its edges twice, beside a neighbour band), then down
+    // the columns, so that the rows between the passes are still in its cache.
+    ForLines(int32_t(target.rows.size()), [&](int32_t begin, int32_t end) {
+        if (begin == end)
+            return;
+        const int32_t firstSource = down.first[size_t(begin)];
+        int32_t endSource = firstSource;
+        for (int32_t row = begin; row < end; ++row)
+            endSource = std::max(endSource, down.first[size_t(row)] + down.start[size_t(row) + 1] -
+                                                down.start[size_t(row)]);
+        assert(endSource <= sourceHeight && "taps inside the source");
+        // Left uninitialised: every sample is written before it is read.
+        const std::unique_ptr<TSample[]> between(
+            new TSample[rowSamples * size_t(endSource - firstSource)]);
+        for (int32_t row = firstSource; row < endSource; ++row) {
             const TSample* const line = reinterpret_cast<const TSample*>(source.rows[size_t(row)]);
-            TSample* const out = between.data() + size_t(row) * rowSamples;
+            TSample* const out = between.get() + size_t(row - firstSource) * rowSamples;
             for (int32_t column = 0; column < width; ++column) {
                 const int32_t start = across.start[size_t(column)];
                 Blend(line + size_t(across.first[size_t(column)]) * size_t(samples),
@@ -94,9 +101,6 @@ void Resample(const TSampleRows& source, const TSampleRows& target, const TWarpT
                       out + size_t(column) * size_t(samples));
             }
         }
-    });
-    // Down the columns into the result.
-    ForLines(int32_t(target.rows.size()), [&](int32_t begin, int32_t end) {
         std::vector<int32_t> sums(rowSamples);
         for (int32_t row = begin; row < end; ++row) {
             TSample* const out = reinterpret_cast<TSample*>(target.rows[size_t(row)]);
@@ -104,7 +108,7 @@ void Resample(const TSampleRows& source, const TSampleRows& target, const TWarpT
             const int32_t taps = down.start[size_t(row) + 1] - start;
             const int32_t* const weights = down.weights.data() + start;
             const TSample* const first =
-                between.data() + size_t(down.first[size_t(row)]) * rowSamples;
+                between.get() + size_t(down.first[size_t(row)] - firstSource) * rowSamples;
             if (source.alpha) {
                 for (int32_t column = 0; column < width; ++column)
                     Blend(first + size_t(column) * size_t(samples), rowSamples, weights, taps,

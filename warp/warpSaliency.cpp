@@ -1,5 +1,7 @@
 #include "warpSaliency.h"
 
+#include "warp/warpThreads.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -111,30 +113,35 @@ TSaliencyMap Saliency(const TIEBitmap& picture, const TWarpGrid& grid)
     map.height = (height + scale - 1) / scale;
     const size_t samples = size_t(map.width) * size_t(map.height);
 
-    // The averaged copy, three channels a pixel.
+    // The averaged copy, three channels a pixel; its rows on threads of their own.
     std::vector<float> colours(samples * 3);
-    std::vector<uint32_t> sums(size_t(map.width) * 3);
-    for (int32_t small = 0; small < map.height; ++small) {
-        std::fill(sums.begin(), sums.end(), 0u);
-        const int32_t firstRow = small * scale;
-        const int32_t lastRow = std::min(height, firstRow + scale);
-        for (int32_t row = firstRow; row < lastRow; ++row) {
-            const uint8_t* const line = picture.GetScanLine(row);
-            for (int32_t column = 0; column < width; ++column) {
-                uint32_t* const sum = &sums[size_t(column / scale) * 3];
-                sum[0] += line[3 * column];
-                sum[1] += line[3 * column + 1];
-                sum[2] += line[3 * column + 2];
+    ForLines(map.height, [&](int32_t begin, int32_t end) {
+        std::vector<uint32_t> sums(size_t(map.width) * 3);
+        for (int32_t small = begin; small < end; ++small) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            const int32_t firstRow = small * scale;
+            const int32_t lastRow = std::min(height, firstRow + scale);
+            for (int32_t row = firstRow; row < lastRow; ++row) {
+                const uint8_t* const line = picture.GetScanLine(row);
+                for (int32_t block = 0; block < map.width; ++block) {
+                    uint32_t* const sum = &sums[size_t(block) * 3];
+                    const int32_t blockEnd = std::min(width, (block + 1) * scale);
+                    for (int32_t column = block * scale; column < blockEnd; ++column) {
+                        sum[0] += line[3 * column];
+                        sum[1] += line[3 * column + 1];
+                        sum[2] += line[3 * column + 2];
+                    }
+                }
+            }
+            for (int32_t column = 0; column < map.width; ++column) {
+                const int32_t across = std::min(width, (column + 1) * scale) - column * scale;
+                const float count = float(across * (lastRow - firstRow));
+                for (int32_t channel = 0; channel < 3; ++channel)
+                    colours[(size_t(small) * size_t(map.width) + size_t(column)) * 3 +
+                            size_t(channel)] = float(sums[size_t(column) * 3 + size_t(channel)]) / count;
             }
         }
-        for (int32_t column = 0; column < map.width; ++column) {
-            const int32_t across = std::min(width, (column + 1) * scale) - column * scale;
-            const float count = float(across * (lastRow - firstRow));
-            for (int32_t channel = 0; channel < 3; ++channel)
-                colours[(size_t(small) * size_t(map.width) + size_t(column)) * 3 + size_t(channel)] =
-                    float(sums[size_t(column) * 3 + size_t(channel)]) / count;
-        }
-    }
+    });
 
     // The gradient energy's magnitude, the picture's edges held (not black beyond them, which
     // would make every border look like an object).

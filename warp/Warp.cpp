@@ -18,6 +18,11 @@ namespace {
 // The least share of the uniform scale a cell may keep: small enough to let unimportant cells
 // give nearly all, large enough that every cell still holds a positive size.
 constexpr double leastScale = 0.1;
+// The as-similar energy alone lets a picture full of detail shrink whole and give its height to
+// the few rows that hold nothing (a sky grows tall when only the width is asked smaller); an
+// equal share of the as-rigid energy keeps the rows near their height then, and the other way
+// round, while the salient cells still scale alike in both directions where they can.
+constexpr double rigidShare = 1;
 // How much more a protected cell's size counts than the most salient content's shape.
 constexpr double protectWeight = 40;
 // How hard a cell marked for removal is pulled to the least size, against the same.
@@ -120,6 +125,7 @@ TWarpPlan WarpPlan(const TIEBitmap& picture, const TWarpRequest& request)
     problem.columns = grid.columns;
     problem.rows = grid.rows;
     problem.energy = request.energy;
+    problem.rigidShare = rigidShare;
     problem.meanU = double(request.width) / width;
     problem.meanV = double(request.height) / height;
     problem.lowU = leastScale * problem.meanU;

@@ -16,7 +16,9 @@
 #include "platform/PicturePlanes.h"
 
 // What a cell's deformation costs. As-similar-as-possible: an important cell should scale the
-// same in x and in y (it may grow or shrink whole). As-rigid-as-possible: it should keep its size.
+// same in x and in y (it may grow or shrink whole), with an equal share of the as-rigid energy
+// beside it so that empty rows do not take up what full ones give. As-rigid-as-possible alone:
+// it should keep its size.
 enum class TWarpEnergy { AsSimilarAsPossible, AsRigidAsPossible };
 
 // A warp asked for: the size of the result (1 pixel or more on each side, larger enlarges) and

@@ -44,7 +44,7 @@ TQuadratic Quadratic(const TWarpProblem& problem)
             const double shrinkU = problem.shrinkU.empty() ? 0 : problem.shrinkU[cell];
             const double shrinkV = problem.shrinkV.empty() ? 0 : problem.shrinkV[cell];
             // (u - v)^2 couples the two; (u - 1)^2 + (v - 1)^2 pulls each towards 1.
-            const double towardsOne = keep + (similar ? 0 : importance);
+            const double towardsOne = keep + (similar ? problem.rigidShare * importance : importance);
             q.diagonalU[column] += importance * similar + towardsOne + shrinkU;
             q.diagonalV[row] += importance * similar + towardsOne + shrinkV;
             q.linearU[column] += towardsOne + shrinkU * problem.lowU;
@@ -364,7 +364,7 @@ double WarpObjective(const TWarpProblem& problem, const std::vector<double>& u,
             const double toOne = square(u[column] - 1) + square(v[row] - 1);
             total += problem.importance[cell] *
                      (problem.energy == TWarpEnergy::AsSimilarAsPossible
-                          ? square(u[column] - v[row])
+                          ? square(u[column] - v[row]) + problem.rigidShare * toOne
                           : toOne);
             if (!problem.keep.empty())
                 total += problem.keep[cell] * toOne;

@@ -4,6 +4,7 @@
 // both are near 1 and equally conditioned; a column j becomes u_j * cellWidth pixels wide.
 //
 //   minimise  sum over cells of importance * (u_j - v_i)^2              (as-similar)
+//                     + rigidShare * importance * ((u_j - 1)^2 + (v_i - 1)^2)
 //                            or importance * ((u_j - 1)^2 + (v_i - 1)^2)  (as-rigid)
 //           + sum over cells of keep * ((u_j - 1)^2 + (v_i - 1)^2)      (Protect: keep the size)
 //           + sum over cells of shrinkU * (u_j - lowU)^2 + shrinkV * (v_i - lowV)^2  (Remove)
@@ -30,6 +31,7 @@ struct TWarpProblem {
     std::vector<double> shrinkU;
     std::vector<double> shrinkV;
     double regularity = 0;
+    double rigidShare = 0;   // the as-similar energy's share of the as-rigid one
     double meanU = 1;   // the scale of the size asked: target / source
     double meanV = 1;
     double lowU = 0.1;  // the least scale a cell may take, below meanU and meanV

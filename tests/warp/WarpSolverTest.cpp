@@ -33,6 +33,7 @@ TWarpProblem RandomProblem(uint32_t seed, int32_t columns, int32_t rows, TWarpEn
         problem.shrinkV.push_back(0);
     }
     problem.regularity = 1e-5;
+    problem.rigidShare = seed % 2 ? 0.25 : 0;
     problem.meanU = meanU;
     problem.meanV = meanV;
     problem.lowU = 0.1 * meanU;

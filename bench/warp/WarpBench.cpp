@@ -91,6 +91,31 @@ void Solve(benchmark::State& state, const TPicture* picture, const TShare* share
     state.counters["steps"] = steps;
 }
 
+// The largest grid there is, 150 x 150 cells (a square picture of 1500 pixels a side or more),
+// with importance from noise, asked to 1 pixel in both directions: most cells end on a bound.
+void SolveLargestGrid(benchmark::State& state)
+{
+    TWarpProblem problem;
+    problem.columns = problem.rows = 150;
+    uint32_t noise = 12345;
+    for (int32_t cell = 0; cell < 150 * 150; ++cell) {
+        noise = noise * 1103515245u + 12345u;
+        const double importance = 0.08 + 0.92 * double(noise >> 16) / 65536.0;
+        problem.importance.push_back(importance * importance);
+    }
+    problem.regularity = 1e-4;
+    problem.rigidShare = 1;
+    problem.meanU = problem.meanV = 1.0 / 4000;
+    problem.lowU = problem.lowV = 0.1 / 4000;
+    int32_t steps = 0;
+    for (auto _ : state) {
+        const TWarpSolution solution = SolveWarp(problem);
+        steps = solution.steps;
+        benchmark::DoNotOptimize(solution);
+    }
+    state.counters["steps"] = steps;
+}
+
 void Apply(benchmark::State& state, const TPicture* picture)
 {
     const TWarpMap map = PlanWarp(picture->bitmap, Request(picture->bitmap, shares[0]));
@@ -162,6 +187,8 @@ int main(int argc, char** argv)
                                      &picture)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("Solve/grid150x150/to1x1", SolveLargestGrid)
+        ->Unit(benchmark::kMillisecond);
     const TPicture& photograph = Pictures().back();
     benchmark::RegisterBenchmark("ReadWrite/6000x4000", ReadWrite, &photograph)
         ->Unit(benchmark::kMillisecond)->MinTime(2);

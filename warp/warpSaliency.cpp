@@ -20,6 +20,8 @@ constexpr double importanceFloor = 0.08;
 // The share of the map's values at or below the value taken as full saliency: a few strong
 // edges do not flatten everything else.
 constexpr double fullQuantile = 0.98;
+// The share of the colour's distance from the picture's mean in the map, beside the gradient.
+constexpr float distinctShare = 0.5f;
 
 int32_t CellCount(int32_t size, double side)
 {
@@ -60,6 +62,17 @@ void BoxBlur(std::vector<float>& values, int32_t width, int32_t height, int32_t 
         for (int32_t at = 0; at < length; ++at)
             start[size_t(at) * step] = line[size_t(at)];
     }
+}
+
+// Values divided by the one at fullQuantile, held to 1; all 0 when that is 0.
+void Normalise(std::vector<float>& values)
+{
+    std::vector<float> sorted = values;
+    const size_t quantile = std::min(sorted.size() - 1, size_t(double(sorted.size()) * fullQuantile));
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(quantile), sorted.end());
+    const float full = sorted[quantile];
+    for (float& value : values)
+        value = full > 0 ? std::min(1.0f, value / full) : 0.0f;
 }
 
 // Per pixel of the picture, the cell it falls in along one direction.
@@ -170,12 +183,35 @@ TSaliencyMap Saliency(const TIEBitmap& picture, const TWarpGrid& grid)
     BoxBlur(map.values, map.width, map.height, radius, true);
     BoxBlur(map.values, map.width, map.height, radius, false);
 
-    std::vector<float> sorted = map.values;
-    const size_t quantile = std::min(sorted.size() - 1, size_t(double(sorted.size()) * fullQuantile));
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(quantile), sorted.end());
-    const float full = sorted[quantile];
-    for (float& value : map.values)
-        value = full > 0 ? std::min(1.0f, value / full) : 0.0f;
+    Normalise(map.values);
+    // How far each blurred colour lies from the picture's mean colour: what stands out of the
+    // picture as a whole, which the gradient alone does not tell from a texture behind it.
+    std::vector<float> blurred(samples * 3);
+    std::vector<float> channel(samples);
+    double mean[3] = {0, 0, 0};
+    for (int32_t c = 0; c < 3; ++c) {
+        for (size_t at = 0; at < samples; ++at) {
+            channel[at] = colours[at * 3 + size_t(c)];
+            mean[c] += channel[at];
+        }
+        mean[c] /= double(samples);
+        BoxBlur(channel, map.width, map.height, radius, true);
+        BoxBlur(channel, map.width, map.height, radius, false);
+        for (size_t at = 0; at < samples; ++at)
+            blurred[at * 3 + size_t(c)] = channel[at];
+    }
+    std::vector<float> distinct(samples);
+    for (size_t at = 0; at < samples; ++at) {
+        float distance = 0;
+        for (int32_t c = 0; c < 3; ++c) {
+            const float apart = blurred[at * 3 + size_t(c)] - float(mean[c]);
+            distance += apart * apart;
+        }
+        distinct[at] = std::sqrt(distance);
+    }
+    Normalise(distinct);
+    for (size_t at = 0; at < samples; ++at)
+        map.values[at] = (1 - distinctShare) * map.values[at] + distinctShare * distinct[at];
     return map;
 }
 

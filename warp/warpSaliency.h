@@ -1,12 +1,14 @@
 #pragma once
 // What the warp should keep: a saliency map and the grid's cells with their importance.
 //
-// The map is the gradient energy the carver steers by (the squared differences of each pixel's
-// neighbours, channel by channel), taken on a copy of the picture averaged down to a few pixels
-// a cell and then blurred over about a cell: the averaging and the blur let a texture of fine
-// detail (grass, leaves, water) read as the surface it is rather than as an object, while an
-// object's outline and inner structure stand out over a larger area. It is normalised per
-// picture, so that a dim picture's objects count as much as a bright one's.
+// The map is half the gradient energy the carver steers by (the squared differences of each
+// pixel's neighbours, channel by channel), taken on a copy of the picture averaged down to a few
+// pixels a cell and then blurred over about a cell: the averaging and the blur let a texture of
+// fine detail (grass, leaves, water) read as the surface it is rather than as an object, while
+// an object's outline and inner structure stand out over a larger area. The other half is how
+// far each blurred colour lies from the picture's mean colour: what stands out of the whole
+// picture, such as a bright flower against grass that is as detailed as the flower. Each half
+// is normalised per picture, so that a dim picture's objects count as much as a bright one's.
 #include <cstdint>
 #include <vector>
 

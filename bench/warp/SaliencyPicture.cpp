@@ -1,8 +1,14 @@
-// warp_saliency: writes the saliency map the warp goes by for a picture, as a grey picture
-// of the picture's size (white: important), so that a warp's result can be traced to it.
+// warp_saliency: writes the saliency map the warp goes by for a picture, as a grey picture of
+// the picture's size (white: important), so that a warp's result can be traced to it; or, with
+// --scale, the picture itself scaled uniformly to WIDTH wide (its proportions kept), so that the
+// pages can show a large photograph small without a content-aware resize in between.
 //
 //   warp_saliency IN OUT
+//   warp_saliency --scale IN OUT WIDTH
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "platform/PictureReader.h"
@@ -10,21 +16,39 @@
 #include "warp/Warp.h"
 #include "warp/warpSaliency.h"
 
+namespace {
+
+TIEBitmap Scaled(const TIEBitmap& picture, int32_t width, int32_t height)
+{
+    const TWarpMap uniform{TWarpAxis(picture.GetWidth(), width, {double(width)}),
+                           TWarpAxis(picture.GetHeight(), height, {double(height)})};
+    return ApplyWarp(uniform, picture);
+}
+
+}   // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: warp_saliency IN OUT\n", stderr);
+    const bool scale = argc == 5 && std::strcmp(argv[1], "--scale") == 0;
+    if (argc != 3 && !scale) {
+        std::fputs("usage: warp_saliency IN OUT\n       warp_saliency --scale IN OUT WIDTH\n",
+                   stderr);
         return 2;
     }
     try {
-        const TIEBitmap picture = ReadPicture(argv[1]);
+        const TIEBitmap picture = ReadPicture(argv[scale ? 2 : 1]);
+        if (scale) {
+            const int32_t width = std::max(1, std::atoi(argv[4]));
+            const int32_t height = std::max(
+                1, int32_t(std::lround(double(picture.GetHeight()) * width / picture.GetWidth())));
+            WritePicture(Scaled(picture, width, height), argv[3]);
+            return 0;
+        }
         const TWarpGrid grid = WarpGrid(picture.GetWidth(), picture.GetHeight());
-        const TIEBitmap map = SaliencyPicture(Saliency(picture, grid));
-        // Back to the picture's size, each sample of the map a block of its pixels.
-        TWarpMap scale{TWarpAxis(map.GetWidth(), picture.GetWidth(), {double(picture.GetWidth())}),
-                       TWarpAxis(map.GetHeight(), picture.GetHeight(),
-                                 {double(picture.GetHeight())})};
-        WritePicture(ApplyWarp(scale, map), argv[2]);
+        // Back to the picture's size from the averaged copy's.
+        WritePicture(Scaled(SaliencyPicture(Saliency(picture, grid)), picture.GetWidth(),
+                            picture.GetHeight()),
+                     argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "warp_saliency: %s\n", error.what());
         return 1;

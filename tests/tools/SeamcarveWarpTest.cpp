@@ -13,6 +13,8 @@
 
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
+#include "faces/FaceDetector.h"
+#include "support/FacePicture.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
 #include "warp/Warp.h"
@@ -99,6 +101,33 @@ TEST_P(SeamcarveWarp, WritesWhatTheLibraryMakes)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SeamcarveWarp, testing::ValuesIn(warpRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Faces found are protected as a mask would protect them: the run says how many, and writes
+// what the library makes with them marked.
+TEST(SeamcarveWarpFaces, AreFoundAndKeptAsAProtectMarkKeepsThem)
+{
+    const QTemporaryDir folder;
+    const TIEBitmap picture = FacePicture(160, 2);   // 640 x 320
+    const QString input = PathIn(folder, "in.png");
+    const QString output = PathIn(folder, "out.png");
+    WritePicture(picture, input.toStdString());
+    const TSeamcarveRun run =
+        RunSeamcarve({input, output, "--width", "480", "--protect-faces", "--method", "warp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "2 faces found and protected.\n");
+
+    TWarpRequest request;
+    request.width = 480;
+    request.height = 320;
+    const std::vector<TFaceBox> faces = FindFaces(picture);
+    MarkFaces(request.protect, 640, 320, faces);
+    const TWarpMap map = PlanWarp(picture, request);
+    EXPECT_TRUE(RowsOf(ReadPicture(output.toStdString())) == RowsOf(ApplyWarp(map, picture)));
+    // Each face keeps its width, within a pixel or two, while the picture loses a quarter.
+    for (const TFaceBox& face : faces)
+        EXPECT_NEAR(map.columns.TargetOf(face.left + face.width) - map.columns.TargetOf(face.left),
+                    face.width, 2.0);
+}
 
 QByteArray FileBytes(const QString& path)
 {

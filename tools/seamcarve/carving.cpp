@@ -94,6 +94,7 @@ void CheckResult(const TOptions& options, const TCarvedSize& size, const TPictur
         CheckWritableSize(options.output, size.width, size.height);
 }
 
+// With --protect-faces, the faces found join protect, for seams and warp alike.
 void ProtectFaces(const TIEBitmap& picture, const TOptions& options, TPixelMask& protect,
                   const TCarveReports& reports)
 {

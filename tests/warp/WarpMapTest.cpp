@@ -95,27 +95,55 @@ const MarksCase marksCases[] = {
 
 class WarpMapSizes : public testing::TestWithParam<MarksCase> {};
 
+// What is wrong with the map of picture to width x height, with the marks of c.
+std::string MapFaults(const TIEBitmap& picture, const MarksCase& c, int32_t targetWidth,
+                      int32_t targetHeight)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TWarpRequest request;
+    request.energy = c.energy;
+    request.width = targetWidth;
+    request.height = targetHeight;
+    if (c.protect)
+        request.protect = RectangleMask(width, height, width / 9, height / 12, width * 7 / 18,
+                                        height / 2);
+    if (c.remove)
+        request.remove = RectangleMask(width, height, width * 5 / 9, height * 5 / 12,
+                                       width * 5 / 6, height * 11 / 12);
+    const TWarpMap map = PlanWarp(picture, request);
+    return AxisFaults(map.columns, width, targetWidth) +
+           AxisFaults(map.rows, height, targetHeight) + TapFaults(map.columns) +
+           TapFaults(map.rows);
+}
+
+// A small picture (a grid of 4 x 2 cells) at every pair of sizes.
 TEST_P(WarpMapSizes, OneToOneForEverySizeUpToTwiceThePicture)
 {
     const MarksCase& c = GetParam();
     constexpr int32_t width = 36, height = 24;
     const TIEBitmap picture = RandomFlatPicture(width, height, 7);
-    TWarpRequest request;
-    request.energy = c.energy;
-    if (c.protect)
-        request.protect = RectangleMask(width, height, 4, 2, 14, 12);
-    if (c.remove)
-        request.remove = RectangleMask(width, height, 20, 10, 30, 22);
     for (int32_t targetWidth = 1; targetWidth <= 2 * width; ++targetWidth)
-        for (int32_t targetHeight = 1; targetHeight <= 2 * height; ++targetHeight) {
-            request.width = targetWidth;
-            request.height = targetHeight;
-            const TWarpMap map = PlanWarp(picture, request);
-            const std::string faults =
-                AxisFaults(map.columns, width, targetWidth) + AxisFaults(map.rows, height, targetHeight) +
-                TapFaults(map.columns) + TapFaults(map.rows);
-            ASSERT_EQ(faults, "") << targetWidth << " x " << targetHeight;
-        }
+        for (int32_t targetHeight = 1; targetHeight <= 2 * height; ++targetHeight)
+            ASSERT_EQ(MapFaults(picture, c, targetWidth, targetHeight), "")
+                << targetWidth << " x " << targetHeight;
+}
+
+// A larger one (16 x 10 cells): every width beside a few heights, and every height beside a few
+// widths.
+TEST_P(WarpMapSizes, OneToOneForEveryWidthAndEveryHeightOfAFinerGrid)
+{
+    const MarksCase& c = GetParam();
+    constexpr int32_t width = 160, height = 100;
+    const TIEBitmap picture = RandomFlatPicture(width, height, 8);
+    for (int32_t targetWidth = 1; targetWidth <= 2 * width; ++targetWidth)
+        for (const int32_t targetHeight : {1, 37, height, 2 * height})
+            ASSERT_EQ(MapFaults(picture, c, targetWidth, targetHeight), "")
+                << targetWidth << " x " << targetHeight;
+    for (int32_t targetHeight = 1; targetHeight <= 2 * height; ++targetHeight)
+        for (const int32_t targetWidth : {1, 83, width, 2 * width})
+            ASSERT_EQ(MapFaults(picture, c, targetWidth, targetHeight), "")
+                << targetWidth << " x " << targetHeight;
 }
 
 INSTANTIATE_TEST_SUITE_P(Marks, WarpMapSizes, testing::ValuesIn(marksCases),

@@ -129,6 +129,19 @@ TEST(SeamcarveWarpFaces, AreFoundAndKeptAsAProtectMarkKeepsThem)
                     face.width, 2.0);
 }
 
+TEST(SeamcarveWarpRemove, RefusesAnEmptyObjectAsCarvingDoes)
+{
+    const QTemporaryDir folder;
+    const QString input = SaveIn(folder, RandomFlatPicture(30, 20, 2), "input.png");
+    const QString mask = SaveIn(folder, SolidPicture(30, 20, 0, 0, 0), "empty.png");
+    const TSeamcarveRun run = RunSeamcarve(
+        {input, PathIn(folder, "out.png"), "--remove", mask, "--width", "25", "--method", "warp"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "seamcarve: The object that \"" + mask.toStdString() +
+                           "\" marks is empty: every pixel of the mask is black.\n");
+    EXPECT_FALSE(QFile::exists(PathIn(folder, "out.png")));
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);

@@ -121,6 +121,10 @@ TCarved WarpInstead(const TIEBitmap& picture, const TOptions& options, TPixelMas
                                           "vertical");
     request.height = height - SeamsToRemove(options, options.rows, options.height, height, "high",
                                             "horizontal");
+    // Refused as carving refuses it: an object that is not there cannot be taken out.
+    if (options.removeMask && MarkedPixels(remove) == 0)
+        throw Exception("The object that \"" + *options.removeMask +
+                        "\" marks is empty: every pixel of the mask is black.");
     if (options.removeMask && !options.width && !options.columns && !options.height &&
         !options.rows) {
         const TWarpSize size = RemovalSize(remove, width, height);

@@ -1,19 +1,20 @@
 #include "warpResample.h"
 
-#include "warp/warpThreads.h"
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <memory>
 
+#include "warp/warpThreads.h"
+
 namespace {
 
 constexpr int32_t weightTotal = 1 << weightBits;
 constexpr int32_t weightHalf = weightTotal / 2;
 
-// One pixel of the result from taps, each tap the pixel at source + k * step.
+// One pixel of the result from taps, each tap the pixel at source + k * step: samples known
+// at compile time, so that the loops over them unroll.
 template <int32_t samples, typename TSample>
 void BlendPlain(const TSample* source, size_t step, const int32_t* weights, int32_t taps,
                 TSample* target)
@@ -30,6 +31,7 @@ void BlendPlain(const TSample* source, size_t step, const int32_t* weights, int3
         target[sample] = TSample(sums[sample] >> weightBits);
 }
 
+// The same for any layout, colours weighted by coverage where there is one.
 template <typename TSample>
 void Blend(const TSample* source, size_t step, const int32_t* weights, int32_t taps,
            int32_t samples, bool alpha, TSample* target)
@@ -152,10 +154,13 @@ TWarpTaps WarpTaps(const TWarpAxis& axis)
         const int32_t firstSource = std::clamp(int32_t(std::floor(from)), 0, sourceSize - 1);
         const int32_t lastSource = std::clamp(int32_t(std::ceil(to)) - 1, 0, sourceSize - 1);
         shares.assign(size_t(lastSource - firstSource + 1), 0);
-        for (int32_t source = int32_t(std::floor(from)); source < int32_t(std::ceil(to)); ++source) {
+        const int32_t fromPixel = int32_t(std::floor(from));
+        const int32_t toPixel = int32_t(std::ceil(to));
+        for (int32_t source = fromPixel; source < toPixel; ++source) {
             const double overlap = std::min(to, source + 1.0) - std::max(from, double(source));
             if (overlap > 0)
-                shares[size_t(std::clamp(source, firstSource, lastSource) - firstSource)] += overlap;
+                shares[size_t(std::clamp(source, firstSource, lastSource) - firstSource)] +=
+                    overlap;
         }
         // Fixed point by rounding the running total, so that every weight is non-negative and
         // the sum is exact however many taps there are.
@@ -165,9 +170,9 @@ TWarpTaps WarpTaps(const TWarpAxis& axis)
         int32_t given = 0;
         for (size_t tap = 0; tap < shares.size(); ++tap) {
             running += shares[tap];
-            const int32_t upTo = tap + 1 == shares.size()
-                                     ? weightTotal
-                                     : std::min(weightTotal, int32_t(std::lround(running / total * weightTotal)));
+            const int32_t rounded = int32_t(std::lround(running / total * weightTotal));
+            const int32_t upTo = tap + 1 == shares.size() ? weightTotal
+                                                          : std::min(weightTotal, rounded);
             weights[tap] = std::max(upTo, given) - given;
             given += weights[tap];
         }

@@ -1,10 +1,10 @@
 #include "warpSaliency.h"
 
-#include "warp/warpThreads.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "warp/warpThreads.h"
 
 namespace {
 
@@ -68,7 +68,8 @@ void BoxBlur(std::vector<float>& values, int32_t width, int32_t height, int32_t 
 void Normalise(std::vector<float>& values)
 {
     std::vector<float> sorted = values;
-    const size_t quantile = std::min(sorted.size() - 1, size_t(double(sorted.size()) * fullQuantile));
+    const size_t quantile =
+        std::min(sorted.size() - 1, size_t(double(sorted.size()) * fullQuantile));
     std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(quantile), sorted.end());
     const float full = sorted[quantile];
     for (float& value : values)
@@ -149,9 +150,10 @@ TSaliencyMap Saliency(const TIEBitmap& picture, const TWarpGrid& grid)
             for (int32_t column = 0; column < map.width; ++column) {
                 const int32_t across = std::min(width, (column + 1) * scale) - column * scale;
                 const float count = float(across * (lastRow - firstRow));
+                float* const colour =
+                    &colours[(size_t(small) * size_t(map.width) + size_t(column)) * 3];
                 for (int32_t channel = 0; channel < 3; ++channel)
-                    colours[(size_t(small) * size_t(map.width) + size_t(column)) * 3 +
-                            size_t(channel)] = float(sums[size_t(column) * 3 + size_t(channel)]) / count;
+                    colour[channel] = float(sums[size_t(column) * 3 + size_t(channel)]) / count;
             }
         }
     });

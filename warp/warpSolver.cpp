@@ -44,7 +44,8 @@ TQuadratic Quadratic(const TWarpProblem& problem)
             const double shrinkU = problem.shrinkU.empty() ? 0 : problem.shrinkU[cell];
             const double shrinkV = problem.shrinkV.empty() ? 0 : problem.shrinkV[cell];
             // (u - v)^2 couples the two; (u - 1)^2 + (v - 1)^2 pulls each towards 1.
-            const double towardsOne = keep + (similar ? problem.rigidShare * importance : importance);
+            const double rigid = similar ? problem.rigidShare * importance : importance;
+            const double towardsOne = keep + rigid;
             q.diagonalU[column] += importance * similar + towardsOne + shrinkU;
             q.diagonalV[row] += importance * similar + towardsOne + shrinkV;
             q.linearU[column] += towardsOne + shrinkU * problem.lowU;

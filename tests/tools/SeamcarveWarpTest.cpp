@@ -48,7 +48,8 @@ void PrintTo(const WarpRunCase& c, std::ostream* out) { *out << c.name; }
 
 const WarpRunCase warpRunCases[] = {
     {"Narrower", {"--width", "45"}, 45, 40, false, false, false},
-    {"NarrowerByColumnsAndHigher", {"--columns", "20", "--height", "55"}, 40, 55, false, false, false},
+    {"NarrowerByColumnsAndHigher", {"--columns", "20", "--height", "55"}, 40, 55, false, false,
+     false},
     {"BothWithMarks", {"--width", "70", "--rows", "9"}, 70, 31, true, true, false},
     {"RemovalAloneTakesTheMarksWidth", {}, 48, 40, false, true, false},
     {"TransparentLower", {"--height", "25"}, 60, 25, true, false, true},

@@ -81,7 +81,8 @@ TEST_P(WarpSolver, PrimalDualFindsThePrimalMinimiser)
     const SolverCase& c = GetParam();
     for (uint32_t seed = 1; seed <= 4; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const TWarpProblem problem = RandomProblem(seed, c.columns, c.rows, c.energy, c.meanU, c.meanV);
+        const TWarpProblem problem =
+            RandomProblem(seed, c.columns, c.rows, c.energy, c.meanU, c.meanV);
         const TWarpSolution fast = SolveWarp(problem);
         const TWarpSolution sure = SolveWarp(problem, TWarpSolver::Primal);
         EXPECT_TRUE(fast.settled);
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Grids, WarpSolver, testing::ValuesIn(solverCases),
 
 TEST(WarpSolverUniform, EqualCellsScaleUniformly)
 {
-    for (const TWarpEnergy energy : {TWarpEnergy::AsSimilarAsPossible, TWarpEnergy::AsRigidAsPossible}) {
+    for (const TWarpEnergy energy :
+         {TWarpEnergy::AsSimilarAsPossible, TWarpEnergy::AsRigidAsPossible}) {
         TWarpProblem problem;
         problem.columns = 9;
         problem.rows = 5;

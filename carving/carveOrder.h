@@ -40,6 +40,10 @@ struct TNamedMask {
     TPixelMask mask;   // over the picture as given, the top row first
 };
 
+// How the size is reached: by seams, or by a warp of the picture's columns and rows
+// (warp/Warp.h), which keeps shapes whole and straight lines straight.
+enum class TResizeMethod { Carve, Warp };
+
 struct TCarveOrder {
     std::string pictureName;   // what refusals call the picture: its file, an argument
     // A side's size wanted, or the seams to take out of it; at most one of the two a side.
@@ -53,6 +57,8 @@ struct TCarveOrder {
     // bottom; with object removal, the seams put back to the size asked (or the picture's).
     bool keepSize = false;
     TEnergyKind energy = TEnergyKind::Gradient;
+    // A warp reaches the size without seams: energy, rowsFirst and keepSize are for seams only.
+    TResizeMethod method = TResizeMethod::Carve;
     bool protectFaces = false;   // the faces found are protected as well
     TPixelMask protect;          // the picture's size, or empty for none
     // Given: the object it marks is taken out first (objectRemoval.h), then the size is

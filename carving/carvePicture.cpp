@@ -14,6 +14,7 @@
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
+#include "warp/Warp.h"
 
 namespace {
 
@@ -52,6 +53,50 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
     return carver.CopyPictureInUse();
 }
 
+// With protectFaces, the faces found join protect, for seams and warp alike.
+void ProtectFaces(const TIEBitmap& picture, const TCarveOrder& order, TPixelMask& protect,
+                  const TCarveListener& listener)
+{
+    if (!order.protectFaces)
+        return;
+    const std::vector<TFaceBox> faces = FindFaces(picture);
+    MarkFaces(protect, picture.GetWidth(), picture.GetHeight(), faces);
+    if (listener.facesFound)
+        listener.facesFound(faces.size());
+}
+
+// The size asked reached by a warp of the picture's columns and rows instead of seams: a new
+// picture, as an enlargement is, its planes resampled with it. An object to remove without a
+// size asked shrinks the picture by its width or height, whichever is fewer pixels.
+TCarved WarpInstead(const TIEBitmap& picture, const TCarveOrder& order,
+                    const TCarveListener& listener, TPicturePlanes* planes)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TPixelMask protect = order.protect;
+    ProtectFaces(picture, order, protect, listener);
+    TWarpRequest request;
+    request.width =
+        width - SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
+    request.height =
+        height - SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
+    const TPixelMask remove = order.remove ? order.remove->mask : TPixelMask{};
+    // Refused as carving refuses it: an object that is not there cannot be taken out.
+    if (order.remove && MarkedPixels(remove) == 0)
+        throw Exception("The object that \"" + order.remove->name +
+                        "\" marks is empty: every pixel of the mask is black.");
+    if (order.remove && !order.width && !order.columns && !order.height && !order.rows) {
+        const TWarpSize size = RemovalSize(remove, width, height);
+        request.width = size.width;
+        request.height = size.height;
+    }
+    request.protect = std::move(protect);
+    request.remove = remove;
+    TCarved carved;
+    carved.enlarged = WarpPicture(picture, request, planes);
+    return carved;
+}
+
 }   // namespace
 
 TCarved CarvePicture(TIEBitmap& picture, const TCarveOrder& order, const TCarveListener& listener,
@@ -66,15 +111,12 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
                      const TCarveListener& listener, std::unique_ptr<TSeamCarver>* kept,
                      TPicturePlanes* planes)
 {
+    if (order.method == TResizeMethod::Warp)
+        return WarpInstead(picture, order, listener, planes);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     TPixelMask protect = order.protect;
-    if (order.protectFaces) {
-        const std::vector<TFaceBox> faces = FindFaces(picture);
-        MarkFaces(protect, width, height, faces);
-        if (listener.facesFound)
-            listener.facesFound(faces.size());
-    }
+    ProtectFaces(picture, order, protect, listener);
     int32_t columns = 0;
     int32_t rows = 0;
     if (!order.remove) {

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblqr-1-0-dev libglib2.0-dev   # the benchmark's timing peer; its headers include glib's
   libopencv-objdetect-dev opencv-data   # faces to protect: OpenCV's detector and its cascades
+  libeigen3-dev         # the warp's quadratic program: dense Cholesky factorisations (header only)
   time                  # /usr/bin/time -v: the carver's peak-memory measurement
   clang libclang-rt-14-dev   # libFuzzer for the fuzz target
   xvfb xauth            # a real display for screenshots

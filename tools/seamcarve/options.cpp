@@ -9,6 +9,15 @@
 
 namespace {
 
+// The energies' words as the table's choices, from the carving's own list.
+std::vector<std::pair<const char*, TChoice>> EnergyChoices()
+{
+    std::vector<std::pair<const char*, TChoice>> choices;
+    for (const auto& [word, kind] : EnergyNames())
+        choices.emplace_back(word, kind);
+    return choices;
+}
+
 const char* const description =
     "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .webp, .tiff, .heic, .avif, .jxl,\n"
@@ -98,7 +107,15 @@ const std::vector<TOptionGroup> optionGroups = {
                   "where pixels that were apart come together, so straight lines and\n"
                   "edges across the seams are broken less often:\n"
                   "  seamcarve in.jpg out.jpg --width 800 --energy forward",
-          .choices = EnergyNames()},
+          .choices = EnergyChoices()},
+         {.names = {"--method"}, .argument = "M", .field = &TOptions::method,
+          .help = "how the size is reached: carve (the default) takes seams out or puts\n"
+                  "them in; warp narrows or widens every column and row of a grid over\n"
+                  "the picture, the more the less it holds, both sides at once, so that\n"
+                  "shapes stay whole and straight lines straight; --protect keeps its\n"
+                  "pixels' size there, --remove shrinks its pixels most:\n"
+                  "  seamcarve in.jpg out.jpg --width 4500 --method warp",
+          .choices = {{"carve", TResizeMethod::Carve}, {"warp", TResizeMethod::Warp}}},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },
@@ -302,6 +319,12 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
     }
     if (options.help || options.version)
         return options;
+    if (options.method == TResizeMethod::Warp &&
+        (options.energy || options.rowsFirst || options.keepSize))
+        throw TUsageError{std::string(options.energy      ? "--energy"
+                                      : options.rowsFirst ? "--rows-first"
+                                                          : "--keep-size") +
+                          " is for carving: --method warp has no seams"};
     if (options.columns && options.width)
         throw TUsageError{"--columns and --width both set the width: give one of them"};
     if (options.rows && options.height)
@@ -338,6 +361,7 @@ TCarveOrder CarveOrderFrom(const TOptions& options)
     order.rowsFirst = options.rowsFirst;
     order.keepSize = options.keepSize;
     order.energy = options.energy.value_or(TEnergyKind::Gradient);
+    order.method = options.method.value_or(TResizeMethod::Carve);
     order.protectFaces = options.protectFaces;
     if (options.removeMask)
         order.remove = TNamedMask{*options.removeMask, {}};

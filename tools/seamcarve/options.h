@@ -28,6 +28,7 @@ struct TOptions {
     std::optional<std::string> removeMask;
     bool protectFaces = false;
     std::optional<TEnergyKind> energy;
+    std::optional<TResizeMethod> method;
     bool help = false;
     bool version = false;
     std::optional<std::string> outDir;   // a batch: every path is an input
@@ -37,10 +38,21 @@ struct TOptions {
 };
 
 // Where an option's value goes; the kind of field says how the value is read: a flag takes none,
-// a count a whole number in range, a text any non-empty word, an energy one of choices.
+// a count a whole number in range, a text any non-empty word, an energy or a method one of
+// choices.
 using TOptionField = std::variant<bool TOptions::*, std::optional<int32_t> TOptions::*,
                                   std::optional<std::string> TOptions::*,
-                                  std::optional<TEnergyKind> TOptions::*>;
+                                  std::optional<TEnergyKind> TOptions::*,
+                                  std::optional<TResizeMethod> TOptions::*>;
+
+// A choice's value, one of the kinds a choice field holds.
+struct TChoice {
+    constexpr TChoice(TEnergyKind energy) : value(int32_t(energy)) {}
+    constexpr TChoice(TResizeMethod method) : value(int32_t(method)) {}
+    constexpr operator TEnergyKind() const { return TEnergyKind(value); }
+    constexpr operator TResizeMethod() const { return TResizeMethod(value); }
+    int32_t value;
+};
 
 struct TOption {
     std::vector<const char*> names;   // the first is shown; the others are accepted as well
@@ -54,7 +66,7 @@ struct TOption {
     size_t helpColumn = 16;
     TNumberRange range = SeamCountRange;
     const char* missing = "a number";   // what a refusal calls the value that is not there
-    std::vector<std::pair<const char*, TEnergyKind>> choices = {};
+    std::vector<std::pair<const char*, TChoice>> choices = {};
     bool inSynopsis = true;   // --help and --version stand alone, not in the usage lines
 };
 

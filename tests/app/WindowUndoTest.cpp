@@ -134,6 +134,47 @@ TEST_F(WindowUndo, SliderStepsGoBackAndComeAgainExactly)
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// The arrows' tooltips name the step each would take back or do again, and read as before
+// while there is none.
+TEST_F(WindowUndo, TheArrowsNameTheirSteps)
+{
+    const QString undoNothing = "Undo the last step (Ctrl+Z)";
+    const QString redoNothing = "Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)";
+    EXPECT_EQ(form->UndoButton->toolTip(), undoNothing);
+    EXPECT_EQ(form->RedoButton->toolTip(), redoNothing);
+    const TIEBitmap picture = RandomFlatPicture(60, 40, 8);
+    Load(picture);
+    Slide(*form->trackX, 6);
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Carve columns (Ctrl+Z)");
+    Slide(*form->trackY, 4);
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Carve rows (Ctrl+Z)");
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Reset (Ctrl+Z)");
+    EXPECT_EQ(form->RedoButton->toolTip(), redoNothing);
+    Undo();
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Carve rows (Ctrl+Z)");
+    EXPECT_EQ(form->RedoButton->toolTip(), "Redo Reset (Ctrl+Shift+Z, Ctrl+Y)");
+    form->ForwardButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Forward energy (Ctrl+Z)");
+    EXPECT_EQ(form->RedoButton->toolTip(), redoNothing);
+    ASSERT_TRUE(ResizeThroughTheDialog(*form, 50, 30));
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Resize (Ctrl+Z)");
+    // Through the arrow: the window the dialog went from may not have the keys back yet.
+    const auto undo = [&] {
+        form->UndoButton->click();
+        return WaitForWorker(*form);
+    };
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(form->RedoButton->toolTip(), "Redo Resize (Ctrl+Shift+Z, Ctrl+Y)");
+    for (int32_t step = 0; step < 3; ++step)
+        ASSERT_TRUE(undo());
+    EXPECT_FALSE(form->UndoButton->isEnabled());
+    EXPECT_EQ(form->UndoButton->toolTip(), undoNothing);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
 TEST_F(WindowUndo, ADragIsOneStepAndASpringBackNone)
 {
     const TIEBitmap picture = RandomFlatPicture(200, 30, 6);

@@ -15,7 +15,7 @@
 // seam log to where those pixels were loaded, and the carver steers by them from its next seam
 // on; while marks exist the carver carves with them as its masks.
 //
-// Each change a person makes is one named step (CarvingSteps.h): a slider gesture, a Reset, a
+// Each change a person makes is one named step (UndoHistory.h): a slider gesture, a Reset, a
 // stroke, "Clear marks", "Remove object", "Protect faces", a Resize, the energy switch. A step
 // keeps the document as it was before it (the carver's snapshot, the counts, the marks, the
 // picture), so that undoing it puts the very pixels back.
@@ -53,8 +53,10 @@ struct TDocumentScreen {
     std::function<void(TIEBitmap picture, const std::function<void()>& beforeChange)> show;
     // The view paints under the lock of the carver just made, or, with null, under none.
     std::function<void(TTurnLock* lock)> paintLock;
-    // The carver is about to go: the sliders' handlers and whatever shows the pristine copy.
+    // The carver is about to go: the sliders' handlers first.
     std::function<void()> carverGoes;
+    // The carver has gone, and the pristine copy goes next: nothing may show it any more.
+    std::function<void()> pictureGoes;
     // A stroke of the brush under way ends without a word: what it painted on has changed.
     std::function<void()> dropStroke;
     // The counts asked or the sliders' ends have changed: the sliders show them.
@@ -113,7 +115,6 @@ public:
     // The names of the steps that Undo and Redo would take back or do again.
     QString UndoName() const { return history.UndoName(); }
     QString RedoName() const { return history.RedoName(); }
-    const TUndoHistory& History() const { return history; }
     // Forgets every step, as a new picture does; for the benchmarks that carve on and on.
     void ForgetSteps() { history.Clear(); }
 

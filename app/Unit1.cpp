@@ -1,25 +1,19 @@
 // The window's face: the design's four handlers and the tools' handlers, each handing its
 // gesture to the document, and what the document asks the window to show (the sliders, the
 // Undo and Redo arrows, the commands that can act). Building the window is in WindowBuild.cpp,
-// its background jobs in WindowJobs.cpp.
+// loading and the background jobs in WindowJobs.cpp.
 #include "Unit1.h"
 
 #include <string>
 #include <utility>
 
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
 
 #include "app/KeysHelp.h"
-#include "app/ResizeCommand.h"
 #include "app/ResizeDialog.h"
 #include "app/SaveCommand.h"
 #include "app/ViewTools.h"
@@ -27,25 +21,10 @@
 #include "platform/Application.h"
 #include "platform/OpenImageEnDialog.h"
 #include "platform/ImageEnVect.h"
-#include "platform/PictureLoad.h"
-#include "platform/PictureReader.h"
 #include "platform/SaveImageEnDialog.h"
 #include "platform/TrackBar.h"
 
 TForm1* Form1 = nullptr;
-
-namespace {
-// The first local file among what is dragged, or an empty string.
-QString DraggedFile(const QMimeData* data)
-{
-    if (!data || !data->hasUrls())
-        return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile())
-            return url.toLocalFile();
-    return {};
-}
-}  // namespace
 
 TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
 {
@@ -125,10 +104,8 @@ TDocumentScreen TForm1::Screen()
         PaintView->GetImageEnIO()->LoadFromBitmap(std::move(picture), beforeChange);
     };
     screen.paintLock = [this](TTurnLock* lock) { PaintView->SetPaintLock(lock); };
-    screen.carverGoes = [this] {
-        DetachSliderHandlers();
-        viewTools->PictureGoes();   // the view may be showing the pristine copy
-    };
+    screen.carverGoes = [this] { DetachSliderHandlers(); };
+    screen.pictureGoes = [this] { viewTools->PictureGoes(); };   // the view may be showing it
     screen.dropStroke = [this] { brush->DropStroke(); };
     screen.seamsMoved = [this] { ShowSeams(); };
     screen.opened = [this](const std::string& fileName) { status->Opened(fileName); };
@@ -204,32 +181,6 @@ void TForm1::SliderChange(TTrackBar& slider, TSeamDirection direction)
     // which finds no movement and queues a request of 0.
     if (shown != slider.GetPosition())
         slider.SetPosition(shown);
-}
-
-void TForm1::OpenCommandLine(const QStringList& arguments)
-{
-    // A file manager's "Open with" passes one file; any further ones are not ours to open in a
-    // window that holds one picture.
-    if (arguments.size() >= 2 && !arguments[1].isEmpty())
-        BeginLoad(arguments[1].toStdString());
-}
-
-void TForm1::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!DraggedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* event)
-{
-    const QString file = DraggedFile(event->mimeData());
-    if (file.isEmpty())
-        return;
-    event->acceptProposedAction();
-    Guarded([&] {
-        if (ResultMayGo())
-            BeginLoad(file.toStdString());
-    });
 }
 
 // ---------------------------------------------------------------------------------------------

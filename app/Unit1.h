@@ -49,7 +49,6 @@ class QDropEvent;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
-class TBackgroundJob;
 class TPictureLoad;
 struct TPictureAndCopy;
 class TResizeDialog;
@@ -229,9 +228,8 @@ private:
     bool ResultMayGo();
     // Save with the dialog; false when it was cancelled.
     bool SaveThroughTheDialog();
-    // The busy pointer and the status line's word while a background job runs; none once the
-    // last has ended.
-    void ShowBusy();
+    // The busy pointer and the status line's word while a read runs, or neither.
+    void ShowBusy(bool busy);
 
     // Declared after the brush, the status line and the view tools, so that it goes before
     // them: what it tells the window as its picture goes still finds them.

@@ -1,9 +1,16 @@
-// The window's background jobs (BackgroundJob.h): a picture read and a Resize carved off the
-// GUI thread, the busy pointer and the status line's word meanwhile, and each job's result
-// handed to the document on the GUI thread once it has ended; and the design's Load itself.
+// Loading and the window's background jobs (BackgroundJob.h): a picture read (from Load, a
+// drop or the command line) and a Resize carved off the GUI thread, the busy pointer and the
+// status line's word meanwhile, and each job's result handed to the document on the GUI thread
+// once it has ended.
 #include "Unit1.h"
 
 #include <utility>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include "app/ResizeCommand.h"
 #include "app/WindowGuard.h"
@@ -12,7 +19,18 @@
 #include "platform/PictureReader.h"
 #include "platform/SaveImageEnDialog.h"
 
-#include <QFileInfo>
+namespace {
+// The first local file among what is dragged, or an empty string.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return {};
+}
+}  // namespace
 
 void TForm1::LoadFile(const std::string& fileName)
 {
@@ -21,7 +39,7 @@ void TForm1::LoadFile(const std::string& fileName)
     read.picture = ReadPicture(fileName, PictureLimit(), &read.facts, &read.planes);
     if (loading) {
         loading = nullptr;   // dropped: it goes when its work ends
-        ShowBusy();
+        ShowBusy(false);
     }
     read.copy = std::make_unique<TIEBitmap>(read.picture);
     UsePicture(fileName, std::move(read));
@@ -34,7 +52,7 @@ void TForm1::BeginLoad(const std::string& fileName)
     loading = new TPictureLoad(fileName, this, true);
     TPictureLoad* const load = loading;
     connect(load, &TPictureLoad::Finished, this, [this, load] { LoadRead(load); });
-    ShowBusy();
+    ShowBusy(true);
 }
 
 void TForm1::LoadRead(TPictureLoad* load)
@@ -43,7 +61,7 @@ void TForm1::LoadRead(TPictureLoad* load)
     if (load != loading)
         return;   // replaced by a later load
     loading = nullptr;
-    ShowBusy();
+    ShowBusy(false);
     Guarded([&] { UsePicture(load->fileName, load->Take()); });   // Take throws what the read threw
     emit LoadEnded();
 }
@@ -68,8 +86,8 @@ void TForm1::ResizeTo(int32_t width, int32_t height, const QString& name)
     resizing = new TResizeJob(std::move(order), this);
     TResizeJob* const job = resizing;
     connect(job, &TResizeJob::Finished, this, [this, job, name] { ResizeDone(job, name); });
+    setCursor(Qt::BusyCursor);
     status->WorkStarted(QString("Resizing to %1 \u00d7 %2\u2026").arg(width).arg(height));
-    ShowBusy();
 }
 
 void TForm1::ResizeDone(TResizeJob* job, const QString& name)
@@ -90,19 +108,45 @@ void TForm1::DropResize()
         return;
     resizing->Cancel();
     resizing = nullptr;
-    ShowBusy();
+    if (!loading) {
+        unsetCursor();
+        status->LoadingEnded();
+    }
 }
 
-void TForm1::ShowBusy()
+void TForm1::ShowBusy(bool busy)
 {
-    if (loading) {
+    if (busy) {
         setCursor(Qt::BusyCursor);   // busy, but still answering: not the wait cursor
         status->LoadingStarted(loading->fileName);
-    } else if (resizing) {
-        setCursor(Qt::BusyCursor);
     } else {
         unsetCursor();
         status->LoadingEnded();
     }
 }
 
+void TForm1::OpenCommandLine(const QStringList& arguments)
+{
+    // A file manager's "Open with" passes one file; any further ones are not ours to open in a
+    // window that holds one picture.
+    if (arguments.size() >= 2 && !arguments[1].isEmpty())
+        BeginLoad(arguments[1].toStdString());
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const QString file = DraggedFile(event->mimeData());
+    if (file.isEmpty())
+        return;
+    event->acceptProposedAction();
+    Guarded([&] {
+        if (ResultMayGo())
+            BeginLoad(file.toStdString());
+    });
+}

@@ -36,6 +36,7 @@ struct PlainScreen : TControl {
         };
         screen.paintLock = [](TTurnLock*) {};
         screen.carverGoes = [] {};
+        screen.pictureGoes = [] {};
         screen.dropStroke = [] {};
         screen.seamsMoved = [this] { ++seamsMoved; };
         screen.opened = [this](const std::string& fileName) { opened.push_back(fileName); };

@@ -124,8 +124,10 @@ TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
     TSeamGate gate(*form->Document().Carver());
     gate.HoldAt(3);
     form->trackX->SetPosition(390);
-    form->trackY->SetPosition(200);
+    // The rows are asked for once the worker is held in the columns' request: asked at once,
+    // they could reach a worker that has not yet woken, which would serve them first.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held(); }, 120000));
+    form->trackY->SetPosition(200);
     QTest::keyClick(form.get(), Qt::Key_Escape);
     gate.Release();
     ASSERT_TRUE(WaitForWorker(*form));

@@ -4,8 +4,9 @@
 #include <limits>
 #include <utility>
 
+#include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 QThreadPool& JobPool()
@@ -20,7 +21,40 @@ QThreadPool& JobPool()
     (void)unbounded;
     return pool;
 }
+
+// Taken where a job is handed to the pool and where the pool's thread takes it up: the pool
+// hands it over through Qt's own locks, which ThreadSanitizer cannot see. Not a member of the
+// job: the pool's thread must take it before it reads anything of the job.
+std::mutex& StartLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 }  // namespace
+
+// One job's run on the pool, which deletes it afterwards. It holds the promise, so that the
+// end is reported on a future of its own even when the job is already going.
+class TJobRun : public QRunnable {
+public:
+    TJobRun(TBackgroundJob& job, QPromise<void> promise) : job(&job), promise(std::move(promise))
+    {
+    }
+
+    void run() override
+    {
+        TBackgroundJob* started = nullptr;
+        {
+            std::lock_guard hold(StartLock());   // Start has let go: the job is whole
+            started = job;
+        }
+        started->Run();   // the last the job is touched from here
+        promise.finish();
+    }
+
+private:
+    TBackgroundJob* const job;
+    QPromise<void> promise;
+};
 
 TBackgroundJob::TBackgroundJob(QObject* parent) : QObject(parent)
 {
@@ -34,23 +68,21 @@ TBackgroundJob::~TBackgroundJob()
 
 void TBackgroundJob::Start(std::function<void()> jobWork)
 {
-    std::lock_guard hold(handOver);
     assert(!work && "a job starts once");
     work = std::move(jobWork);
-    future = QtConcurrent::run(&JobPool(), [this] { Run(); });
+    QPromise<void> promise;
+    promise.start();
+    future = promise.future();
     watcher.setFuture(future);
+    std::lock_guard hold(StartLock());
+    JobPool().start(new TJobRun(*this, std::move(promise)));
 }
 
 void TBackgroundJob::Run()
 {
-    std::function<void()> toRun;
-    {
-        std::lock_guard hold(handOver);   // Start has let go: the job is whole
-        toRun = work;
-    }
     std::exception_ptr thrown;
     try {
-        toRun();
+        work();
     } catch (...) {
         thrown = std::current_exception();
     }

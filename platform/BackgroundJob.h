@@ -1,8 +1,9 @@
 #pragma once
-// Work that runs off the GUI thread, on Qt's own mechanism: QtConcurrent::run on the pool of
-// background jobs, and a QFutureWatcher that brings the end back to the thread that made the
-// job. A picture's load and a Resize are such jobs; each is a small class over this one that
-// holds its inputs and its result.
+// Work that runs off the GUI thread, on Qt's own mechanism: a QThreadPool of background jobs
+// runs it, a QPromise reports its end, and a QFutureWatcher brings that back to the thread that
+// made the job (what QtConcurrent::run does, without its task object, which Qt's pool hands
+// over through locks ThreadSanitizer cannot see). A picture's load and a Resize are such jobs;
+// each is a small class over this one that holds its inputs and its result.
 //
 // The subclass starts its work with Start at the end of its constructor and calls Wait first in
 // its destructor, so that the work ends before the members it uses go. The work runs on a
@@ -54,8 +55,10 @@ protected:
 private:
     void Run();
 
-    // The pool hands the work over and back through Qt's own locks, which ThreadSanitizer
-    // cannot see; this one is taken on both sides of each hand-over, so that it sees them.
+    friend class TJobRun;
+
+    // What the work writes and the thread that made the job reads: taken on both sides of the
+    // end, which the pool reports through Qt's own locks.
     mutable std::mutex handOver;
     std::function<void()> work;
     bool done = false;

@@ -11,14 +11,17 @@
 namespace {
 QThreadPool& JobPool()
 {
-    // Not the global pool, which has as many threads as the machine has cores. Gone at exit,
-    // when it waits for its threads: every job has waited for its own work by then.
+    // Not the global pool, which has as many threads as the machine has cores. A thread ends
+    // with its job, as a thread of the job's own would: nothing the work left in it (the
+    // libraries' per-thread buffers) stays behind on an idle thread. Gone at exit, when it
+    // waits for its threads: every job has waited for its own work by then.
     static QThreadPool pool;
-    static const bool unbounded = [] {
+    static const bool configured = [] {
         pool.setMaxThreadCount(std::numeric_limits<int>::max());
+        pool.setExpiryTimeout(0);
         return true;
     }();
-    (void)unbounded;
+    (void)configured;
     return pool;
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "MarkingWindow.h"
+#include "app/ResizeCommand.h"
 #include "app/ResizeDialog.h"
 #include "platform/Panel.h"
 #include "platform/PictureReader.h"
@@ -229,6 +231,35 @@ TEST_F(WindowResizing, ASizeBeyondTheMemoryIsRefusedAndChangesNothing)
     EXPECT_TRUE(app.boxes.front().text.contains("1000000 x 1000000"));
     EXPECT_TRUE(SameState(StateOf(*form), before));
     EXPECT_EQ(form->Document().UndoSteps(), steps);
+}
+
+// Escape while a resize is under way drops it at once, before its end can come through the
+// event loop, however fast the carve: the window is as it was, no step is added, and the job,
+// cancelled, goes once its work has stopped without a word.
+TEST_F(WindowResizing, EscapeStopsAResizeUnderWay)
+{
+    Load(LoadedPicture());
+    form->trackX->SetPosition(3);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const WindowState before = StateOf(*form);
+    const int32_t steps = form->Document().UndoSteps();
+    QSignalSpy ended(form.get(), &TForm1::ResizeEnded);
+    form->ResizeTo(120, 80);
+    ASSERT_TRUE(form->Resizing());
+    EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(form->statusLine->text().startsWith("Resizing to 120"))
+        << form->statusLine->text().toStdString();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->Resizing());
+    EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(form->statusLine->text().startsWith("Resizing"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->findChildren<TResizeJob*>().isEmpty(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_TRUE(SameState(StateOf(*form), before));
+    EXPECT_EQ(form->Document().UndoSteps(), steps);
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)

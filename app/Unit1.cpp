@@ -107,7 +107,7 @@ TDocumentScreen TForm1::Screen()
     screen.carverGoes = [this] { DetachSliderHandlers(); };
     screen.pictureGoes = [this] { viewTools->PictureGoes(); };   // the view may be showing it
     screen.dropStroke = [this] { brush->DropStroke(); };
-    screen.seamsMoved = [this] { ShowSeams(); };
+    screen.seamsMoved = [this] { MoveSliders(); };
     screen.opened = [this](const std::string& fileName) { status->Opened(fileName); };
     screen.closed = [this] {
         status->Closed();
@@ -138,7 +138,7 @@ void TForm1::DetachSliderHandlers()
     disconnect(trackYLink);
 }
 
-void TForm1::ShowSeams()
+void TForm1::MoveSliders()
 {
     DetachSliderHandlers();
     trackX->SetMax(document->ColumnLimit());

@@ -210,7 +210,7 @@ private:
     void DetachSliderHandlers();
     // The sliders at the document's counts and ends, without a notification reaching the
     // handlers; attached again while a carver exists.
-    void ShowSeams();
+    void MoveSliders();
     // What both slider handlers do, for one slider.
     void SliderChange(TTrackBar& slider, TSeamDirection direction);
     // The Undo and Redo arrows, named for their steps, and the commands that can do something

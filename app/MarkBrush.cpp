@@ -14,8 +14,9 @@
 #include "platform/Application.h"
 #include "platform/ImageEnVect.h"
 
-TMarkBrush::TMarkBrush(TImageEnVect& view, TPictureMarks& marks, QPushButton& protectButton,
-                       QPushButton& removeButton, TMarkBrushHooks hooks)
+TMarkBrush::TMarkBrush(TImageEnVect& view, const TPictureMarks& marks,
+                       QPushButton& protectButton, QPushButton& removeButton,
+                       TMarkBrushHooks hooks)
     : view(view), marks(marks), protectButton(protectButton), removeButton(removeButton),
       hooks(std::move(hooks))
 {
@@ -127,9 +128,7 @@ void TMarkBrush::PaintAt(QPointF viewPoint, bool erase)
     bool changed = false;
     for (int32_t step = 1; step <= steps; ++step) {
         const QPointF centre = from + (to - from) * (double(step) / steps);
-        changed = (hooks.paintDisc ? hooks.paintDisc(centre, radius, mark)
-                                   : marks.PaintDisc(centre, radius, mark)) ||
-                  changed;
+        changed = hooks.paintDisc(centre, radius, mark) || changed;
     }
     lastPaintPoint = viewPoint;
     if (!changed)

@@ -3,8 +3,8 @@
 // neither the view behaves as a plain view; with one, the left button paints the brush's mark in
 // discs along the stroke, the right button erases, the wheel sizes the brush and an outline of
 // its size follows the pointer. The brush works as the view's event filter and paints into the
-// window's marks; it knows nothing of the carver, and tells the window what it needs to know
-// through its hooks. It also draws the overlay that shows the marks over the view.
+// marks through its hooks; it knows nothing of the carver, and tells the document what it needs
+// to know through them. It also draws the overlay that shows the marks over the view.
 #include <functional>
 
 #include <QObject>
@@ -25,8 +25,8 @@ struct TMarkBrushHooks {
     // A stroke begins, before its first disc: marks belong to the loaded picture's pixels, so
     // a carved picture is put back first.
     std::function<void()> strokeStarts;
-    // Paints one disc of the stroke (picture pixels, rows from the top) and says whether a
-    // mark changed; without it the disc goes into the loaded picture's marks as they are.
+    // Paints one disc of the stroke (picture pixels, rows from the top) into the marks and says
+    // whether a mark changed.
     std::function<bool(QPointF centre, double radius, TMark mark)> paintDisc;
     // A disc of the stroke changed marks: they now differ from what the carver has.
     std::function<void()> marksPainted;
@@ -37,9 +37,9 @@ struct TMarkBrushHooks {
 class TMarkBrush : public QObject {
 public:
     // Watches view from now on (and has it track the pointer, for the outline), until the brush
-    // goes; the two buttons are the checkable brushes, marks what the brush paints into. All
-    // must outlive the brush.
-    TMarkBrush(TImageEnVect& view, TPictureMarks& marks, QPushButton& protectButton,
+    // goes; the two buttons are the checkable brushes, marks what the brush shows (and its
+    // hooks paint into). All must outlive the brush.
+    TMarkBrush(TImageEnVect& view, const TPictureMarks& marks, QPushButton& protectButton,
                QPushButton& removeButton, TMarkBrushHooks hooks);
     ~TMarkBrush() override;
 
@@ -72,7 +72,7 @@ private:
     void ShowOutline(QPointF viewPoint);
 
     TImageEnVect& view;
-    TPictureMarks& marks;
+    const TPictureMarks& marks;
     QPushButton& protectButton;
     QPushButton& removeButton;
     const TMarkBrushHooks hooks;

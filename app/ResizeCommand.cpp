@@ -1,12 +1,10 @@
 #include "ResizeCommand.h"
 
-#include <cassert>
 #include <new>
 #include <utility>
 
 #include "carver/carverSnapshot.h"
 #include "platform/Exception.h"
-#include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
 #include "carving/carvePicture.h"
 #include "carving/carvedSize.h"
@@ -80,46 +78,26 @@ TResized ResizePicture(const TResizeOrder& order, const std::function<void(doubl
 }
 
 TResizeJob::TResizeJob(TResizeOrder order, QObject* parent)
-    : QObject(parent), order(std::move(order)), carving([this] { Carve(); })
+    : TBackgroundJob(parent), order(std::move(order))
 {
+    Start([this] {
+        result = ResizePicture(this->order, [this](double done) {
+            if (Cancelled())
+                throw Exception("The resize was cancelled.");
+            ReportProgress(done);
+        });
+    });
 }
 
 TResizeJob::~TResizeJob()
 {
     Cancel();
-    if (carving.joinable())
-        carving.join();
-}
-
-void TResizeJob::Carve()
-{
-    TResized resized;
-    std::exception_ptr failure;
-    try {
-        resized = ResizePicture(order, [this](double done) {
-            if (cancelled.load())
-                throw Exception("The resize was cancelled.");
-            progress.store(done, std::memory_order_relaxed);
-        });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    {
-        std::lock_guard hold(resultMutex);
-        result = std::move(resized);
-        error = failure;
-    }
-    PostQueued(*this, [this] { emit Finished(); });
+    Wait();
 }
 
 TResized TResizeJob::Take()
 {
-    // Finished was the thread's last act: the join costs nothing, and what it wrote is plainly
-    // visible here.
-    if (carving.joinable())
-        carving.join();
-    std::lock_guard hold(resultMutex);
-    if (error)
-        std::rethrow_exception(std::exchange(error, nullptr));
+    Wait();
+    RethrowFailure();
     return std::move(result);
 }

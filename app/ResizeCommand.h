@@ -5,25 +5,20 @@
 // as its --energy. With pixels marked for removal the object is taken out first, as --remove
 // does, and the size is reached from what is left; "Remove object" with "Keep size" is that, to the size before the removal.
 //
-// The carving runs on a thread of its own (a photograph takes seconds to minutes), on a carver
-// and a copy of the picture of its own, so that the window's carver and view stay as they are
-// until the result is handed over on the GUI thread. A result that takes seams out alone is the
+// The carving runs off the GUI thread as a background job (BackgroundJob.h; a photograph takes
+// seconds to minutes), on a carver and a copy of the picture of its own, so that the window's
+// carver and view stay as they are until the result is handed over on the GUI thread. A result that takes seams out alone is the
 // carver's state at those counts, for the window's carver to take over; one that needed seams
 // inserted is a new picture.
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-
-#include <QObject>
 
 #include "carver/pixelMasks.h"
 #include "carver/seamCarver.h"
+#include "platform/BackgroundJob.h"
 #include "platform/IEBitmap.h"
 #include "platform/PicturePlanes.h"
 
@@ -62,12 +57,12 @@ void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes
 // that ran out.
 TResized ResizePicture(const TResizeOrder& order, const std::function<void(double)>& progress = {});
 
-// ResizePicture on a thread of its own, started when the object is made. Finished is raised on
+// ResizePicture as a background job, started when the object is made. Finished is raised on
 // the thread that made the object, from its event loop, once the carve has ended, well or not;
 // Take then hands the result over, or throws what the carve threw. Destroying the object waits
 // for the carve to end, which Cancel (and the destructor) cut short at the next seam taken out;
 // whoever drops a resize under way without waiting keeps the object until Finished.
-class TResizeJob : public QObject {
+class TResizeJob : public TBackgroundJob {
     Q_OBJECT
 
 public:
@@ -75,23 +70,9 @@ public:
     ~TResizeJob() override;
 
     const TResizeOrder order;
-    // How far the seams taken out have got, 0 to 1, for the status line.
-    double Progress() const { return progress.load(std::memory_order_relaxed); }
     // Only after Finished, once, on the thread that made the object.
     TResized Take();
-    // The carve ends at its next seam taken out, with nothing to take.
-    void Cancel() { cancelled.store(true); }
-
-signals:
-    void Finished();
 
 private:
-    void Carve();
-
-    std::atomic<double> progress{0};
-    std::atomic<bool> cancelled{false};
-    std::mutex resultMutex;   // the carving thread writes the result, the GUI thread takes it
     TResized result;
-    std::exception_ptr error;
-    std::thread carving;   // declared last: it starts once every member it uses exists
 };

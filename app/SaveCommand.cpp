@@ -8,7 +8,7 @@
 
 #include "carver/seamCarver.h"
 #include "platform/IEBitmap.h"
-#include "platform/ImageEnVect.h"
+#include "platform/Control.h"
 #include "platform/PictureFormats.h"
 #include "platform/PictureWriter.h"
 #include "platform/SaveImageEnDialog.h"
@@ -76,7 +76,8 @@ std::optional<std::string> AskSaveName(TSaveImageEnDialog& dialog, const std::st
     return dialog.FileName;
 }
 
-TSavedSize SavePictureInUse(TSeamCarver& carver, TImageEnVect& view, const std::string& fileName)
+TSavedSize SavePictureInUse(TSeamCarver& carver, TControl& view, const std::string& exif,
+                            const std::string& fileName)
 {
     CheckWritablePath(fileName);
     // Copied under the carver's lock, between two seams, the planes in the same hold as the
@@ -92,7 +93,7 @@ TSavedSize SavePictureInUse(TSeamCarver& carver, TImageEnVect& view, const std::
     view.Update();
     // Encoded outside the lock, so the worker goes on carving meanwhile.
     TWriteOptions options;
-    options.exif = view.GetImageEnIO()->Facts().exif;
+    options.exif = exif;
     const TPictureWritten written = WritePicture(picture, fileName, 0, 0, -1, -1, options,
                                                  planes.Empty() ? nullptr : &planes);
     return {picture.GetWidth(), picture.GetHeight(), written};

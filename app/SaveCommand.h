@@ -7,7 +7,7 @@
 
 #include "platform/PictureWriter.h"
 
-class TImageEnVect;
+class TControl;
 class TSaveImageEnDialog;
 class TSeamCarver;
 
@@ -28,10 +28,11 @@ struct TSavedSize {
 std::optional<std::string> AskSaveName(TSaveImageEnDialog& dialog, const std::string& loadedFile);
 
 // Writes the picture carver has in use, without the black bands, in the format fileName's
-// extension names, keeping the EXIF data of the file view shows and what the format holds of
-// the planes that ride the seams (transparency, 16-bit samples, further frames); atomically, so a failure (an
-// Exception naming the file and the reason) leaves no file behind. A name that cannot be
-// written is refused before the picture is copied. view is refreshed from the pixels written,
-// so that what is written is what is shown. Gives the size written: during a long request, the
-// picture as far as it has been carved.
-TSavedSize SavePictureInUse(TSeamCarver& carver, TImageEnVect& view, const std::string& fileName);
+// extension names, with exif (the loaded file's EXIF block, or empty) and what the format holds
+// of the planes that ride the seams (transparency, 16-bit samples, further frames); atomically,
+// so a failure (an Exception naming the file and the reason) leaves no file behind. A name that
+// cannot be written is refused before the picture is copied. view is refreshed from the pixels
+// written, so that what is written is what is shown. Gives the size written: during a long
+// request, the picture as far as it has been carved.
+TSavedSize SavePictureInUse(TSeamCarver& carver, TControl& view, const std::string& exif,
+                            const std::string& fileName);

@@ -17,10 +17,10 @@ void TUndoHistory::Clear()
     redo.clear();
 }
 
-void TUndoHistory::Push(TWindowState before)
+void TUndoHistory::Push(TWindowState before, const QString& name)
 {
     redo.clear();
-    undo.push_back(std::move(before));
+    undo.push_back({name, std::move(before)});
     Trim();
 }
 
@@ -33,27 +33,28 @@ void TUndoHistory::DropLast()
 TWindowState TUndoHistory::Undo(TWindowState current)
 {
     assert(CanUndo());
-    TWindowState back = std::move(undo.back());
+    TStep back = std::move(undo.back());
     undo.pop_back();
-    redo.push_back(std::move(current));
+    redo.push_back({back.name, std::move(current)});
     Trim();
-    return back;
+    return std::move(back.state);
 }
 
 TWindowState TUndoHistory::Redo(TWindowState current)
 {
     assert(CanRedo());
-    TWindowState forward = std::move(redo.back());
+    TStep forward = std::move(redo.back());
     redo.pop_back();
-    undo.push_back(std::move(current));
+    undo.push_back({forward.name, std::move(current)});
     Trim();
-    return forward;
+    return std::move(forward.state);
 }
 
 size_t TUndoHistory::Bytes() const
 {
-    const TWindowState* const newest =
-        !undo.empty() ? &undo.back() : !redo.empty() ? &redo.back() : nullptr;
+    const TWindowState* const newest = !undo.empty()   ? &undo.back().state
+                                       : !redo.empty() ? &redo.back().state
+                                                       : nullptr;
     std::vector<const TIEBitmap*> counted;
     if (newest)
         counted.push_back(newest->picture.get());
@@ -66,10 +67,10 @@ size_t TUndoHistory::Bytes() const
             bytes += picture->GetByteCount() + (state.planes ? PlaneBytes(*state.planes) : 0);
         }
     };
-    for (const TWindowState& state : undo)
-        add(state);
-    for (const TWindowState& state : redo)
-        add(state);
+    for (const TStep& step : undo)
+        add(step.state);
+    for (const TStep& step : redo)
+        add(step.state);
     return bytes;
 }
 

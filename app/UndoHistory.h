@@ -1,8 +1,9 @@
 #pragma once
-// The window's steps, for Undo and Redo. A step is what one gesture changes: a slider drag or
-// key, a Reset, a brush stroke, "Clear marks", "Remove object", "Protect faces". Before each
-// the window hands over what it was (a TWindowState); Undo gives that back and keeps what it
-// replaces for Redo, and a new step forgets what could be redone.
+// The document's steps, for Undo and Redo. A step is what one gesture changes, under a name the
+// Undo and Redo buttons show: a slider drag or key, a Reset, a brush stroke, "Clear marks",
+// "Remove object", "Protect faces", a Resize, the energy switch. Before each the document hands
+// over what it was (a TWindowState); Undo gives that back and keeps what it replaces for Redo
+// under the same name, and a new step forgets what could be redone.
 //
 // A state holds a whole copy of the carver (carverSnapshot.h), so putting one back costs one
 // copy of the picture and the tables, however many seams the step took. The oldest steps go
@@ -20,6 +21,8 @@
 #include <deque>
 #include <memory>
 #include <vector>
+
+#include <QString>
 
 #include "app/PictureMarks.h"
 #include "carver/carverSnapshot.h"
@@ -49,13 +52,16 @@ public:
     explicit TUndoHistory(size_t budget = defaultBudget) : budget(budget) {}
 
     void Clear();
-    // A step begins: before is the window as it was.
-    void Push(TWindowState before);
+    // A step named name begins: before is the document as it was.
+    void Push(TWindowState before, const QString& name);
     // The step just begun changed nothing after all: it is forgotten.
     void DropLast();
     bool CanUndo() const { return !undo.empty(); }
     bool CanRedo() const { return !redo.empty(); }
     int32_t UndoSteps() const { return int32_t(undo.size()); }
+    // The names of the steps Undo and Redo would take; empty when there is none.
+    QString UndoName() const { return undo.empty() ? QString() : undo.back().name; }
+    QString RedoName() const { return redo.empty() ? QString() : redo.back().name; }
     // The state to put back, with current kept for the other direction. Only when possible.
     TWindowState Undo(TWindowState current);
     TWindowState Redo(TWindowState current);
@@ -64,7 +70,11 @@ public:
 private:
     void Trim();
 
+    struct TStep {
+        QString name;
+        TWindowState state;
+    };
     size_t budget;
-    std::deque<TWindowState> undo;   // the oldest first
-    std::vector<TWindowState> redo;  // the next to redo last
+    std::deque<TStep> undo;   // the oldest first
+    std::vector<TStep> redo;  // the next to redo last
 };

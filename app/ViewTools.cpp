@@ -18,7 +18,11 @@ TViewTools::TViewTools(TForm1& form)
       seamsButton(SmallToggle(*form.Panel3, "\u2307", "SeamsButton", 28, 40,
                               "Show seams: the next seams each slider would take, in red")),
       seams(*form.PaintView, *seamsButton,
-            [&form] { return TCarvingShown{form.carver.get(), form.lastX, form.lastY}; }),
+            [&form] {
+                const TCarvingDocument& document = form.Document();
+                return TCarvingShown{document.Carver(), document.ColumnsAsked(),
+                                     document.RowsAsked()};
+            }),
       form(form)
 {
     connect(compareButton, &QPushButton::toggled, this, [this] { ShowCompared(); });
@@ -47,8 +51,9 @@ void TViewTools::PictureGoes()
 
 void TViewTools::ShowCompared()
 {
-    const bool comparing = (keyHeld || compareButton->isChecked()) && form.pristineCopy;
-    form.PaintView->SetShownInstead(comparing ? form.pristineCopy.get() : nullptr);
+    const TIEBitmap* const loaded = form.Document().Pristine().get();
+    const bool comparing = (keyHeld || compareButton->isChecked()) && loaded;
+    form.PaintView->SetShownInstead(comparing ? loaded : nullptr);
 }
 
 bool TViewTools::eventFilter(QObject*, QEvent* event)

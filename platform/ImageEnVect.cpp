@@ -17,16 +17,15 @@ void TImageEnIO::LoadFromFile(const std::string& FileName, const std::function<v
 {
     TPictureFacts read;
     TIEBitmap picture = ReadPicture(FileName, PictureLimit(), &read);   // throws before any change
-    LoadFromBitmap(std::move(picture), std::move(read), beforeChange);
+    LoadFromBitmap(std::move(picture), beforeChange);
+    facts = std::move(read);
 }
 
-void TImageEnIO::LoadFromBitmap(TIEBitmap picture, TPictureFacts read,
-                                const std::function<void()>& beforeChange)
+void TImageEnIO::LoadFromBitmap(TIEBitmap picture, const std::function<void()>& beforeChange)
 {
     if (beforeChange)
         beforeChange();
     *view.GetIEBitmap() = std::move(picture);
-    facts = std::move(read);
     view.Update();
 }
 

@@ -76,13 +76,12 @@ public:
     // and nothing has changed.
     void LoadFromFile(const std::string& FileName, const std::function<void()>& beforeChange = {});
     // What LoadFromFile does once the file is read, for a picture read elsewhere (on a thread
-    // of its own) with what its file says besides its pixels: beforeChange, then the picture
-    // becomes the view's bitmap, then the refresh.
-    void LoadFromBitmap(TIEBitmap picture, TPictureFacts facts,
-                        const std::function<void()>& beforeChange = {});
+    // of its own): beforeChange, then the picture becomes the view's bitmap, then the refresh.
+    // What its file says besides its pixels stays with whoever read it.
+    void LoadFromBitmap(TIEBitmap picture, const std::function<void()>& beforeChange = {});
 
-    // What the file last loaded says besides its pixels (its EXIF block), for a copy written
-    // from the picture; empty before the first load.
+    // What the file LoadFromFile read last says besides its pixels (its EXIF block); empty
+    // before such a load.
     const TPictureFacts& Facts() const { return facts; }
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// One picture file read on a thread of its own, so that the GUI thread goes on serving events
-// (repaints, the timer of a status line) while a large photograph is decoded.
+// One picture file read off the GUI thread (BackgroundJob.h), so that the GUI thread goes on
+// serving events (repaints, the timer of a status line) while a large photograph is decoded.
 //
 // The read starts when the object is made. Finished is raised on the thread that made the
 // object, from its event loop, once the read has ended, well or not; Take then hands the
@@ -9,18 +9,13 @@
 // drop a read under way without waiting keeps the object until Finished and lets it go then.
 //
 // A reader of a picture to be carved needs it twice, as the picture shown and as the pristine
-// copy kept for Reset; the copy is made on the thread too, since on a photograph the copy
+// copy kept for Reset; the copy is made on the job's thread too, since on a photograph the copy
 // alone (its fresh memory's page faults above all) would pause the GUI thread for longer than
 // a frame or two.
-#include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
-#include <QObject>
-
+#include "platform/BackgroundJob.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureReader.h"
 
@@ -34,7 +29,7 @@ struct TPictureAndCopy {
     TPicturePlanes planes;
 };
 
-class TPictureLoad : public QObject {
+class TPictureLoad : public TBackgroundJob {
     Q_OBJECT
 
 public:
@@ -45,26 +40,10 @@ public:
     const std::string fileName;
     const bool withPlanes;
 
-    // True once the read has ended (Finished may still be on its way).
-    bool Done() const;
     // The picture read and its copy, moved out; throws what the read threw. Only after
     // Finished, once, on the thread that made the object.
     TPictureAndCopy Take();
 
-signals:
-    void Finished();
-
 private:
-    void Read();
-
-    mutable std::mutex resultMutex;   // the reader writes the result, the GUI thread takes it
-    bool done = false;
     TPictureAndCopy result;
-    std::exception_ptr error;
-    std::thread reader;   // declared last: it starts once every member it uses exists
 };
-
-// Has call run on target's thread, from its event loop, as a finished read's Finished is raised:
-// a thread that has ended its work hands the result over this way. A call still posted when
-// target goes is dropped with it.
-void PostQueued(QObject& target, std::function<void()> call);

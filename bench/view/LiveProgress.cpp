@@ -28,8 +28,8 @@
 namespace {
 bool Idle(TForm1& form)
 {
-    TLockHold hold(*form.carver);
-    return form.carver->mode.load() == TSeamCarver::Idle;
+    TLockHold hold(*form.Document().Carver());
+    return form.Document().Carver()->mode.load() == TSeamCarver::Idle;
 }
 
 // The ticks' glances during the request under way, and the longest time between two of them.
@@ -44,7 +44,7 @@ double Carve(TForm1& form, int32_t seams, TGlances& seen)
     form.Button2->click();   // Reset
     if (!QTest::qWaitFor([&] { return Idle(form); }, 600000))
         std::exit(1);
-    form.history.Clear();
+    form.Document().ForgetSteps();
     const int64_t glancesBefore = form.PaintView->GlanceCount();
     // The step's snapshot is taken as the slider moves, before the request is queued: the
     // clock starts once the worker has the request.

@@ -51,10 +51,10 @@ TIEBitmap Photograph(int32_t width, int32_t height)
 
 bool WorkerIdle(TForm1& form)
 {
-    if (!form.carver)
+    if (!form.Document().Carver())
         return false;
-    std::lock_guard hold(form.carver->carverLock);
-    return form.carver->mode.load() == TSeamCarver::Idle;
+    std::lock_guard hold(form.Document().Carver()->carverLock);
+    return form.Document().Carver()->mode.load() == TSeamCarver::Idle;
 }
 
 // Serves events until done() holds, checking after each event batch. The loop sleeps until an

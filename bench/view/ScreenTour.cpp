@@ -82,19 +82,19 @@ void Drag(TForm1& form, TTrackBar& slider, QPoint delta, int steps, const QStrin
     }
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, start + delta);
     const double dragSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const Counters atRelease = Read(*form.carver);
+    const Counters atRelease = Read(*form.Document().Carver());
     const int64_t updatesAtRelease = form.PaintView->UpdateCount();
-    Must(QTest::qWaitFor([&] { return Read(*form.carver).idle; }, 600000),
+    Must(QTest::qWaitFor([&] { return Read(*form.Document().Carver()).idle; }, 600000),
          "the worker to catch up");
     const double totalSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const Counters atEnd = Read(*form.carver);
+    const Counters atEnd = Read(*form.Document().Carver());
 
     std::sort(stepTimes.begin(), stepTimes.end());
     const double median = stepTimes[stepTimes.size() / 2];
     const double worst = stepTimes.back();
     std::printf("drag of %s over %d px in %.2f s: position %d, lastX %d, lastY %d\n",
                 qPrintable(slider.objectName()), int(delta.manhattanLength()), dragSeconds,
-                slider.GetPosition(), form.lastX, form.lastY);
+                slider.GetPosition(), form.Document().ColumnsAsked(), form.Document().RowsAsked());
     std::printf("  event loop back after each 16 ms step: median %.1f ms, worst %.1f ms\n", median,
                 worst);
     std::printf("  at release: %d columns and %d rows carved, %lld repaints during the drag\n",
@@ -156,14 +156,14 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     LoadThroughTheDialog(form, arguments[1]);
-    if (!form.carver) {
+    if (!form.Document().Carver()) {
         std::fprintf(stderr, "the photograph was not loaded\n");
         return 1;
     }
-    Must(QTest::qWaitFor([&] { return Read(*form.carver).idle; }, 60000),
+    Must(QTest::qWaitFor([&] { return Read(*form.Document().Carver()).idle; }, 60000),
          "the worker");
     std::printf("loaded %d x %d, energy map ready %.2f s after Load was clicked\n",
-                form.pristineCopy->GetWidth(), form.pristineCopy->GetHeight(),
+                form.Document().Pristine()->GetWidth(), form.Document().Pristine()->GetHeight(),
                 double(clock.nsecsElapsed()) / 1e9);
     Shoot("2-loaded");
 
@@ -187,12 +187,12 @@ int main(int argc, char** argv)
     Drag(form, *form.trackX, QPoint(-150, 0), 40, "");
     Shoot("7-dragged-back");
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    Must(QTest::qWaitFor([&] { return Read(*form.carver).idle; }, 60000),
+    Must(QTest::qWaitFor([&] { return Read(*form.Document().Carver()).idle; }, 60000),
          "the worker");
     Shoot("8-reset");
     std::printf("after Reset: trackX %d, trackY %d, %d columns and %d rows carved\n",
-                form.trackX->GetPosition(), form.trackY->GetPosition(), Read(*form.carver).columns,
-                Read(*form.carver).rows);
+                form.trackX->GetPosition(), form.trackY->GetPosition(),
+                Read(*form.Document().Carver()).columns, Read(*form.Document().Carver()).rows);
 
     // A flick: most of the slider in half a second.
     Drag(form, *form.trackX, QPoint(600, 0), 30, "9-flick");

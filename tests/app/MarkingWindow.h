@@ -44,7 +44,7 @@ protected:
     // Every pixel of the block has the mark, and nothing beyond `margin` pixels around it has.
     testing::AssertionResult MarkedExactlyAround(const QRect& block, TMark mark, int32_t margin)
     {
-        const TPictureMarks& marks = form->marks;
+        const TPictureMarks& marks = form->Document().Marks();
         const QRect outer = block.adjusted(-margin, -margin, margin, margin);
         for (int32_t row = 0; row < marks.Height(); ++row)
             for (int32_t column = 0; column < marks.Width(); ++column) {
@@ -74,8 +74,8 @@ protected:
 inline std::map<uint32_t, std::pair<int32_t, int32_t>> TaggedPlaces(TForm1& form)
 {
     std::map<uint32_t, std::pair<int32_t, int32_t>> places;
-    TLockHold hold(*form.carver);
-    const TSeamCarver& carver = *form.carver;
+    TLockHold hold(*form.Document().Carver());
+    const TSeamCarver& carver = *form.Document().Carver();
     const TIEBitmap& view = *form.PaintView->GetIEBitmap();
     for (int32_t row = 0; row < carver.height - carver.removedRows; ++row)
         for (int32_t column = carver.removedColumns; column < carver.width; ++column)

@@ -298,7 +298,7 @@ TEST_P(OddPictureInTheWindow, LoadsAndCarvesLikeThePlainReferenceOrChangesNothin
     }
     ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
     ASSERT_TRUE(WaitForWorker(*form));
-    const TIEBitmap& pristine = *form->pristineCopy;
+    const TIEBitmap& pristine = *form->Document().Pristine();
     EXPECT_TRUE(Matches(FromBitmap(pristine), c.expected(), c.tolerance));
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(pristine)));
     const int32_t maxX = std::max(pristine.GetWidth() - 10, 0);
@@ -319,8 +319,8 @@ TEST_P(OddPictureInTheWindow, LoadsAndCarvesLikeThePlainReferenceOrChangesNothin
     ASSERT_TRUE(WaitForWorker(*form));
     const int32_t columns = std::min(seamsEachWay, maxX);
     const int32_t rows = std::min(seamsEachWay, maxY);
-    EXPECT_EQ(form->carver->removedColumns, columns);
-    EXPECT_EQ(form->carver->removedRows, rows);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, columns);
+    EXPECT_EQ(form->Document().Carver()->removedRows, rows);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(PlainCarved(pristine, columns, rows))));
     EXPECT_TRUE(app.boxes.empty());
 }

@@ -21,7 +21,7 @@ TEST(Guard, AnExceptionEscapingAWindowHandlerIsShownAndTheWindowGoesOn)
     const TIEBitmap picture = RandomFlatPicture(30, 20, 41);
     ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(picture, "there.png")));
     EXPECT_EQ(app.boxes.size(), 1u);
-    ASSERT_NE(form.carver, nullptr);
+    ASSERT_NE(form.Document().Carver(), nullptr);
     EXPECT_EQ(form.trackX->GetMax(), 20);
 }
 

@@ -28,12 +28,12 @@ TEST_F(WindowCarving, BeforeAnyLoadSlidersAndResetDoNothing)
     form->Button2->click();
     QTest::keyClick(form->trackX, Qt::Key_Right);
 
-    EXPECT_EQ(form->carver, nullptr);
-    EXPECT_EQ(form->pristineCopy, nullptr);
+    EXPECT_EQ(form->Document().Carver(), nullptr);
+    EXPECT_EQ(form->Document().Pristine(), nullptr);
     EXPECT_EQ(form->trackX->GetPosition(), 301);   // moved, and nobody answered
     EXPECT_EQ(form->trackY->GetPosition(), 7);
-    EXPECT_EQ(form->lastX, 0);
-    EXPECT_EQ(form->lastY, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
+    EXPECT_EQ(form->Document().RowsAsked(), 0);
     EXPECT_EQ(form->PaintView->UpdateCount(), 0);
     EXPECT_TRUE(app.boxes.empty());
 }
@@ -62,14 +62,14 @@ TEST_F(WindowCarving, LoadSetsLimitsAndQueuesNothingEvenWithSlidersAboveThem)
     EXPECT_EQ(form->trackY->GetMax(), 40);
     EXPECT_EQ(form->trackX->GetPosition(), 0);
     EXPECT_EQ(form->trackY->GetPosition(), 0);
-    EXPECT_EQ(form->lastX, 0);
-    EXPECT_EQ(form->lastY, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
+    EXPECT_EQ(form->Document().RowsAsked(), 0);
     // The load's own refresh and nothing else: no request reached the new worker.
     EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + 1);
-    EXPECT_EQ(form->carver->removedColumns, 0);
-    EXPECT_EQ(form->carver->removedRows, 0);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 0);
+    EXPECT_EQ(form->Document().Carver()->removedRows, 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(second)));
-    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(second)));
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(second)));
 }
 
 TEST_F(WindowCarving, ForwardMovesCarveWhatTheCarverAloneCarves)
@@ -79,12 +79,12 @@ TEST_F(WindowCarving, ForwardMovesCarveWhatTheCarverAloneCarves)
     const int64_t updatesBefore = form->PaintView->UpdateCount();
 
     form->trackX->SetPosition(7);
-    EXPECT_EQ(form->lastX, 7);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 7);
     form->trackX->SetPosition(12);
-    EXPECT_EQ(form->lastX, 12);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 12);
     ASSERT_TRUE(WaitForWorker(*form));
 
-    EXPECT_EQ(form->carver->removedColumns, 12);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 12);
     EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + 2);   // one refresh per request
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 12}})));
     // What is painted is what was carved.
@@ -102,11 +102,11 @@ TEST_F(WindowCarving, DraggingBackSpringsBackAndRestoresNothing)
 
     form->trackX->SetPosition(4);
     EXPECT_EQ(form->trackX->GetPosition(), 12);
-    EXPECT_EQ(form->lastX, 12);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 12);
     ASSERT_TRUE(WaitForWorker(*form));
     // The spring-back's own notification queued one request of 0: a refresh, no seam.
     EXPECT_EQ(form->PaintView->UpdateCount(), updatesBefore + 1);
-    EXPECT_EQ(form->carver->removedColumns, 12);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 12);
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
 }
 
@@ -130,9 +130,9 @@ TEST_F(WindowCarving, MouseDragBackAndTheEndOfADrag)
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(0, handle.y()));
 
     EXPECT_EQ(slider.GetPosition(), 100);
-    EXPECT_EQ(form->lastX, 100);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 100);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->removedColumns, 100);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 100);
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
     EXPECT_GE(form->PaintView->UpdateCount(), updatesBefore + 1);   // at least the drag's end
 
@@ -142,7 +142,7 @@ TEST_F(WindowCarving, MouseDragBackAndTheEndOfADrag)
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, handle);
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_EQ(form->PaintView->UpdateCount(), beforeClick + 1);
-    EXPECT_EQ(form->carver->removedColumns, 100);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 100);
 }
 
 TEST_F(WindowCarving, RowsAndColumnsInterleaved)
@@ -163,11 +163,11 @@ TEST_F(WindowCarving, RowsAndColumnsInterleaved)
             form->trackX->SetPosition(columns += step.seams);
         ASSERT_TRUE(WaitForWorker(*form));
     }
-    EXPECT_EQ(form->carver->removedRows, 5);
-    EXPECT_EQ(form->carver->removedColumns, 5);
+    EXPECT_EQ(form->Document().Carver()->removedRows, 5);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 5);
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, steps)));
     // trackY runs from the top: its position is the rows carved.
-    EXPECT_EQ(form->lastY, 5);
+    EXPECT_EQ(form->Document().RowsAsked(), 5);
 }
 
 TEST_F(WindowCarving, KeysMoveTheSlidersForward)
@@ -177,11 +177,11 @@ TEST_F(WindowCarving, KeysMoveTheSlidersForward)
     QTest::keyClick(form->trackY, Qt::Key_Down);   // down is forward on the right-hand slider
     QTest::keyClick(form->trackY, Qt::Key_PageDown);
     QTest::keyClick(form->trackX, Qt::Key_Right);
-    EXPECT_EQ(form->lastY, 3);
-    EXPECT_EQ(form->lastX, 1);
+    EXPECT_EQ(form->Document().RowsAsked(), 3);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 1);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->removedRows, 3);
-    EXPECT_EQ(form->carver->removedColumns, 1);
+    EXPECT_EQ(form->Document().Carver()->removedRows, 3);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 1);
 }
 
 TEST_F(WindowCarving, ResetRestoresTheLoadedPictureAndCarvingStartsAgainFromIt)
@@ -200,11 +200,11 @@ TEST_F(WindowCarving, ResetRestoresTheLoadedPictureAndCarvingStartsAgainFromIt)
     EXPECT_EQ(form->trackY->GetPosition(), 0);
     EXPECT_EQ(form->trackX->GetMax(), 50);
     EXPECT_EQ(form->trackY->GetMax(), 35);
-    EXPECT_EQ(form->lastX, 0);
-    EXPECT_EQ(form->lastY, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
+    EXPECT_EQ(form->Document().RowsAsked(), 0);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->removedColumns, 0);
-    EXPECT_EQ(form->carver->removedRows, 0);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 0);
+    EXPECT_EQ(form->Document().Carver()->removedRows, 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
 
     form->trackX->SetPosition(5);
@@ -219,7 +219,7 @@ TEST_F(WindowCarving, ResetWhileTheWorkerCarvesLosesNothingOfTheRestoredPicture)
     form->trackX->SetPosition(250);   // a long request; Reset comes while it runs
     form->Button2->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->removedColumns, 0);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
 }
 }  // namespace

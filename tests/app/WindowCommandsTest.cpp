@@ -45,7 +45,7 @@ TEST_F(WindowCommands, FollowThePictureAndTheMarks)
     EXPECT_EQ(Enabled(), picture);
 
     ASSERT_TRUE(StrokeAcross(*form, *form->RemoveButton));
-    ASSERT_TRUE(form->marks.Any(Removed));
+    ASSERT_TRUE(form->Document().Marks().Any(Removed));
     EXPECT_EQ(Enabled(), marked);
     form->ClearMarksButton->click();
     ASSERT_TRUE(WaitForWorker(*form));

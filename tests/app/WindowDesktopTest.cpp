@@ -88,7 +88,7 @@ TEST_P(CommandLine, OpensThePictureOrShowsWhyAndStaysEmpty)
 
     if (c.loaded) {
         EXPECT_TRUE(app.boxes.empty());
-        ASSERT_NE(form->carver, nullptr);
+        ASSERT_NE(form->Document().Carver(), nullptr);
         EXPECT_EQ(form->trackX->GetMax(), 40);
         EXPECT_EQ(form->trackY->GetMax(), 10);
         EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
@@ -103,8 +103,8 @@ TEST_P(CommandLine, OpensThePictureOrShowsWhyAndStaysEmpty)
         EXPECT_TRUE(app.boxes[0].text.contains(QString::fromStdString(ReadableText(path))))
             << app.boxes[0].text.toStdString();
     }
-    EXPECT_EQ(form->carver, nullptr);
-    EXPECT_EQ(form->pristineCopy, nullptr);
+    EXPECT_EQ(form->Document().Carver(), nullptr);
+    EXPECT_EQ(form->Document().Pristine(), nullptr);
     EXPECT_EQ(form->windowTitle(), "Seam Carving");
     EXPECT_TRUE(form->statusLine->text().isEmpty()) << form->statusLine->text().toStdString();
 }
@@ -161,7 +161,7 @@ TEST_P(Drop, LoadsADroppedFileOrChangesNothing)
         EXPECT_TRUE(app.boxes.empty());
         EXPECT_EQ(form->trackX->GetMax(), 20);
         EXPECT_EQ(form->trackX->GetPosition(), 0);
-        EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+        EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
         ASSERT_TRUE(WaitForWorker(*form));
         return;
     }
@@ -247,7 +247,7 @@ TEST_P(ReplacedLoad, TheFirstLoadsResultIsDropped)
     EXPECT_EQ(ended.count(), 1);
     if (c.secondReadable) {
         EXPECT_TRUE(app.boxes.empty());
-        EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(second)));
+        EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(second)));
         EXPECT_EQ(form->trackX->GetMax(), 25);
         EXPECT_EQ(form->windowTitle(), "second.png - Seam Carving");
         ASSERT_TRUE(WaitForWorker(*form));
@@ -287,7 +287,7 @@ TEST_F(WindowDesktop, StatusLineAndTitleFollowLoadCarvingAndReset)
     {
         // Held, the lock keeps the worker from starting on the request: the line shows it
         // waiting, as a timer tick during a long request would.
-        TLockHold hold(*form->carver);
+        TLockHold hold(*form->Document().Carver());
         form->trackX->SetPosition(25);
         form->trackY->SetPosition(4);
         EXPECT_EQ(form->status->Text(), size.arg(55).arg(39).arg("5 columns", "1 row") +

@@ -88,7 +88,7 @@ TEST_P(FailedSave, SaysWhichFileAndWhyAndLosesNothing)
     ASSERT_EQ(app.boxes.size(), 1u) << app.boxes.back().text.toStdString();
     const TIEBitmap written = ReadPicture(path);
     EXPECT_EQ(written.GetWidth(), picture.GetWidth() - carved);
-    EXPECT_TRUE(SamePixels(RowsOf(written), RowsOf(form->carver->CopyPictureInUse())));
+    EXPECT_TRUE(SamePixels(RowsOf(written), RowsOf(form->Document().Carver()->CopyPictureInUse())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSave, testing::ValuesIn(saveFaults),

@@ -36,7 +36,8 @@ inline bool WorkerIdle(TSeamCarver& carver)
 // Serves the GUI thread's events (the worker's refreshes among them) until the worker is idle.
 inline bool WaitForWorker(TForm1& form)
 {
-    return form.carver && QTest::qWaitFor([&] { return WorkerIdle(*form.carver); }, 60000);
+    return form.Document().Carver() &&
+           QTest::qWaitFor([&] { return WorkerIdle(*form.Document().Carver()); }, 60000);
 }
 
 // Serves the GUI thread's events until the window's threaded load (Load, a drop, the command
@@ -72,7 +73,7 @@ inline bool StrokeAcross(TForm1& form, QPushButton& brush)
 // How many view pixels a picture pixel spans: a small picture is shown enlarged.
 inline double ViewZoom(const TForm1& form)
 {
-    return double(form.PaintView->PictureRect().width()) / form.pristineCopy->GetWidth();
+    return double(form.PaintView->PictureRect().width()) / form.Document().Pristine()->GetWidth();
 }
 
 // The view's point over the centre of picture pixel (column, row), rows from the top.
@@ -112,8 +113,9 @@ inline void PaintBlockWith(TForm1& form, Qt::MouseButton button, const QRect& bl
 // Until "Remove object" has ended and the worker has carved what it asked for.
 inline bool WaitForRemoval(TForm1& form)
 {
-    return QTest::qWaitFor([&] { return !form.removingObject && WorkerIdle(*form.carver); },
-                           60000);
+    return QTest::qWaitFor(
+        [&] { return !form.Document().RemovingObject() && WorkerIdle(*form.Document().Carver()); },
+        60000);
 }
 
 // Until a Resize has ended (its result in use or its failure shown) and the worker is idle.
@@ -139,9 +141,9 @@ inline bool ResizeThroughTheDialog(TForm1& form, int32_t width, int32_t height)
 
 inline PixelRows ViewRows(TForm1& form)
 {
-    if (!form.carver)
+    if (!form.Document().Carver())
         return RowsOf(*form.PaintView->GetIEBitmap());
-    TLockHold hold(*form.carver);
+    TLockHold hold(*form.Document().Carver());
     return RowsOf(*form.PaintView->GetIEBitmap());
 }
 
@@ -177,16 +179,16 @@ struct WindowState {
 
 inline WindowState StateOf(TForm1& form)
 {
-    return {form.carver.get(),
-            form.pristineCopy.get(),
-            form.pristineCopy ? RowsOf(*form.pristineCopy) : PixelRows{},
+    return {form.Document().Carver(),
+            form.Document().Pristine().get(),
+            form.Document().Pristine() ? RowsOf(*form.Document().Pristine()) : PixelRows{},
             ViewRows(form),
             form.trackX->GetPosition(),
             form.trackY->GetPosition(),
             form.trackX->GetMax(),
             form.trackY->GetMax(),
-            form.lastX,
-            form.lastY};
+            form.Document().ColumnsAsked(),
+            form.Document().RowsAsked()};
 }
 
 // Named numbers as they are now and as they were: the first that differs, if any.

@@ -141,7 +141,7 @@ TEST_F(WindowHelp, TheStatusLineFitsTheSmallestWindow)
     EXPECT_TRUE(fits("550 \u00d7 400"));
     {
         // A request waiting behind the held lock, as during a long one.
-        TLockHold hold(*form->carver);
+        TLockHold hold(*form->Document().Carver());
         form->trackX->SetPosition(150);
         form->status->Refresh();
         EXPECT_TRUE(fits("550 \u00d7 400"));

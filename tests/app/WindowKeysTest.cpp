@@ -63,11 +63,11 @@ TEST_P(WindowKeys, DoWhatTheirButtonsDo)
     EXPECT_EQ(c.action == KeyCase::Saves, QFile::exists(QString::fromStdString(saved)));
     switch (c.action) {
     case KeyCase::Loads:
-        EXPECT_EQ(form->pristineCopy->GetWidth(), 50);
+        EXPECT_EQ(form->Document().Pristine()->GetWidth(), 50);
         break;
     case KeyCase::Resets:
         EXPECT_EQ(form->trackX->GetPosition(), 0);
-        EXPECT_EQ(form->lastX, 0);
+        EXPECT_EQ(form->Document().ColumnsAsked(), 0);
         EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(first)));
         break;
     case KeyCase::Saves:
@@ -77,9 +77,9 @@ TEST_P(WindowKeys, DoWhatTheirButtonsDo)
         break;
     }
     if (c.action != KeyCase::Loads) {
-        EXPECT_EQ(form->pristineCopy->GetWidth(), 40);
+        EXPECT_EQ(form->Document().Pristine()->GetWidth(), 40);
     }
-    if (form->carver) {
+    if (form->Document().Carver()) {
         ASSERT_TRUE(WaitForWorker(*form));
     }
 }

@@ -75,10 +75,10 @@ TEST_F(WindowLoad, FailedFirstLoadLeavesTheWindowInert)
 {
     LoadThroughTheDialog(folder.PathOf("missing.png"));
     EXPECT_EQ(app.boxes.size(), 1u);
-    EXPECT_EQ(form->carver, nullptr);
-    EXPECT_EQ(form->pristineCopy, nullptr);
+    EXPECT_EQ(form->Document().Carver(), nullptr);
+    EXPECT_EQ(form->Document().Pristine(), nullptr);
     form->trackX->SetPosition(4);   // still nothing listens
-    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
 }
 
 TEST_F(WindowLoad, CancelledDialogChangesNothing)
@@ -163,10 +163,10 @@ TEST_P(SmallPicture, SlidersNeverAskForMoreThanThePictureHas)
     ASSERT_TRUE(WaitForWorker(*form));
     form->trackY->SetPosition(c.height);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->lastX, c.maxX);
-    EXPECT_EQ(form->lastY, c.maxY);
-    EXPECT_EQ(form->carver->removedColumns, c.maxX);
-    EXPECT_EQ(form->carver->removedRows, c.maxY);
+    EXPECT_EQ(form->Document().ColumnsAsked(), c.maxX);
+    EXPECT_EQ(form->Document().RowsAsked(), c.maxY);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, c.maxX);
+    EXPECT_EQ(form->Document().Carver()->removedRows, c.maxY);
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, c.maxX},
                                                                   {CarveStep::Rows, c.maxY}})));
 }

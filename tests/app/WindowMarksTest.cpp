@@ -22,8 +22,8 @@ TEST_F(WindowMarks, BrushesAreOneAtATimeAndWithoutOneTheViewOnlyShows)
 {
     Load(RandomFlatPicture(60, 40, 1));
     Stroke(Qt::LeftButton, {{10, 10}, {30, 10}});
-    EXPECT_FALSE(form->marks.Any(Protected));
-    EXPECT_FALSE(form->marks.Any(Removed));
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
+    EXPECT_FALSE(form->Document().Marks().Any(Removed));
     const double diameter = form->brush->diameter;
     Wheel(ViewPoint(20, 20), 1);
     EXPECT_EQ(form->brush->diameter, diameter);
@@ -78,18 +78,18 @@ TEST_P(WindowMarksErase, LeftButtonMarksRightButtonErases)
     for (int32_t column = block.left(); column <= block.right(); ++column) {
         SCOPED_TRACE(column);
         for (int32_t row = 16; row <= 20; ++row)
-            EXPECT_EQ(form->marks.At(row, column), Unmarked);
-        EXPECT_EQ(form->marks.At(block.top(), column), c.mark);
-        EXPECT_EQ(form->marks.At(block.bottom(), column), c.mark);
+            EXPECT_EQ(form->Document().Marks().At(row, column), Unmarked);
+        EXPECT_EQ(form->Document().Marks().At(block.top(), column), c.mark);
+        EXPECT_EQ(form->Document().Marks().At(block.bottom(), column), c.mark);
     }
     // The carver has the marks as they are now: its weights match them pixel for pixel.
     ASSERT_TRUE(WaitForWorker(*form));
-    TLockHold hold(*form->carver);
-    ASSERT_NE(form->carver->weights, nullptr);
+    TLockHold hold(*form->Document().Carver());
+    ASSERT_NE(form->Document().Carver()->weights, nullptr);
     for (int32_t row = 0; row < 40; ++row)
         for (int32_t column = 0; column < 60; ++column) {
-            const int32_t weight = (*form->carver->weights)[39 - row][column];
-            ASSERT_EQ(weight != 0, form->marks.At(row, column) == c.mark)
+            const int32_t weight = (*form->Document().Carver()->weights)[39 - row][column];
+            ASSERT_EQ(weight != 0, form->Document().Marks().At(row, column) == c.mark)
                 << "pixel (" << column << ", " << row << ")";
         }
 }
@@ -102,7 +102,7 @@ TEST_F(WindowMarks, MarksBelongToTheLoadedPicture)
     Load(picture);
     form->ProtectButton->click();
     PaintBlock(Qt::LeftButton, QRect(20, 10, 10, 10));
-    const TPictureMarks painted = form->marks;
+    const TPictureMarks painted = form->Document().Marks();
     ASSERT_TRUE(painted.Any(Protected));
 
     // Reset keeps them.
@@ -110,7 +110,7 @@ TEST_F(WindowMarks, MarksBelongToTheLoadedPicture)
     ASSERT_TRUE(WaitForWorker(*form));
     form->Button2->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->marks.Mask(Protected).marks, painted.Mask(Protected).marks);
+    EXPECT_EQ(form->Document().Marks().Mask(Protected).marks, painted.Mask(Protected).marks);
 
     // Painting on a carved picture keeps the carve: sliders, pixels and seams stay, and the
     // stroke marks the pixels under it, which the loaded picture's marks hold where they were
@@ -122,33 +122,34 @@ TEST_F(WindowMarks, MarksBelongToTheLoadedPicture)
     Stroke(Qt::LeftButton, {{25, 30}, {28, 30}});
     EXPECT_EQ(form->trackX->GetPosition(), 15);
     EXPECT_EQ(form->trackY->GetPosition(), 6);
-    EXPECT_EQ(form->lastX, 15);
-    EXPECT_EQ(form->lastY, 6);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 15);
+    EXPECT_EQ(form->Document().RowsAsked(), 6);
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
-    EXPECT_EQ(form->carver->removedColumns, 15);
+    EXPECT_EQ(form->Document().Carver()->removedColumns, 15);
     {
-        TLockHold hold(*form->carver);
-        EXPECT_EQ(form->carver->MarkAt(30, 26), Protected);
-        const int32_t lastRow = form->carver->lastRow;
-        const TSurfacePoint loaded = form->carver->Seams().ToLoaded({lastRow - 30, 26});
-        EXPECT_EQ(form->marks.At(lastRow - loaded.row, loaded.column), Protected);
+        TLockHold hold(*form->Document().Carver());
+        EXPECT_EQ(form->Document().Carver()->MarkAt(30, 26), Protected);
+        const int32_t lastRow = form->Document().Carver()->lastRow;
+        const TSurfacePoint loaded =
+            form->Document().Carver()->Seams().ToLoaded({lastRow - 30, 26});
+        EXPECT_EQ(form->Document().Marks().At(lastRow - loaded.row, loaded.column), Protected);
     }
-    EXPECT_EQ(form->marks.At(15, 25), Protected);   // the first marks are still there
+    EXPECT_EQ(form->Document().Marks().At(15, 25), Protected);   // the first marks are still there
 
     // A new picture comes without marks; so does "Clear marks" on this one.
     Load(RandomFlatPicture(50, 30, 4), "second.png");
-    EXPECT_EQ(form->marks.Width(), 50);
-    EXPECT_EQ(form->marks.Height(), 30);
-    EXPECT_FALSE(form->marks.Any(Protected));
+    EXPECT_EQ(form->Document().Marks().Width(), 50);
+    EXPECT_EQ(form->Document().Marks().Height(), 30);
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
     EXPECT_TRUE(form->PaintView->Overlay().isNull());
-    EXPECT_EQ(form->carver->weights, nullptr);
+    EXPECT_EQ(form->Document().Carver()->weights, nullptr);
     PaintBlock(Qt::LeftButton, QRect(5, 5, 6, 6));
-    ASSERT_TRUE(form->marks.Any(Protected));
+    ASSERT_TRUE(form->Document().Marks().Any(Protected));
     form->ClearMarksButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_FALSE(form->marks.Any(Protected));
-    EXPECT_EQ(form->carver->weights, nullptr);
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
+    EXPECT_EQ(form->Document().Carver()->weights, nullptr);
     EXPECT_TRUE(form->PaintView->Overlay().isNull());
     EXPECT_TRUE(app.boxes.empty());
 }
@@ -163,8 +164,8 @@ TEST_F(WindowMarks, ProtectedBlockStaysWholeUnderManySeams)
     ASSERT_TRUE(WaitForWorker(*form));
     form->trackY->SetPosition(12);
     ASSERT_TRUE(WaitForWorker(*form));
-    ASSERT_EQ(form->carver->removedColumns, 45);
-    ASSERT_EQ(form->carver->removedRows, 12);
+    ASSERT_EQ(form->Document().Carver()->removedColumns, 45);
+    ASSERT_EQ(form->Document().Carver()->removedRows, 12);
 
     // Every protected pixel is still there, and all moved by the same offset: the block as a
     // whole, neither cut nor sheared.
@@ -173,7 +174,7 @@ TEST_F(WindowMarks, ProtectedBlockStaysWholeUnderManySeams)
     int32_t protectedPixels = 0;
     for (int32_t row = 0; row < height; ++row)
         for (int32_t column = 0; column < width; ++column) {
-            if (form->marks.At(row, column) != Protected)
+            if (form->Document().Marks().At(row, column) != Protected)
                 continue;
             ++protectedPixels;
             const auto place = places.find(TagAt(width, height, column, row));
@@ -215,7 +216,7 @@ TEST_P(WindowRemoval, RemoveObjectLeavesNoMarkedPixelAndSetsTheSlider)
     std::vector<uint32_t> marked;
     for (int32_t row = 0; row < height; ++row)
         for (int32_t column = 0; column < width; ++column)
-            if (form->marks.At(row, column) == Removed)
+            if (form->Document().Marks().At(row, column) == Removed)
                 marked.push_back(TagAt(width, height, column, row));
 
     form->RemoveObjectButton->click();
@@ -227,13 +228,13 @@ TEST_P(WindowRemoval, RemoveObjectLeavesNoMarkedPixelAndSetsTheSlider)
     EXPECT_GE(used.GetPosition(), extent);
     EXPECT_LE(used.GetPosition(), extent + 6);   // the brush's margin, and a seam or two more
     EXPECT_EQ(other.GetPosition(), 0);
-    EXPECT_EQ(form->lastX, form->trackX->GetPosition());
-    EXPECT_EQ(form->lastY, form->trackY->GetPosition());
+    EXPECT_EQ(form->Document().ColumnsAsked(), form->trackX->GetPosition());
+    EXPECT_EQ(form->Document().RowsAsked(), form->trackY->GetPosition());
     {
-        TLockHold hold(*form->carver);
-        EXPECT_EQ(form->carver->removedColumns, form->trackX->GetPosition());
-        EXPECT_EQ(form->carver->removedRows, form->trackY->GetPosition());
-        EXPECT_EQ(form->carver->MarkedExtent().pixels, 0);
+        TLockHold hold(*form->Document().Carver());
+        EXPECT_EQ(form->Document().Carver()->removedColumns, form->trackX->GetPosition());
+        EXPECT_EQ(form->Document().Carver()->removedRows, form->trackY->GetPosition());
+        EXPECT_EQ(form->Document().Carver()->MarkedExtent().pixels, 0);
     }
     const auto places = TaggedPlaces(*form);
     for (const uint32_t tag : marked)
@@ -267,7 +268,7 @@ TEST_F(WindowMarks, RemoveObjectWithoutRemovalMarksSaysSoAndChangesNothing)
     EXPECT_TRUE(app.boxes.empty());
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_TRUE(app.messages.front().text.contains("Nothing is marked for removal"));
-    EXPECT_FALSE(form->removingObject);
+    EXPECT_FALSE(form->Document().RemovingObject());
     EXPECT_TRUE(SameState(StateOf(*form), before));
 }
 
@@ -283,11 +284,11 @@ TEST_F(WindowMarks, RemoveObjectStopsAtTheSlidersEndAndSaysWhatIsLeft)
     EXPECT_TRUE(app.boxes.front().text.contains("cannot be removed whole"))
         << app.boxes.front().text.toStdString();
     EXPECT_EQ(form->trackY->GetPosition(), form->trackY->GetMax());
-    EXPECT_EQ(form->lastY, 30);
+    EXPECT_EQ(form->Document().RowsAsked(), 30);
     EXPECT_EQ(form->trackX->GetPosition(), 0);
-    TLockHold hold(*form->carver);
-    EXPECT_EQ(form->carver->removedRows, 30);
-    EXPECT_GT(form->carver->MarkedExtent().pixels, 0);
+    TLockHold hold(*form->Document().Carver());
+    EXPECT_EQ(form->Document().Carver()->removedRows, 30);
+    EXPECT_GT(form->Document().Carver()->MarkedExtent().pixels, 0);
 }
 
 TEST_F(WindowMarks, OverlayAndBrushMapToPicturePixelsAtAZoom)
@@ -313,7 +314,7 @@ TEST_F(WindowMarks, OverlayAndBrushMapToPicturePixelsAtAZoom)
     };
     for (const auto& probe : probes) {
         SCOPED_TRACE(testing::Message() << probe.pixel.x() << ", " << probe.pixel.y());
-        EXPECT_EQ(form->marks.At(probe.pixel.y(), probe.pixel.x()), probe.mark);
+        EXPECT_EQ(form->Document().Marks().At(probe.pixel.y(), probe.pixel.x()), probe.mark);
     }
 
     // On the screen the mark is red over the grey picture just where it was painted.
@@ -335,8 +336,8 @@ TEST_F(WindowMarks, ProtectFacesMarksEachFaceFound)
     // Each face is drawn in a square 320 pixels wide, its skin around (160, 170) of it.
     for (const int32_t face : {0, 1}) {
         SCOPED_TRACE(face);
-        EXPECT_EQ(form->marks.At(170, 320 * face + 160), Protected);
-        EXPECT_EQ(form->marks.At(170, 320 * face + 2), Unmarked);
+        EXPECT_EQ(form->Document().Marks().At(170, 320 * face + 160), Protected);
+        EXPECT_EQ(form->Document().Marks().At(170, 320 * face + 2), Unmarked);
     }
     EXPECT_FALSE(form->PaintView->Overlay().isNull());
 
@@ -344,8 +345,8 @@ TEST_F(WindowMarks, ProtectFacesMarksEachFaceFound)
     form->ProtectButton->click();
     form->brush->diameter = 30;
     Stroke(Qt::RightButton, {{160, 170}});
-    EXPECT_EQ(form->marks.At(170, 160), Unmarked);
-    EXPECT_EQ(form->marks.At(170, 480), Protected);
+    EXPECT_EQ(form->Document().Marks().At(170, 160), Unmarked);
+    EXPECT_EQ(form->Document().Marks().At(170, 480), Protected);
     ASSERT_TRUE(WaitForWorker(*form));
 }
 
@@ -360,6 +361,6 @@ TEST_F(WindowMarks, ProtectFacesWithADetectorThatFailsToLoadShowsAnError)
     EXPECT_TRUE(app.boxes.front().text.contains(QString::fromStdString(missing)))
         << app.boxes.front().text.toStdString();
     EXPECT_TRUE(app.messages.empty());
-    EXPECT_FALSE(form->marks.Any(Protected));
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
 }
 }  // namespace

@@ -97,7 +97,7 @@ protected:
                WaitForWorker(*form);
     }
 
-    TPicturePlanes PlanesInUse() { return form->carver->CopyPlanesInUse(); }
+    TPicturePlanes PlanesInUse() { return form->Document().Carver()->CopyPlanesInUse(); }
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -127,7 +127,7 @@ TEST_P(SavedPlanes, EqualWhatSeamcarveWritesForTheSameSeams)
 {
     const SavedPlanesCase& c = GetParam();
     const std::string input = LoadPicture(c.holds, c.input);
-    ASSERT_NE(form->pristinePlanes, nullptr) << "the load dropped the picture's planes";
+    ASSERT_NE(form->Document().Planes(), nullptr) << "the load dropped the picture's planes";
     Carve(c.columns, c.rows);
     if (c.forward) {
         form->ForwardButton->click();
@@ -239,13 +239,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, FlattenedSave, testing::ValuesIn(flattenedSave
 // which the white that the carver sees there would not show.
 testing::AssertionResult ShowsTheCheckerboard(TForm1& form, int32_t& darkSquares, int32_t frame = 0)
 {
-    TLockHold hold(*form.carver);
+    TLockHold hold(*form.Document().Carver());
     const QImage& snapshot = form.PaintView->Snapshot();
     const TIEBitmap& bitmap = *form.PaintView->GetIEBitmap();
     if (snapshot.size() != QSize(bitmap.GetWidth(), bitmap.GetHeight()))
         return testing::AssertionFailure() << "the snapshot is not at the picture's size";
-    const TPictureRect inUse = form.carver->PictureInUse();
-    const TPicturePlanes planes = form.carver->CopyPlanesInUse();
+    const TPictureRect inUse = form.Document().Carver()->PictureInUse();
+    const TPicturePlanes planes = form.Document().Carver()->CopyPlanesInUse();
     const TCompanionPlane& shown = frame == 0 ? planes.full : planes.frames[size_t(frame - 1)];
     for (int32_t row = 0; row < bitmap.GetHeight(); ++row)
         for (int32_t column = 0; column < bitmap.GetWidth(); ++column) {
@@ -291,7 +291,7 @@ TEST_F(WindowPlanes, ShowsNoCheckerboardOverAnOpaquePicture)
 {
     LoadPicture(Holds::Depth, "input.png");
     Carve(4, 2);
-    TLockHold hold(*form->carver);
+    TLockHold hold(*form->Document().Carver());
     const TIEBitmap& bitmap = *form->PaintView->GetIEBitmap();
     const QImage& snapshot = form->PaintView->Snapshot();
     ASSERT_EQ(snapshot.size(), QSize(bitmap.GetWidth(), bitmap.GetHeight()));
@@ -311,8 +311,8 @@ TEST_F(WindowPlanes, ShowsTheFirstFrameOfAnAnimationAndTheOthersByTheKeys)
     TPicturePlanes planes;
     const TIEBitmap first = ReadWithPlanes(input, planes);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(first)));
-    ASSERT_NE(form->pristinePlanes, nullptr);
-    EXPECT_TRUE(*form->pristinePlanes == planes);
+    ASSERT_NE(form->Document().Planes(), nullptr);
+    EXPECT_TRUE(*form->Document().Planes() == planes);
     EXPECT_EQ(form->FrameShown(), 0);
     int32_t darkSquares = 0;
     EXPECT_TRUE(ShowsTheCheckerboard(*form, darkSquares));
@@ -357,7 +357,7 @@ TEST_P(ResizedPlanes, AreCarvePicturesAndUndoBringsTheCarveBeforeBack)
 {
     const ResizePlanesCase& c = GetParam();
     const std::string input = LoadPicture(Holds::Transparency, "input.png");
-    const std::shared_ptr<const TPicturePlanes> loaded = form->pristinePlanes;
+    const std::shared_ptr<const TPicturePlanes> loaded = form->Document().Planes();
     Carve(4, 0);
     const TPicturePlanes carved = PlanesInUse();
 
@@ -377,15 +377,15 @@ TEST_P(ResizedPlanes, AreCarvePicturesAndUndoBringsTheCarveBeforeBack)
     EXPECT_TRUE(resized == expected) << "the resized planes are not CarvePicture's";
     const bool larger = c.width > loadedWidth;
     if (larger) {
-        ASSERT_NE(form->pristinePlanes, nullptr);
-        EXPECT_TRUE(*form->pristinePlanes == expected) << "Reset would not give the result";
+        ASSERT_NE(form->Document().Planes(), nullptr);
+        EXPECT_TRUE(*form->Document().Planes() == expected) << "Reset would not give the result";
     } else {
-        EXPECT_EQ(form->pristinePlanes, loaded);
+        EXPECT_EQ(form->Document().Planes(), loaded);
     }
 
     form->UndoButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->pristinePlanes, loaded);
+    EXPECT_EQ(form->Document().Planes(), loaded);
     EXPECT_TRUE(PlanesInUse() == carved) << "Undo did not bring the carve's planes back";
     int32_t darkSquares = 0;
     EXPECT_TRUE(ShowsTheCheckerboard(*form, darkSquares));
@@ -410,13 +410,13 @@ TEST_F(WindowPlanes, AFailedLoadKeepsThePlanesOfThePictureInUse)
     LoadPicture(Holds::Transparency, "input.png");
     Carve(5, 2);
     const WindowState before = StateOf(*form);
-    const std::shared_ptr<const TPicturePlanes> loaded = form->pristinePlanes;
+    const std::shared_ptr<const TPicturePlanes> loaded = form->Document().Planes();
     const TPicturePlanes carved = PlanesInUse();
     const std::string broken = folder.Write(QByteArray("\x89PNG\r\n\x1a\n broken"), "broken.png");
     ASSERT_TRUE(LoadThroughTheDialog(*form, broken));
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_TRUE(SameState(StateOf(*form), before));
-    EXPECT_EQ(form->pristinePlanes, loaded);
+    EXPECT_EQ(form->Document().Planes(), loaded);
     EXPECT_TRUE(PlanesInUse() == carved);
 }
 
@@ -425,9 +425,9 @@ TEST_F(WindowPlanes, TheCarverSharesTheLoadedPlanesRatherThanCopyingThem)
 {
     LoadPicture(Holds::Depth, "input.png");
     Carve(4, 1);
-    ASSERT_NE(form->pristinePlanes, nullptr);
-    TLockHold hold(*form->carver);
-    EXPECT_EQ(form->carver->planes.Shared(), form->pristinePlanes);
+    ASSERT_NE(form->Document().Planes(), nullptr);
+    TLockHold hold(*form->Document().Carver());
+    EXPECT_EQ(form->Document().Carver()->planes.Shared(), form->Document().Planes());
 }
 
 // A picture without planes after one with them: none are left over, in the carver or the view.
@@ -437,7 +437,7 @@ TEST_F(WindowPlanes, APictureWithoutPlanesLeavesNoneOfTheOneBefore)
     Carve(3, 0);
     ASSERT_TRUE(LoadThroughTheDialog(*form, folder.Save(LoadedPicture(), "plain.png")));
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->pristinePlanes, nullptr);
+    EXPECT_EQ(form->Document().Planes(), nullptr);
     EXPECT_TRUE(PlanesInUse().Empty());
     const std::string saved = folder.PathOf("saved.png");
     form->SaveFile(saved);

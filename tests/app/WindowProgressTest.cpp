@@ -19,7 +19,7 @@ namespace {
 
 class WindowProgress : public MarkingWindow {
 protected:
-    int32_t Removed() const { return form->carver->Progress().removedColumns; }
+    int32_t Removed() const { return form->Document().Carver()->Progress().removedColumns; }
 };
 
 // The cause of a status line that froze: it only tried the lock, which the worker holds nearly
@@ -35,8 +35,8 @@ TEST_F(WindowProgress, StatusLineReadsTheCountersWhileTheLockIsHeld)
     std::promise<void> seamDone;
     std::promise<void> release;
     std::thread worker([&] {
-        TLockHold hold(*form->carver);
-        form->carver->RemoveColumnSeam();   // the worker is idle: nobody else carves
+        TLockHold hold(*form->Document().Carver());
+        form->Document().Carver()->RemoveColumnSeam();   // the worker is idle: nobody else carves
         seamDone.set_value();
         release.get_future().wait();
     });
@@ -55,7 +55,7 @@ TEST_F(WindowProgress, ALongRequestShowsItsWorkBeforeItEnds)
 {
     Load(RandomFlatPicture(200, 60, 13));
     form->status->TickByHand();
-    TSeamGate gate(*form->carver);
+    TSeamGate gate(*form->Document().Carver());
     const int64_t updatesBefore = form->PaintView->UpdateCount();
     const int64_t glancesBefore = form->PaintView->GlanceCount();
     const int32_t holds[] = {10, 40, 70};
@@ -87,7 +87,7 @@ TEST_F(WindowProgress, TheWorkShowsThroughATargetRaisedSeveralTimes)
 {
     Load(RandomFlatPicture(300, 60, 15));
     form->status->TickByHand();
-    TSeamGate gate(*form->carver);
+    TSeamGate gate(*form->Document().Carver());
     constexpr int32_t step = 50;
     constexpr int32_t raises = 4;
     const int64_t updatesBefore = form->PaintView->UpdateCount();
@@ -121,7 +121,7 @@ TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
 {
     const TIEBitmap picture = RandomFlatPicture(400, 300, 14);
     Load(picture);
-    TSeamGate gate(*form->carver);
+    TSeamGate gate(*form->Document().Carver());
     gate.HoldAt(3);
     form->trackX->SetPosition(390);
     // The rows are asked for once the worker is held in the columns' request: asked at once,
@@ -131,23 +131,23 @@ TEST_F(WindowProgress, EscapeStopsTheRequestsAndTheSlidersShowWhatWasDone)
     QTest::keyClick(form.get(), Qt::Key_Escape);
     gate.Release();
     ASSERT_TRUE(WaitForWorker(*form));
-    const int32_t done = form->carver->State().removedColumns;
+    const int32_t done = form->Document().Carver()->State().removedColumns;
     EXPECT_EQ(done, 3);
     EXPECT_EQ(form->trackX->GetPosition(), done);
-    EXPECT_EQ(form->lastX, done);
+    EXPECT_EQ(form->Document().ColumnsAsked(), done);
     EXPECT_EQ(form->trackY->GetPosition(), 0);   // the rows' request was dropped unserved
-    EXPECT_EQ(form->carver->State().removedRows, 0);
+    EXPECT_EQ(form->Document().Carver()->State().removedRows, 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, done}})));
 
     // The sliders go on from there, and Undo goes back to before the request.
     form->trackX->SetPosition(done + 4);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->State().removedColumns, done + 4);
+    EXPECT_EQ(form->Document().Carver()->State().removedColumns, done + 4);
     // Three steps: the columns, the rows, the four columns after Escape.
     for (int32_t step = 0; step < 3; ++step)
         QTest::keySequence(form.get(), QKeySequence("Ctrl+Z"));
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
     EXPECT_TRUE(app.boxes.empty());
 }
@@ -162,18 +162,18 @@ TEST_F(WindowProgress, EscapeBeforeTheResetPassPutsTheSlidersBack)
     ASSERT_TRUE(WaitForWorker(*form));
     {
         // Held here, the lock keeps the worker from beginning its Reset pass meanwhile.
-        TLockHold hold(*form->carver);
+        TLockHold hold(*form->Document().Carver());
         form->Button2->click();
         form->trackX->SetPosition(3);   // queued behind the Reset pass
         QTest::keyClick(form.get(), Qt::Key_Escape);
     }
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->State().removedColumns, 0);
-    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->Document().Carver()->State().removedColumns, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
     EXPECT_EQ(form->trackX->GetPosition(), 0);
     form->trackX->SetPosition(2);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->carver->State().removedColumns, 2);
+    EXPECT_EQ(form->Document().Carver()->State().removedColumns, 2);
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 2}})));
     EXPECT_TRUE(app.boxes.empty());
 }

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "MarkingWindow.h"
+#include "app/ResizeCommand.h"
 #include "app/ResizeDialog.h"
 #include "platform/Panel.h"
 #include "platform/PicturePlanes.h"
@@ -136,8 +138,8 @@ TEST_P(ResizeResults, GivesWhatSeamcarveWritesAndUndoTakesItBack)
     if (c.forward)
         form->ForwardButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    marksAtLoad = form->marks;
-    const int32_t stepsBefore = form->history.UndoSteps();
+    marksAtLoad = form->Document().Marks();
+    const int32_t stepsBefore = form->Document().UndoSteps();
 
     ResizeThroughTheDialog(c.width, c.height);
     ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
@@ -146,31 +148,32 @@ TEST_P(ResizeResults, GivesWhatSeamcarveWritesAndUndoTakesItBack)
         options << "--energy" << "forward";
     const PixelRows expected = SeamcarveOutput(options);
     EXPECT_TRUE(SamePixels(Saved(), expected));
-    EXPECT_EQ(form->history.UndoSteps(), stepsBefore + 1);
+    EXPECT_EQ(form->Document().UndoSteps(), stepsBefore + 1);
     if (c.width <= loadedWidth && c.height <= loadedHeight) {
         // The carver at those counts, which the sliders show; Reset goes back to the loaded file.
-        EXPECT_EQ(form->pristineCopy->GetWidth(), loadedWidth);
+        EXPECT_EQ(form->Document().Pristine()->GetWidth(), loadedWidth);
         EXPECT_EQ(form->trackX->GetPosition(), loadedWidth - c.width);
         EXPECT_EQ(form->trackY->GetPosition(), loadedHeight - c.height);
-        EXPECT_EQ(form->lastX, loadedWidth - c.width);
-        EXPECT_EQ(form->lastY, loadedHeight - c.height);
+        EXPECT_EQ(form->Document().ColumnsAsked(), loadedWidth - c.width);
+        EXPECT_EQ(form->Document().RowsAsked(), loadedHeight - c.height);
     } else {
         // The result is the picture now, its sliders at 0.
-        EXPECT_EQ(form->pristineCopy->GetWidth(), c.width);
-        EXPECT_EQ(form->pristineCopy->GetHeight(), c.height);
+        EXPECT_EQ(form->Document().Pristine()->GetWidth(), c.width);
+        EXPECT_EQ(form->Document().Pristine()->GetHeight(), c.height);
         EXPECT_TRUE(SamePixels(ViewRows(*form), expected));
-        EXPECT_EQ(form->lastX, 0);
+        EXPECT_EQ(form->Document().ColumnsAsked(), 0);
         EXPECT_EQ(form->trackX->GetMax(), std::max(c.width - 10, 0));
     }
-    EXPECT_EQ(form->carver->Energy(), c.forward ? TEnergyKind::Forward : TEnergyKind::Gradient);
+    EXPECT_EQ(form->Document().Carver()->Energy(),
+              c.forward ? TEnergyKind::Forward : TEnergyKind::Gradient);
 
     Undo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
-    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
-    EXPECT_EQ(form->lastX, 0);
-    EXPECT_EQ(form->lastY, 0);
-    EXPECT_EQ(form->marks.Mask(Protected).marks, marksAtLoad.Mask(Protected).marks);
-    EXPECT_EQ(form->marks.Mask(Removed).marks, marksAtLoad.Mask(Removed).marks);
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
+    EXPECT_EQ(form->Document().RowsAsked(), 0);
+    EXPECT_EQ(form->Document().Marks().Mask(Protected).marks, marksAtLoad.Mask(Protected).marks);
+    EXPECT_EQ(form->Document().Marks().Mask(Removed).marks, marksAtLoad.Mask(Removed).marks);
     EXPECT_EQ(form->ForwardButton->isChecked(), c.forward);
     EXPECT_TRUE(app.boxes.empty());
 }
@@ -200,8 +203,8 @@ TEST_F(WindowResizing, TheDialogShowsTheSizeInUseWithWidthFocusedAndEnterApplies
     EXPECT_EQ(dialog->Chosen(), QSize(90, 60));
     QTest::keyClick(dialog->widthBox, Qt::Key_Return);
     ASSERT_TRUE(WaitForResize());
-    EXPECT_EQ(form->pristineCopy->GetWidth(), 90);
-    EXPECT_EQ(form->pristineCopy->GetHeight(), 60);
+    EXPECT_EQ(form->Document().Pristine()->GetWidth(), 90);
+    EXPECT_EQ(form->Document().Pristine()->GetHeight(), 60);
     EXPECT_TRUE(app.boxes.empty());
 
     // Escape cancels: nothing changes.
@@ -220,7 +223,7 @@ TEST_F(WindowResizing, ASizeBeyondTheMemoryIsRefusedAndChangesNothing)
     form->trackY->SetPosition(4);
     ASSERT_TRUE(WaitForWorker(*form));
     const WindowState before = StateOf(*form);
-    const int32_t steps = form->history.UndoSteps();
+    const int32_t steps = form->Document().UndoSteps();
     form->ResizeButton->click();
     form->resizeDialog->widthBox->setValue(TResizeDialog::largest);
     form->resizeDialog->heightBox->setValue(TResizeDialog::largest);
@@ -230,7 +233,36 @@ TEST_F(WindowResizing, ASizeBeyondTheMemoryIsRefusedAndChangesNothing)
     EXPECT_TRUE(app.boxes.front().text.contains("memory")) << app.boxes.front().text.toStdString();
     EXPECT_TRUE(app.boxes.front().text.contains("1000000 x 1000000"));
     EXPECT_TRUE(SameState(StateOf(*form), before));
-    EXPECT_EQ(form->history.UndoSteps(), steps);
+    EXPECT_EQ(form->Document().UndoSteps(), steps);
+}
+
+// Escape while a resize is under way drops it at once, before its end can come through the
+// event loop, however fast the carve: the window is as it was, no step is added, and the job,
+// cancelled, goes once its work has stopped without a word.
+TEST_F(WindowResizing, EscapeStopsAResizeUnderWay)
+{
+    Load(LoadedPicture());
+    form->trackX->SetPosition(3);
+    ASSERT_TRUE(WaitForWorker(*form));
+    const WindowState before = StateOf(*form);
+    const int32_t steps = form->Document().UndoSteps();
+    QSignalSpy ended(form.get(), &TForm1::ResizeEnded);
+    form->ResizeTo(120, 80);
+    ASSERT_TRUE(form->Resizing());
+    EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
+    EXPECT_TRUE(form->statusLine->text().startsWith("Resizing to 120"))
+        << form->statusLine->text().toStdString();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->Resizing());
+    EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
+    EXPECT_FALSE(form->statusLine->text().startsWith("Resizing"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return form->findChildren<TResizeJob*>().isEmpty(); }, 120000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_TRUE(SameState(StateOf(*form), before));
+    EXPECT_EQ(form->Document().UndoSteps(), steps);
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 // A size beyond the largest picture this program makes, seamcarve's limit: the pixels alone, or
@@ -274,11 +306,11 @@ TEST_P(ResizeBeyond, IsRefusedBeforeCarvingAndChangesNothing)
     PaintBlock(Qt::LeftButton, QRect(0, 0, loadedWidth, loadedHeight));
     form->ProtectButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    const TPixelMask protect = form->marks.Mask(Protected);
+    const TPixelMask protect = form->Document().Marks().Mask(Protected);
     ASSERT_TRUE(std::all_of(protect.marks.begin(), protect.marks.end(),
                             [](uint8_t mark) { return mark != 0; }));
     const WindowState before = StateOf(*form);
-    const int32_t steps = form->history.UndoSteps();
+    const int32_t steps = form->Document().UndoSteps();
 
     form->ResizeButton->click();
     form->resizeDialog->keepProportions->setChecked(false);
@@ -298,7 +330,7 @@ TEST_P(ResizeBeyond, IsRefusedBeforeCarvingAndChangesNothing)
                                  " million pixels can be carved here.";
     EXPECT_EQ(app.boxes.front().text.toStdString(), expected);
     EXPECT_TRUE(SameState(StateOf(*form), before));
-    EXPECT_EQ(form->history.UndoSteps(), steps);
+    EXPECT_EQ(form->Document().UndoSteps(), steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizeBeyond, testing::ValuesIn(beyondCases),
@@ -318,8 +350,8 @@ TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
     // Carved on, then Reset: the larger picture is back, not the file.
     form->trackX->SetPosition(9);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(*form->pristineCopy,
-                                                        {{CarveStep::Columns, 9}})));
+    EXPECT_TRUE(SamePixels(ViewRows(*form),
+                           CarvedAlone(*form->Document().Pristine(), {{CarveStep::Columns, 9}})));
     form->Button2->click();
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_TRUE(SamePixels(ViewRows(*form), larger));
@@ -330,7 +362,7 @@ TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
     form->Button1->click();
     ASSERT_TRUE(WaitForLoad(*form));
     EXPECT_EQ(app.questions.size(), 1u);
-    EXPECT_EQ(form->pristineCopy->GetWidth(), 78);
+    EXPECT_EQ(form->Document().Pristine()->GetWidth(), 78);
 
     // Undo: the Reset, the carve, the Resize, which brings the file's picture and its carve back.
     for (int32_t step = 0; step < 2; ++step) {
@@ -338,13 +370,13 @@ TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
     }
     EXPECT_TRUE(SamePixels(ViewRows(*form), larger));
     Undo();
-    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
     EXPECT_EQ(form->trackX->GetPosition(), 6);
     EXPECT_EQ(form->trackX->GetMax(), loadedWidth - 10);
     Redo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), larger));
-    EXPECT_EQ(form->pristineCopy->GetWidth(), 78);
+    EXPECT_EQ(form->Document().Pristine()->GetWidth(), 78);
     Undo();
     // Carving on from there is carving on from the loaded file.
     form->trackX->SetPosition(10);
@@ -361,14 +393,14 @@ TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)
     PaintBlock(Qt::LeftButton, removeBlock);
     form->RemoveButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    marksAtLoad = form->marks;
+    marksAtLoad = form->Document().Marks();
     form->KeepSizeButton->click();
     form->RemoveObjectButton->click();
     ASSERT_TRUE(WaitForResize());
     ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
-    EXPECT_EQ(form->pristineCopy->GetWidth(), loadedWidth);
-    EXPECT_EQ(form->pristineCopy->GetHeight(), loadedHeight);
-    EXPECT_FALSE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+    EXPECT_EQ(form->Document().Pristine()->GetWidth(), loadedWidth);
+    EXPECT_EQ(form->Document().Pristine()->GetHeight(), loadedHeight);
+    EXPECT_FALSE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
     const PixelRows expected = SeamcarveOutput(
         {"--width", QString::number(loadedWidth), "--height", QString::number(loadedHeight)});
     EXPECT_TRUE(SamePixels(ViewRows(*form), expected));
@@ -376,14 +408,14 @@ TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)
 
     Undo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
-    EXPECT_EQ(form->marks.Mask(Removed).marks, marksAtLoad.Mask(Removed).marks);
+    EXPECT_EQ(form->Document().Marks().Mask(Removed).marks, marksAtLoad.Mask(Removed).marks);
 
     // Without "Keep size" the removal narrows the picture as before.
     form->KeepSizeButton->click();
     form->RemoveObjectButton->click();
     ASSERT_TRUE(WaitForRemoval());
-    EXPECT_GT(form->lastX, 0);
-    EXPECT_TRUE(SamePixels(RowsOf(*form->pristineCopy), RowsOf(picture)));
+    EXPECT_GT(form->Document().ColumnsAsked(), 0);
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
 }
 
 // The new tools take room the design left free: inside their panels, clear of every other
@@ -448,7 +480,7 @@ TEST_F(WindowResizing, ForwardEnergyCarvesTheCountsAgainAsOneStep)
     ASSERT_TRUE(WaitForWorker(*form));
     const PixelRows gradient = ViewRows(*form);
     ASSERT_TRUE(SamePixels(gradient, CarvedByTheTool(picture, 14, 6, TEnergyKind::Gradient)));
-    const int32_t steps = form->history.UndoSteps();
+    const int32_t steps = form->Document().UndoSteps();
 
     form->ForwardButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
@@ -458,12 +490,12 @@ TEST_F(WindowResizing, ForwardEnergyCarvesTheCountsAgainAsOneStep)
     EXPECT_TRUE(SamePixels(ViewRows(*form), forward));
     EXPECT_EQ(form->trackX->GetPosition(), 14);
     EXPECT_EQ(form->trackY->GetPosition(), 6);
-    EXPECT_EQ(form->history.UndoSteps(), steps + 1);
+    EXPECT_EQ(form->Document().UndoSteps(), steps + 1);
 
     Undo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), gradient));
     EXPECT_FALSE(form->ForwardButton->isChecked());
-    EXPECT_EQ(form->carver->Energy(), TEnergyKind::Gradient);
+    EXPECT_EQ(form->Document().Carver()->Energy(), TEnergyKind::Gradient);
     Redo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), forward));
     EXPECT_TRUE(form->ForwardButton->isChecked());

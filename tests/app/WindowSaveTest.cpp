@@ -102,7 +102,7 @@ TEST_P(SavedCarving, EqualsWhatSeamcarveWritesForTheSameSeams)
     EXPECT_TRUE(SamePixels(RowsOf(written), RowsOf(ReadPicture(expected))));
     // Saving changes nothing in the window.
     EXPECT_EQ(form->trackX->GetPosition(), c.columns);
-    EXPECT_EQ(form->lastY, c.rows);
+    EXPECT_EQ(form->Document().RowsAsked(), c.rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, SavedCarving, testing::ValuesIn(savedCarvingCases),

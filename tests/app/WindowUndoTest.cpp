@@ -53,13 +53,13 @@ testing::AssertionResult CarvedAs(TForm1& form, const TIEBitmap& picture,
         (step.direction == CarveStep::Columns ? columns : rows) += step.seams;
     }
     if (form.trackX->GetPosition() != columns || form.trackY->GetPosition() != rows ||
-        form.lastX != columns || form.lastY != rows)
+        form.Document().ColumnsAsked() != columns || form.Document().RowsAsked() != rows)
         return testing::AssertionFailure()
                << "sliders at " << form.trackX->GetPosition() << ", " << form.trackY->GetPosition()
-               << " (handed over " << form.lastX << ", " << form.lastY << "), not " << columns
-               << ", " << rows;
-    TLockHold hold(*form.carver);
-    const TSeamCarver& carver = *form.carver;
+               << " (handed over " << form.Document().ColumnsAsked() << ", "
+               << form.Document().RowsAsked() << "), not " << columns << ", " << rows;
+    TLockHold hold(*form.Document().Carver());
+    const TSeamCarver& carver = *form.Document().Carver();
     const TSeamCarver& expected = *reference.carver;
     if (carver.removedColumns != columns || carver.removedRows != rows ||
         carver.minColumnCost != expected.minColumnCost || carver.minRowCost != expected.minRowCost)
@@ -123,7 +123,7 @@ TEST_F(WindowUndo, SliderStepsGoBackAndComeAgainExactly)
     // state as if the undone step had never been.
     Undo();
     Slide(*form->trackY, 9);
-    EXPECT_FALSE(form->history.CanRedo());
+    EXPECT_FALSE(form->Document().CanRedo());
     EXPECT_TRUE(CarvedAs(*form, picture, {x8, y5, {CarveStep::Rows, 4}}));
     for (int32_t step = 0; step < 3; ++step)
         Undo();
@@ -131,6 +131,47 @@ TEST_F(WindowUndo, SliderStepsGoBackAndComeAgainExactly)
     EXPECT_FALSE(form->UndoButton->isEnabled());
     Undo();   // nothing left: nothing happens
     EXPECT_TRUE(CarvedAs(*form, picture, {}));
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+// The arrows' tooltips name the step each would take back or do again, and read as before
+// while there is none.
+TEST_F(WindowUndo, TheArrowsNameTheirSteps)
+{
+    const QString undoNothing = "Undo the last step (Ctrl+Z)";
+    const QString redoNothing = "Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)";
+    EXPECT_EQ(form->UndoButton->toolTip(), undoNothing);
+    EXPECT_EQ(form->RedoButton->toolTip(), redoNothing);
+    const TIEBitmap picture = RandomFlatPicture(60, 40, 8);
+    Load(picture);
+    Slide(*form->trackX, 6);
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Carve columns (Ctrl+Z)");
+    Slide(*form->trackY, 4);
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Carve rows (Ctrl+Z)");
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Reset (Ctrl+Z)");
+    EXPECT_EQ(form->RedoButton->toolTip(), redoNothing);
+    Undo();
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Carve rows (Ctrl+Z)");
+    EXPECT_EQ(form->RedoButton->toolTip(), "Redo Reset (Ctrl+Shift+Z, Ctrl+Y)");
+    form->ForwardButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Forward energy (Ctrl+Z)");
+    EXPECT_EQ(form->RedoButton->toolTip(), redoNothing);
+    ASSERT_TRUE(ResizeThroughTheDialog(*form, 50, 30));
+    EXPECT_EQ(form->UndoButton->toolTip(), "Undo Resize (Ctrl+Z)");
+    // Through the arrow: the window the dialog went from may not have the keys back yet.
+    const auto undo = [&] {
+        form->UndoButton->click();
+        return WaitForWorker(*form);
+    };
+    ASSERT_TRUE(undo());
+    EXPECT_EQ(form->RedoButton->toolTip(), "Redo Resize (Ctrl+Shift+Z, Ctrl+Y)");
+    for (int32_t step = 0; step < 3; ++step)
+        ASSERT_TRUE(undo());
+    EXPECT_FALSE(form->UndoButton->isEnabled());
+    EXPECT_EQ(form->UndoButton->toolTip(), undoNothing);
     EXPECT_TRUE(app.boxes.empty());
 }
 
@@ -147,11 +188,11 @@ TEST_F(WindowUndo, ADragIsOneStepAndASpringBackNone)
     ASSERT_TRUE(WaitForWorker(*form));
     const int32_t dragged = slider.GetPosition();
     ASSERT_GT(dragged, 20);
-    EXPECT_EQ(form->history.UndoSteps(), 1);
+    EXPECT_EQ(form->Document().UndoSteps(), 1);
 
     slider.SetPosition(dragged / 2);   // springs back: nothing to undo
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->history.UndoSteps(), 1);
+    EXPECT_EQ(form->Document().UndoSteps(), 1);
     Undo();
     EXPECT_TRUE(CarvedAs(*form, picture, {}));
 }
@@ -174,19 +215,19 @@ TEST_F(WindowUndo, ResetAndRemoveObjectAreOneStepEach)
     form->RemoveButton->click();
     PaintBlock(Qt::LeftButton, QRect(20, 10, 6, 8));
     ASSERT_TRUE(WaitForWorker(*form));
-    const TPictureMarks painted = form->marks;
-    const int32_t stepsBefore = form->history.UndoSteps();
+    const TPictureMarks painted = form->Document().Marks();
+    const int32_t stepsBefore = form->Document().UndoSteps();
     form->RemoveObjectButton->click();
     ASSERT_TRUE(WaitForRemoval());
-    ASSERT_GT(form->lastX, 0);
-    EXPECT_EQ(form->history.UndoSteps(), stepsBefore + 1);
+    ASSERT_GT(form->Document().ColumnsAsked(), 0);
+    EXPECT_EQ(form->Document().UndoSteps(), stepsBefore + 1);
     Undo();
-    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
-    EXPECT_EQ(form->marks.Mask(Removed).marks, painted.Mask(Removed).marks);
+    EXPECT_EQ(form->Document().Marks().Mask(Removed).marks, painted.Mask(Removed).marks);
     Undo();   // the stroke
-    EXPECT_FALSE(form->marks.Any(Removed));
-    EXPECT_EQ(form->carver->weights, nullptr);
+    EXPECT_FALSE(form->Document().Marks().Any(Removed));
+    EXPECT_EQ(form->Document().Carver()->weights, nullptr);
     EXPECT_TRUE(app.boxes.empty());
 }
 
@@ -194,11 +235,11 @@ TEST_F(WindowUndo, ResetAndRemoveObjectAreOneStepEach)
 std::set<uint32_t> TagsUnder(TForm1& form, const QRect& block)
 {
     std::set<uint32_t> tags;
-    TLockHold hold(*form.carver);
+    TLockHold hold(*form.Document().Carver());
     const TIEBitmap& view = *form.PaintView->GetIEBitmap();
     for (int32_t row = block.top(); row <= block.bottom(); ++row)
         for (int32_t column = block.left(); column <= block.right(); ++column)
-            tags.insert(Untag(PixelAt(view, form.carver->lastRow - row, column)));
+            tags.insert(Untag(PixelAt(view, form.Document().Carver()->lastRow - row, column)));
     return tags;
 }
 
@@ -216,18 +257,19 @@ TEST_F(WindowUndo, StrokeOnACarvedPictureKeepsTheCarveAndMarksThePixelsUnderIt)
     form->ProtectButton->click();
     PaintBlock(Qt::LeftButton, block);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->lastX, 15);
-    EXPECT_EQ(form->lastY, 6);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 15);
+    EXPECT_EQ(form->Document().RowsAsked(), 6);
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
     // Each pixel under the block is marked where it was loaded, and the carver protects it.
     for (const uint32_t tag : under) {
         const int32_t row = height - 1 - int32_t(tag) / width;   // rows from the top
         const int32_t column = int32_t(tag) % width;
-        EXPECT_EQ(form->marks.At(row, column), Protected) << "loaded pixel " << column << ", " << row;
+        EXPECT_EQ(form->Document().Marks().At(row, column), Protected)
+            << "loaded pixel " << column << ", " << row;
     }
     for (int32_t row = block.top(); row <= block.bottom(); ++row)
         for (int32_t column = block.left(); column <= block.right(); ++column)
-            EXPECT_EQ(form->carver->MarkAt(row, column), Protected);
+            EXPECT_EQ(form->Document().Carver()->MarkAt(row, column), Protected);
 
     // The seams that follow go around them.
     Slide(*form->trackX, 40);
@@ -240,45 +282,45 @@ TEST_F(WindowUndo, StrokeOnACarvedPictureKeepsTheCarveAndMarksThePixelsUnderIt)
     ASSERT_TRUE(WaitForWorker(*form));
     for (const uint32_t tag : under) {
         const int32_t row = height - 1 - int32_t(tag) / width;
-        EXPECT_EQ(form->carver->MarkAt(row, int32_t(tag) % width), Protected);
+        EXPECT_EQ(form->Document().Carver()->MarkAt(row, int32_t(tag) % width), Protected);
     }
 
     // Undo: the Reset, the carve to 40, the stroke; the marks go with the stroke.
     Undo();
     Undo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
-    EXPECT_EQ(form->carver->MarkAt(block.top(), block.left()), Protected);
+    EXPECT_EQ(form->Document().Carver()->MarkAt(block.top(), block.left()), Protected);
     Undo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
-    EXPECT_FALSE(form->marks.Any(Protected));
-    EXPECT_EQ(form->carver->MarkAt(block.top(), block.left()), Unmarked);
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
+    EXPECT_EQ(form->Document().Carver()->MarkAt(block.top(), block.left()), Unmarked);
     Redo();
-    EXPECT_TRUE(form->marks.Any(Protected));
-    EXPECT_EQ(form->carver->MarkAt(block.top(), block.left()), Protected);
+    EXPECT_TRUE(form->Document().Marks().Any(Protected));
+    EXPECT_EQ(form->Document().Carver()->MarkAt(block.top(), block.left()), Protected);
 
     // Clear marks keeps the carve too, and comes undone.
     form->ClearMarksButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->lastX, 15);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 15);
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
-    EXPECT_FALSE(form->marks.Any(Protected));
-    EXPECT_EQ(form->carver->MarkAt(block.top(), block.left()), Unmarked);
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
+    EXPECT_EQ(form->Document().Carver()->MarkAt(block.top(), block.left()), Unmarked);
     Undo();
-    EXPECT_TRUE(form->marks.Any(Protected));
-    EXPECT_EQ(form->carver->MarkAt(block.top(), block.left()), Protected);
+    EXPECT_TRUE(form->Document().Marks().Any(Protected));
+    EXPECT_EQ(form->Document().Carver()->MarkAt(block.top(), block.left()), Protected);
     EXPECT_TRUE(app.boxes.empty());
 }
 
 // Every pixel in use steers as the loaded picture's marks say of the pixel it came from.
 testing::AssertionResult WeightsFollowTheMarks(TForm1& form)
 {
-    TLockHold hold(*form.carver);
-    const TSeamCarver& carver = *form.carver;
+    TLockHold hold(*form.Document().Carver());
+    const TSeamCarver& carver = *form.Document().Carver();
     const int32_t lastRow = carver.lastRow;
     for (int32_t row = carver.removedRows; row <= lastRow; ++row)
         for (int32_t column = carver.removedColumns; column <= carver.lastColumn; ++column) {
             const TSurfacePoint loaded = carver.Seams().ToLoaded({row, column});
-            const TMark expected = form.marks.At(lastRow - loaded.row, loaded.column);
+            const TMark expected = form.Document().Marks().At(lastRow - loaded.row, loaded.column);
             if (carver.MarkAt(lastRow - row, column) != expected)
                 return testing::AssertionFailure()
                        << "the pixel at surface row " << row << ", column " << column
@@ -296,10 +338,10 @@ TEST_F(WindowUndo, ProtectFacesOnACarvedPictureKeepsTheCarve)
     const PixelRows carved = ViewRows(*form);
     form->ProtectFacesButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->lastX, 100);
-    EXPECT_EQ(form->lastY, 20);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 100);
+    EXPECT_EQ(form->Document().RowsAsked(), 20);
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
-    ASSERT_TRUE(form->marks.Any(Protected));
+    ASSERT_TRUE(form->Document().Marks().Any(Protected));
     EXPECT_TRUE(WeightsFollowTheMarks(*form));
     Slide(*form->trackX, 140);   // the seams from here on steer by the faces
     EXPECT_TRUE(WeightsFollowTheMarks(*form));
@@ -307,8 +349,8 @@ TEST_F(WindowUndo, ProtectFacesOnACarvedPictureKeepsTheCarve)
     Undo();
     Undo();
     EXPECT_TRUE(SamePixels(ViewRows(*form), carved));
-    EXPECT_FALSE(form->marks.Any(Protected));
-    EXPECT_EQ(form->carver->weights, nullptr);
+    EXPECT_FALSE(form->Document().Marks().Any(Protected));
+    EXPECT_EQ(form->Document().Carver()->weights, nullptr);
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_TRUE(app.messages.front().text.contains("2 faces"));
 }
@@ -325,20 +367,20 @@ TEST_F(WindowUndo, AnUndoAfterSavingIsWorkThatALoadAsksAbout)
     form->Button1->click();
     ASSERT_TRUE(WaitForLoad(*form));
     ASSERT_EQ(app.questions.size(), 1u);
-    EXPECT_EQ(form->pristineCopy->GetWidth(), 50);   // cancelled: the undone carve stays
-    EXPECT_EQ(form->lastX, 6);
+    EXPECT_EQ(form->Document().Pristine()->GetWidth(), 50);   // cancelled: the undone carve stays
+    EXPECT_EQ(form->Document().ColumnsAsked(), 6);
 }
 
 TEST_F(WindowUndo, ALoadForgetsTheSteps)
 {
     Load(RandomFlatPicture(50, 40, 8));
     Slide(*form->trackX, 10);
-    ASSERT_TRUE(form->history.CanUndo());
+    ASSERT_TRUE(form->Document().CanUndo());
     Load(RandomFlatPicture(40, 30, 9), "second.png");
-    EXPECT_FALSE(form->history.CanUndo());
+    EXPECT_FALSE(form->Document().CanUndo());
     EXPECT_FALSE(form->UndoButton->isEnabled());
     Undo();
-    EXPECT_EQ(form->lastX, 0);
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
 }
 
 }  // namespace

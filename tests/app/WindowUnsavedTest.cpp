@@ -144,7 +144,7 @@ TEST_P(QuestionBeforeLosing, AnswerDecidesWhetherTheActionGoesOn)
 
     const bool loads = losing.action == LosingCase::Load || losing.action == LosingCase::Drop;
     if (loads && c.goesOn) {
-        EXPECT_EQ(form->pristineCopy->GetWidth(), 50);
+        EXPECT_EQ(form->Document().Pristine()->GetWidth(), 50);
         ASSERT_TRUE(WaitForWorker(*form));
         return;
     }
@@ -199,7 +199,7 @@ TEST_P(QuestionAfter, AskedOnlyWhenACarvedPictureIsUnsaved)
             Carve(5);
             break;
         case HistoryCase::CarveMore:
-            Carve(form->lastX + 3);
+            Carve(form->Document().ColumnsAsked() + 3);
             break;
         case HistoryCase::Save:
             Save(folder.PathOf(QString("saved%1.png").arg(++saves)));
@@ -210,7 +210,7 @@ TEST_P(QuestionAfter, AskedOnlyWhenACarvedPictureIsUnsaved)
             break;
         case HistoryCase::Paint:
             ASSERT_TRUE(StrokeAcross(*form, *form->RemoveButton));
-            ASSERT_TRUE(form->marks.Any(Removed));
+            ASSERT_TRUE(form->Document().Marks().Any(Removed));
             break;
         }
     }

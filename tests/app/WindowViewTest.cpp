@@ -117,9 +117,9 @@ TEST_P(WindowZoom, TheBrushMarksThePixelUnderThePointer)
                             shown.bottomRight() - QPoint(9, 3)}) {
         SCOPED_TRACE(testing::Message() << "at " << at.x() << ", " << at.y());
         const auto [column, row] = ShownPixel(shot, at, tagWidth, tagHeight);
-        ASSERT_EQ(form->marks.At(row, column), Unmarked);
+        ASSERT_EQ(form->Document().Marks().At(row, column), Unmarked);
         QTest::mouseClick(form->PaintView, Qt::LeftButton, {}, at);
-        EXPECT_EQ(form->marks.At(row, column), Protected);
+        EXPECT_EQ(form->Document().Marks().At(row, column), Protected);
         form->ClearMarksButton->click();
     }
 }
@@ -181,7 +181,7 @@ TEST_F(WindowView, ComparingShowsTheLoadedPictureWhileHeldOrChecked)
     ASSERT_TRUE(WaitForWorker(*form));
     const WindowState carved = StateOf(*form);
     const auto showsCarved = [&] {
-        TLockHold hold(*form->carver);
+        TLockHold hold(*form->Document().Carver());
         return SnapshotShows(View().Snapshot(), *View().GetIEBitmap());
     };
     ASSERT_TRUE(showsCarved());
@@ -240,9 +240,9 @@ const SeamCase seamCases[] = {
     {"ColumnsWithForwardEnergy", true, 0, 0,
      [](MarkingWindow&, TForm1& form) {
          {
-             TLockHold hold(*form.carver);
-             form.carver->SetEnergy(TEnergyKind::Forward);
-             form.carver->SetMode(TSeamCarver::Reset);
+             TLockHold hold(*form.Document().Carver());
+             form.Document().Carver()->SetEnergy(TEnergyKind::Forward);
+             form.Document().Carver()->SetMode(TSeamCarver::Reset);
          }
          ASSERT_TRUE(WaitForWorker(form));
      }},
@@ -274,15 +274,15 @@ TEST_P(WindowSeams, AreTheSeamsTheSliderThenTakes)
     const std::vector<QPolygonF> lines = form->PaintView->SeamLines();
     const int32_t count = TSeamPreview::seamCount;
     ASSERT_EQ(lines.size(), size_t(2 * count));   // columns first, then rows
-    const TCarverState state = form->carver->State();
+    const TCarverState state = form->Document().Carver()->State();
     std::set<uint32_t> seamTags;
     for (int32_t seam = 0; seam < count; ++seam) {
         const QPolygonF& line = lines[size_t(seam + (c.columns ? 0 : count))];
         ASSERT_EQ(line.size(), c.columns ? state.rows : state.columns);
-        TLockHold hold(*form->carver);
+        TLockHold hold(*form->Document().Carver());
         for (const QPointF& point : line)
             seamTags.insert(Untag(PixelAt(*form->PaintView->GetIEBitmap(),
-                                          form->carver->lastRow - int32_t(point.y()),
+                                          form->Document().Carver()->lastRow - int32_t(point.y()),
                                           int32_t(point.x()))));
     }
     EXPECT_EQ(seamTags.size(), size_t(count) * (c.columns ? state.rows : state.columns));

@@ -378,7 +378,7 @@ public:
     testing::AssertionResult Step()
     {
         ++steps;
-        if (!form->carver)
+        if (!form->Document().Carver())
             return Load();
         const int choice = Below(100);
         testing::AssertionResult result = testing::AssertionSuccess();
@@ -430,7 +430,8 @@ public:
         } else if (pace < 4) {
             const int64_t seen = refreshes;
             if (!QTest::qWaitFor(
-                    [&] { return refreshes > seen || WorkerIdle(*form->carver); }, 60000))
+                    [&] { return refreshes > seen || WorkerIdle(*form->Document().Carver()); },
+                    60000))
                 return testing::AssertionFailure() << "no refresh came and the worker never "
                                                       "went idle";
         }
@@ -442,10 +443,10 @@ public:
     testing::AssertionResult QuietPoint()
     {
         Note("QuietPoint");
-        if (!QTest::qWaitFor([&] { return WorkerIdle(*form->carver); }, 120000))
+        if (!QTest::qWaitFor([&] { return WorkerIdle(*form->Document().Carver()); }, 120000))
             return testing::AssertionFailure() << "the worker never went idle";
         ++quietPoints;
-        TSeamCarver& carver = *form->carver;
+        TSeamCarver& carver = *form->Document().Carver();
         int32_t loggedColumns = base.columns;
         int32_t loggedRows = base.rows;
         std::vector<int32_t> columnCounts;
@@ -456,13 +457,14 @@ public:
                 (request.columns ? columnCounts : rowCounts).push_back(request.count);
         }
         // The window's own record agrees with the log and with its sliders.
-        if (form->lastX != loggedColumns || form->trackX->GetPosition() != loggedColumns ||
-            form->lastY != loggedRows || form->trackY->GetPosition() != loggedRows)
+        if (form->Document().ColumnsAsked() != loggedColumns ||
+            form->trackX->GetPosition() != loggedColumns ||
+            form->Document().RowsAsked() != loggedRows || form->trackY->GetPosition() != loggedRows)
             return testing::AssertionFailure()
                    << "logged " << loggedColumns << " columns and " << loggedRows
-                   << " rows; the window has lastX " << form->lastX << ", trackX "
-                   << form->trackX->GetPosition() << ", lastY " << form->lastY << ", trackY "
-                   << form->trackY->GetPosition();
+                   << " rows; the window has lastX " << form->Document().ColumnsAsked()
+                   << ", trackX " << form->trackX->GetPosition() << ", lastY "
+                   << form->Document().RowsAsked() << ", trackY " << form->trackY->GetPosition();
         // One refresh for each request, none more.
         if (served.size() != log.size())
         {
@@ -549,7 +551,7 @@ private:
     }
 
     int Below(int bound) { return int(random() % uint32_t(bound)); }
-    int32_t Depth() const { return form->history.UndoSteps(); }
+    int32_t Depth() const { return form->Document().UndoSteps(); }
     bool Active() const { return QApplication::activeWindow() == form.get(); }
 
     // The handlers' rule, applied to the log's own last positions.
@@ -567,9 +569,9 @@ private:
 
     void ViewUpdated()
     {
-        if (!listening || !form->carver)
+        if (!listening || !form->Document().Carver())
             return;
-        TSeamCarver& carver = *form->carver;
+        TSeamCarver& carver = *form->Document().Carver();
         TLockHold hold(carver);
         // A refresh that a Reset overtook belongs to requests the Reset dropped.
         if (carver.mode.load() == TSeamCarver::Reset) {
@@ -589,8 +591,8 @@ private:
         marked.clear();
         replayed = 0;
         base = {reference->carver->removedColumns, reference->carver->removedRows};
-        modelX = form->lastX;
-        modelY = form->lastY;
+        modelX = form->Document().ColumnsAsked();
+        modelY = form->Document().RowsAsked();
         listening = true;
     }
 
@@ -598,12 +600,13 @@ private:
     // its Reset pass: what the window's carver is after a Load or a Reset.
     std::unique_ptr<SuspendedCarver> FromThePicture() const
     {
-        auto made = std::make_unique<SuspendedCarver>(*form->pristineCopy);
+        auto made = std::make_unique<SuspendedCarver>(*form->Document().Pristine());
         made->carver->SetEnergy(EnergyOf(*form));
-        if (form->pristinePlanes)
-            made->carver->SetPlanes(*form->pristinePlanes);
-        if (form->marks.Any(Protected) || form->marks.Any(Removed))
-            made->carver->SetMasks(form->marks.Mask(Protected), form->marks.Mask(Removed));
+        if (form->Document().Planes())
+            made->carver->SetPlanes(*form->Document().Planes());
+        if (form->Document().Marks().Any(Protected) || form->Document().Marks().Any(Removed))
+            made->carver->SetMasks(form->Document().Marks().Mask(Protected),
+                                   form->Document().Marks().Mask(Removed));
         made->carver->ResetPass();
         return made;
     }
@@ -611,7 +614,7 @@ private:
     // A carver never started that is what the window's carver is now.
     std::unique_ptr<SuspendedCarver> AsTheWindowsCarver(const TCarverSnapshot& state) const
     {
-        auto made = std::make_unique<SuspendedCarver>(*form->pristineCopy);
+        auto made = std::make_unique<SuspendedCarver>(*form->Document().Pristine());
         made->carver->Restore(state);
         return made;
     }
@@ -624,7 +627,7 @@ private:
             return testing::AssertionFailure() << "the worker never went idle";
         if (const auto same = SlidersShowTheCarver(); !same)
             return same;
-        OpenStretch(AsTheWindowsCarver(*form->carver->Snapshot()));
+        OpenStretch(AsTheWindowsCarver(*form->Document().Carver()->Snapshot()));
         RecordShown();
         return testing::AssertionSuccess();
     }
@@ -644,16 +647,18 @@ private:
 
     testing::AssertionResult SlidersShowTheCarver()
     {
-        TLockHold hold(*form->carver);
-        const TSeamCarver& carver = *form->carver;
-        if (carver.removedColumns != form->lastX || carver.removedRows != form->lastY ||
-            form->trackX->GetPosition() != form->lastX ||
-            form->trackY->GetPosition() != form->lastY)
+        TLockHold hold(*form->Document().Carver());
+        const TSeamCarver& carver = *form->Document().Carver();
+        if (carver.removedColumns != form->Document().ColumnsAsked() ||
+            carver.removedRows != form->Document().RowsAsked() ||
+            form->trackX->GetPosition() != form->Document().ColumnsAsked() ||
+            form->trackY->GetPosition() != form->Document().RowsAsked())
             return testing::AssertionFailure()
                    << "the carver removed " << carver.removedColumns << " columns and "
-                   << carver.removedRows << " rows; the window has lastX " << form->lastX
-                   << ", trackX " << form->trackX->GetPosition() << ", lastY " << form->lastY
-                   << ", trackY " << form->trackY->GetPosition();
+                   << carver.removedRows << " rows; the window has lastX "
+                   << form->Document().ColumnsAsked() << ", trackX " << form->trackX->GetPosition()
+                   << ", lastY " << form->Document().RowsAsked() << ", trackY "
+                   << form->trackY->GetPosition();
         return testing::AssertionSuccess();
     }
 
@@ -777,12 +782,12 @@ private:
                 form->trackY->GetPosition(),
                 form->trackX->GetMax(),
                 form->trackY->GetMax(),
-                form->lastX,
-                form->lastY,
-                form->pristineCopy->GetWidth(),
-                form->pristineCopy->GetHeight(),
-                form->marks.Mask(Protected).marks,
-                form->marks.Mask(Removed).marks,
+                form->Document().ColumnsAsked(),
+                form->Document().RowsAsked(),
+                form->Document().Pristine()->GetWidth(),
+                form->Document().Pristine()->GetHeight(),
+                form->Document().Marks().Mask(Protected).marks,
+                form->Document().Marks().Mask(Removed).marks,
                 form->ForwardButton->isChecked()};
     }
 
@@ -823,8 +828,8 @@ private:
             TakeSnapshot(bitmap, form->PaintView->Snapshot().size(), expected);
             form->ShowPlanes(bitmap, expected);
         };
-        if (form->carver) {
-            TLockHold hold(*form->carver);
+        if (form->Document().Carver()) {
+            TLockHold hold(*form->Document().Carver());
             take();
         } else {
             take();
@@ -957,12 +962,14 @@ private:
         OpenStretch(FromThePicture());
         // Before the worker has had a chance to run its Reset pass, and after it: the picture
         // Reset returns to both times.
-        if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->pristineCopy)); !same)
+        if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->Document().Pristine()));
+            !same)
             return testing::AssertionFailure() << "right after Reset: " << same.message();
         if (Below(2) == 0) {
-            if (!QTest::qWaitFor([&] { return WorkerIdle(*form->carver); }, 60000))
+            if (!QTest::qWaitFor([&] { return WorkerIdle(*form->Document().Carver()); }, 60000))
                 return testing::AssertionFailure() << "the Reset pass never ended";
-            if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->pristineCopy)); !same)
+            if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->Document().Pristine()));
+                !same)
                 return testing::AssertionFailure() << "after the Reset pass: " << same.message();
         }
         return testing::AssertionSuccess();
@@ -971,7 +978,7 @@ private:
     testing::AssertionResult Load()
     {
         Note("Load");
-        if (form->carver)
+        if (form->Document().Carver())
             if (const auto settled = SettleSaves(); !settled)
                 return settled;
         ++loads;
@@ -997,7 +1004,8 @@ private:
             return testing::AssertionFailure() << "the load never ended";
         if (!app.boxes.empty())
             return testing::AssertionFailure() << app.boxes.front().text.toStdString();
-        if (const auto same = SamePixels(RowsOf(*form->pristineCopy), pristine[picture]); !same)
+        if (const auto same = SamePixels(RowsOf(*form->Document().Pristine()), pristine[picture]);
+            !same)
             return testing::AssertionFailure()
                    << "not the picture loaded last: " << same.message();
         // A load that was replaced goes once its reader has ended: measured after that.
@@ -1046,8 +1054,9 @@ private:
             return testing::AssertionFailure() << app.boxes.front().text.toStdString();
         try {
             const TIEBitmap written = ReadPicture(path);
-            saved.push_back({path, {form->pristineCopy->GetWidth() - written.GetWidth(),
-                                    form->pristineCopy->GetHeight() - written.GetHeight()}});
+            saved.push_back({path,
+                             {form->Document().Pristine()->GetWidth() - written.GetWidth(),
+                              form->Document().Pristine()->GetHeight() - written.GetHeight()}});
         } catch (const std::exception& error) {
             return testing::AssertionFailure() << "the saved file cannot be read: " << error.what();
         }
@@ -1061,8 +1070,8 @@ private:
         ++strokes;
         QPushButton& brush = Below(2) ? *form->ProtectButton : *form->RemoveButton;
         const Qt::MouseButton button = Below(4) == 0 ? Qt::RightButton : Qt::LeftButton;
-        const int32_t width = form->pristineCopy->GetWidth();
-        const int32_t height = form->pristineCopy->GetHeight();
+        const int32_t width = form->Document().Pristine()->GetWidth();
+        const int32_t height = form->Document().Pristine()->GetHeight();
         std::vector<QPointF> points;
         for (int point = 1 + Below(4); point > 0; --point)
             points.emplace_back(Below(width), Below(height));
@@ -1092,7 +1101,7 @@ private:
     testing::AssertionResult OnTheMarks(const std::function<void()>& change)
     {
         const int32_t depth = Depth();
-        if (form->lastX == 0 && form->lastY == 0) {
+        if (form->Document().ColumnsAsked() == 0 && form->Document().RowsAsked() == 0) {
             if (const auto settled = SettleSaves(); !settled)
                 return settled;
             listening = false;
@@ -1100,7 +1109,8 @@ private:
             StepsTaken(depth);
             if (Depth() != depth) {
                 OpenStretch(FromThePicture());
-                if (const auto same = SamePixels(ViewRows(*form), RowsOf(*form->pristineCopy));
+                if (const auto same =
+                        SamePixels(ViewRows(*form), RowsOf(*form->Document().Pristine()));
                     !same)
                     return testing::AssertionFailure()
                            << "new marks on the picture: " << same.message();
@@ -1109,23 +1119,25 @@ private:
             }
             return testing::AssertionSuccess();
         }
-        if (form->carver->State().resetPending)
+        if (form->Document().Carver()->State().resetPending)
             if (const auto quiet = QuietPoint(); !quiet)
                 return quiet;
-        const int32_t lastX = form->lastX;
-        const int32_t lastY = form->lastY;
+        const int32_t lastX = form->Document().ColumnsAsked();
+        const int32_t lastY = form->Document().RowsAsked();
         {
-            TLockHold hold(*form->carver);
-            const Served at{form->carver->removedColumns, form->carver->removedRows};
+            TLockHold hold(*form->Document().Carver());
+            const Served at{form->Document().Carver()->removedColumns,
+                            form->Document().Carver()->removedRows};
             change();
-            marked.push_back({at, form->carver->Snapshot()});
+            marked.push_back({at, form->Document().Carver()->Snapshot()});
             ++checkpoints;
         }
         StepsTaken(depth);
-        if (form->lastX != lastX || form->lastY != lastY)
+        if (form->Document().ColumnsAsked() != lastX || form->Document().RowsAsked() != lastY)
             return testing::AssertionFailure()
                    << "new marks on a carved picture moved the sliders from " << lastX << ", "
-                   << lastY << " to " << form->lastX << ", " << form->lastY;
+                   << lastY << " to " << form->Document().ColumnsAsked() << ", "
+                   << form->Document().RowsAsked();
         return testing::AssertionSuccess();
     }
 
@@ -1140,13 +1152,13 @@ private:
         ++removes;
         const int32_t depth = Depth();
         const bool keepSize = form->KeepSizeButton->isChecked();
-        const bool anyRemoved = form->marks.Any(Removed);
-        const TIEBitmap picture = *form->pristineCopy;
-        const std::shared_ptr<const TPicturePlanes> planes = form->pristinePlanes;
-        const TPictureMarks marks = form->marks;
-        const int32_t width = picture.GetWidth() - form->lastX;
-        const int32_t height = picture.GetHeight() - form->lastY;
-        const Served before{form->lastX, form->lastY};
+        const bool anyRemoved = form->Document().Marks().Any(Removed);
+        const TIEBitmap picture = *form->Document().Pristine();
+        const std::shared_ptr<const TPicturePlanes> planes = form->Document().Planes();
+        const TPictureMarks marks = form->Document().Marks();
+        const int32_t width = picture.GetWidth() - form->Document().ColumnsAsked();
+        const int32_t height = picture.GetHeight() - form->Document().RowsAsked();
+        const Served before{form->Document().ColumnsAsked(), form->Document().RowsAsked()};
         listening = false;
         form->RemoveObjectButton->click();
         StepsTaken(depth);
@@ -1168,7 +1180,7 @@ private:
         if (!WaitForRemoval(*form))
             return testing::AssertionFailure() << "the removal never ended";
         // One direction only, from where it began; the plain carver takes as many seams.
-        const Served after{form->lastX, form->lastY};
+        const Served after{form->Document().ColumnsAsked(), form->Document().RowsAsked()};
         if (after.columns < before.columns || after.rows < before.rows ||
             (after.columns > before.columns && after.rows > before.rows))
             return testing::AssertionFailure()
@@ -1181,8 +1193,8 @@ private:
         if (const auto same = ViewIsTheReference(); !same)
             return testing::AssertionFailure() << "after the removal: " << same.message();
         const bool whole = [&] {
-            TLockHold hold(*form->carver);
-            return form->carver->MarkedExtent().pixels == 0;
+            TLockHold hold(*form->Document().Carver());
+            return form->Document().Carver()->MarkedExtent().pixels == 0;
         }();
         if (!whole) {
             // The box names the way that ran out; a slider already at its end before the
@@ -1222,8 +1234,8 @@ private:
         if (!WaitForWorker(*form))
             return testing::AssertionFailure() << "the worker never went idle";
         const PixelRows inUse = [&] {
-            TLockHold hold(*form->carver);
-            return InUse(*form->carver, *form->PaintView->GetIEBitmap());
+            TLockHold hold(*form->Document().Carver());
+            return InUse(*form->Document().Carver(), *form->PaintView->GetIEBitmap());
         }();
         if (const auto same = SamePixels(inUse, *expected); !same)
             return testing::AssertionFailure() << what << " to " << width << " x " << height
@@ -1238,11 +1250,11 @@ private:
         if (const auto settled = SettleSaves(); !settled)
             return settled;
         ++resizes;
-        const TIEBitmap picture = *form->pristineCopy;
-        const std::shared_ptr<const TPicturePlanes> planes = form->pristinePlanes;
-        const TPictureMarks marks = form->marks;
-        const int32_t inUseWidth = picture.GetWidth() - form->lastX;
-        const int32_t inUseHeight = picture.GetHeight() - form->lastY;
+        const TIEBitmap picture = *form->Document().Pristine();
+        const std::shared_ptr<const TPicturePlanes> planes = form->Document().Planes();
+        const TPictureMarks marks = form->Document().Marks();
+        const int32_t inUseWidth = picture.GetWidth() - form->Document().ColumnsAsked();
+        const int32_t inUseHeight = picture.GetHeight() - form->Document().RowsAsked();
         // Larger by a little, so that the pictures do not grow from one Resize to the next.
         const auto another = [&](int32_t size) {
             return Below(2) ? std::max(1, size - 1 - Below(std::max(size / 3, 1)))
@@ -1288,9 +1300,9 @@ private:
         if (const auto same = SlidersShowTheCarver(); !same)
             return same;
         auto made = FromThePicture();
-        for (int32_t seam = 0; seam < form->lastX; ++seam)
+        for (int32_t seam = 0; seam < form->Document().ColumnsAsked(); ++seam)
             made->carver->RemoveColumnSeam();
-        for (int32_t seam = 0; seam < form->lastY; ++seam)
+        for (int32_t seam = 0; seam < form->Document().RowsAsked(); ++seam)
             made->carver->RemoveRowSeam();
         OpenStretch(std::move(made));
         if (const auto same = ViewIsTheReference(); !same)
@@ -1315,7 +1327,9 @@ private:
             return testing::AssertionFailure() << "after Escape: " << same.message();
         // What was stopped is no longer what an Undo to here would find.
         shownAt.erase(depth);
-        if (const auto replay = ReplayServed(Served{form->lastX, form->lastY}); !replay)
+        if (const auto replay =
+                ReplayServed(Served{form->Document().ColumnsAsked(), form->Document().RowsAsked()});
+            !replay)
             return replay;
         if (const auto same = ViewIsTheReference(); !same)
             return testing::AssertionFailure() << "after Escape: " << same.message();
@@ -1334,7 +1348,7 @@ private:
         const auto run = [&](int count, bool undo) -> testing::AssertionResult {
             bool waited = true;
             for (int press = 0; press < count; ++press) {
-                if (undo ? !form->history.CanUndo() : !form->history.CanRedo())
+                if (undo ? !form->Document().CanUndo() : !form->Document().CanRedo())
                     break;
                 Note(undo ? "undo" : "redo");
                 if (undo)

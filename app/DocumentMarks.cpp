@@ -1,0 +1,189 @@
+// The document's marks: strokes of the brush, "Clear marks", "Protect faces" and "Remove
+// object", each on the loaded picture or, on a carved one, through the seam log to the pixels
+// as they were loaded, with the carve kept.
+#include "CarvingDocument.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "faces/FaceDetector.h"
+#include "platform/Exception.h"
+
+void TCarvingDocument::StrokeStarts()
+{
+    BeginStep("Brush stroke");
+    strokeChanged = false;
+}
+
+bool TCarvingDocument::PaintDisc(QPointF centre, double radius, TMark mark)
+{
+    // Marks belong to the loaded picture's pixels; on a carved picture they go through the
+    // carve to them.
+    return Carved() ? PaintCarvedDisc(centre, radius, mark)
+                    : marks.PaintDisc(centre, radius, mark);
+}
+
+void TCarvingDocument::MarksPainted()
+{
+    strokeChanged = true;
+    if (!Carved())
+        marksChanged = true;
+}
+
+void TCarvingDocument::StrokeEnds()
+{
+    if (!strokeChanged)
+        history.DropLast();   // a stroke that changes no mark is no step
+    else if (marksChanged && carver)
+        RestorePicture();   // hands the marks to the carver, which begins again
+    else
+        screen.seamsChanged();   // the carve stays; its next seams steer by the marks
+    screen.commandsChanged();
+}
+
+void TCarvingDocument::ClearMarks()
+{
+    if (!carver || (!marks.Any(Protected) && !marks.Any(Removed)))
+        return;
+    BeginStep("Clear marks");
+    marks.Reset(marks.Width(), marks.Height());
+    if (Carved()) {
+        carver->ClearMarksInUse();   // the carve stays; its next Reset has no masks
+        masksBehind = true;
+        screen.repaintMarks();
+        screen.commandsChanged();
+        return;
+    }
+    marksChanged = true;
+    RestorePicture();   // the carver forgets them from the loaded picture on
+}
+
+int32_t TCarvingDocument::ProtectFaces()
+{
+    if (!carver)
+        return 0;
+    const std::vector<TFaceBox> faces = FindFaces(*pristineCopy);
+    if (faces.empty())
+        return 0;
+    TPixelMask found;
+    MarkFaces(found, pristineCopy->GetWidth(), pristineCopy->GetHeight(), faces);
+    BeginStep("Protect faces");
+    marks.MarkAll(found, Protected);
+    if (Carved()) {
+        MarkCarved(found, Protected);   // the carve stays
+    } else {
+        marksChanged = true;
+        RestorePicture();   // the marks refer to the loaded picture, as painted ones do
+    }
+    return int32_t(faces.size());
+}
+
+TRemoval TCarvingDocument::RemoveObject(bool keepSize)
+{
+    if (marksChanged)
+        RestorePicture();
+    if (!marks.Any(Removed))
+        return TRemoval::NothingMarked;
+    // With the size kept, from the loaded picture as a Resize, as seamcarve --remove with the
+    // size before the removal as its --width and --height: the object out, then seams in until
+    // that size is back.
+    if (keepSize)
+        return TRemoval::Resizing;
+    BeginStep("Remove object");
+    removingObject = true;
+    removalDirection.reset();
+    ContinueRemoval();
+    return TRemoval::Started;
+}
+
+void TCarvingDocument::ContinueRemoval()
+{
+    if (!removingObject || !carver)
+        return;
+    TMarkedExtent extent;
+    if (lastX == 0 && lastY == 0) {
+        extent = marks.Extent(Removed);   // nothing carved: the marks are where they were painted
+    } else {
+        TLockHold hold(*carver);
+        // Not yet: the worker has not carved all that was asked, and will refresh again.
+        const TCarverState state = carver->State();
+        if (state.resetPending || state.removedColumns != lastX || state.removedRows != lastY)
+            return;
+        extent = carver->MarkedExtent();
+    }
+    if (extent.pixels == 0) {
+        removingObject = false;
+        return;
+    }
+    // Fewer seams one way than the other: as many as the object is wide, or as it is high.
+    if (!removalDirection)
+        removalDirection = ObjectRemovalDirection(extent);
+    const bool columns = *removalDirection == TSeamDirection::Columns;
+    const int32_t limit = columns ? columnLimit : rowLimit;
+    const int32_t last = columns ? lastX : lastY;
+    if (last >= limit) {
+        removingObject = false;
+        throw Exception("The marked object cannot be removed whole: the picture can get no " +
+                        std::string(columns ? "narrower" : "lower") + ", and " +
+                        std::to_string(extent.pixels) + " marked pixels are left.");
+    }
+    // As a person would move the slider: Reset and the sliders go on as before.
+    AskSeams(*removalDirection, std::min(last + (columns ? extent.columns : extent.rows), limit),
+             false);
+    screen.seamsMoved();
+}
+
+bool TCarvingDocument::PaintCarvedDisc(QPointF centre, double radius, TMark mark)
+{
+    TLockHold hold(*carver);
+    const TCarverState state = carver->State();
+    if (state.resetPending) {
+        // The pixels stand where they were loaded, and the Reset pass has yet to take masks.
+        const bool changed = marks.PaintDisc(centre, radius, mark);
+        if (changed)
+            carver->SetMasks(marks.Mask(Protected), marks.Mask(Removed));
+        return changed;
+    }
+    const TSeamLog& seams = carver->Seams();
+    const int32_t lastRow = carver->lastRow;
+    std::vector<TSurfacePoint> points;
+    bool changed = false;
+    // The picture in use only: the black bands have no pixel to mark.
+    ForDiscRuns(centre, radius, carver->width, state.rows,
+                [&](int32_t row, int32_t left, int32_t right) {
+                    for (int32_t column = std::max(left, state.removedColumns); column <= right;
+                         ++column) {
+                        const TSurfacePoint now{lastRow - row, column};
+                        const TSurfacePoint loaded = seams.ToLoaded(now);
+                        changed = marks.Set(lastRow - loaded.row, loaded.column, mark) || changed;
+                        points.push_back(now);
+                    }
+                });
+    if (!changed)
+        return false;
+    carver->MarkInUse(points, mark);
+    masksBehind = true;
+    return true;
+}
+
+void TCarvingDocument::MarkCarved(const TPixelMask& mask, TMark mark)
+{
+    TLockHold hold(*carver);
+    if (carver->State().resetPending) {
+        carver->SetMasks(marks.Mask(Protected), marks.Mask(Removed));
+        return;
+    }
+    const TSeamLog& seams = carver->Seams();
+    const int32_t lastRow = carver->lastRow;
+    std::vector<TSurfacePoint> points;
+    for (int32_t row = 0; row < mask.height; ++row)
+        for (int32_t column = 0; column < mask.width; ++column)
+            if (mask.marks[size_t(row) * size_t(mask.width) + size_t(column)])
+                if (const auto now = seams.FromLoaded({lastRow - row, column}))
+                    points.push_back(*now);
+    carver->MarkInUse(points, mark);
+    masksBehind = true;
+    screen.repaintMarks();
+    screen.commandsChanged();
+}

@@ -1,0 +1,127 @@
+// The document's steps: each begun with a memento of the document (the carver's snapshot, the
+// counts, the marks, the picture) under its name, Undo and Redo putting one back, and the steps
+// that carve the picture again: the energy switch and a Resize's result.
+#include "CarvingDocument.h"
+
+#include <utility>
+
+#include "app/ResizeCommand.h"
+#include "carver/carverSnapshot.h"
+
+TWindowState TCarvingDocument::CurrentState() const
+{
+    return {carver->Snapshot(), lastX,       lastY,        marks,          marksChanged,
+            masksBehind,        pristineCopy, pristinePlanes, resultInUse};
+}
+
+void TCarvingDocument::BeginStep(const QString& name)
+{
+    if (!carver)
+        return;
+    history.Push(CurrentState(), name);
+    screen.commandsChanged();
+}
+
+void TCarvingDocument::Undo()
+{
+    if (!CanUndo())
+        return;
+    PutBack(history.Undo(CurrentState()));
+}
+
+void TCarvingDocument::Redo()
+{
+    if (!CanRedo())
+        return;
+    PutBack(history.Redo(CurrentState()));
+}
+
+void TCarvingDocument::PutBack(TWindowState state)
+{
+    // A removal or a stroke under way ends here: what it did so far is part of what is undone.
+    EndGestures();
+    // The carver first: its worker carries on with the requests the state held, which the
+    // counts already count. Across a Resize that replaced the picture, the picture of the state
+    // comes back with a carver of its own.
+    if (state.picture != pristineCopy)
+        ReplacePicture(state.picture, state.planes, state.carver.get());
+    else
+        carver->Restore(*state.carver);
+    energy = TEnergyKind(state.carver->requestedEnergy);
+    MoveCounts(state.lastX, state.lastY);
+    marks = std::move(state.marks);
+    marksChanged = state.marksChanged;
+    masksBehind = state.masksBehind;
+    resultInUse = state.result;
+    carvedSinceSave = true;   // whatever was saved, the picture has changed since
+    screen.statusChanged();
+    screen.repaintMarks();
+    screen.repaint();
+    screen.commandsChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The steps that carve again: the energy switch and a Resize's result
+
+void TCarvingDocument::SetEnergy(TEnergyKind chosen)
+{
+    energy = chosen;
+    if (!carver)
+        return;   // the choice waits for the picture to come
+    // The seams taken so far, carved again from the loaded picture with the other energy:
+    // columns first, then rows, as seamcarve takes them for --columns and --rows.
+    const int32_t columns = lastX;
+    const int32_t rows = lastY;
+    BeginStep(chosen == TEnergyKind::Forward ? "Forward energy" : "Gradient energy");
+    carver->SetEnergy(energy);   // the Reset pass that RestorePicture posts takes it up
+    RestorePicture();
+    if (columns == 0 && rows == 0)
+        return;
+    MoveCounts(columns, rows);
+    if (columns > 0)
+        carver->QueueColumns(columns);
+    if (rows > 0)
+        carver->QueueRows(rows);
+    carver->SetMode(columns > 0 ? TSeamCarver::CarveColumns : TSeamCarver::CarveRows);
+    carvedSinceSave = true;
+}
+
+TResizeOrder TCarvingDocument::ResizeOrder(int32_t width, int32_t height) const
+{
+    CheckResizeFits(width, height, pristinePlanes.get());
+    return {pristineCopy, pristinePlanes, marks.Mask(Protected), marks.Mask(Removed),
+            energy,       width,          height,                loadedFile};
+}
+
+bool TCarvingDocument::UseResized(const TResizeOrder& order, TResized resized,
+                                  const QString& name)
+{
+    if (!carver || order.picture != pristineCopy)
+        return false;
+    BeginStep(name);
+    EndGestures();
+    if (resized.enlarged) {
+        // Larger than the loaded picture: the result is the picture Reset returns to, its
+        // planes grown with it, and its marks begin empty (the inserted pixels have none).
+        auto planes = resized.enlargedPlanes.Empty()
+                          ? nullptr
+                          : std::make_shared<const TPicturePlanes>(
+                                std::move(resized.enlargedPlanes));
+        ReplacePicture(std::make_shared<const TIEBitmap>(std::move(*resized.enlarged)),
+                       std::move(planes), nullptr);
+        resultInUse = true;
+    } else {
+        // The carver as the carve left it, with the masks of the marks it was given.
+        carver->Restore(*resized.carved);
+        MoveCounts(resized.carved->removedColumns, resized.carved->removedRows);
+        marksChanged = false;
+        masksBehind = false;
+    }
+    carvedSinceSave = true;
+    screen.statusChanged();
+    screen.repaintMarks();
+    screen.repaint();
+    screen.seamsChanged();
+    screen.commandsChanged();
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "carving/objectRemoval.h"
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 
@@ -101,24 +102,41 @@ void TCarvingDocument::ContinueRemoval()
 {
     if (!removingObject || !carver)
         return;
-    TMarkedExtent extent;
+    TMarkedLines lines;
     if (lastX == 0 && lastY == 0) {
-        extent = marks.Extent(Removed);   // nothing carved: the marks are where they were painted
+        lines = MarkedLinesOf(marks.Mask(Removed));   // nothing carved: the marks as painted
     } else {
         TLockHold hold(*carver);
         // Not yet: the worker has not carved all that was asked, and will refresh again.
         const TCarverState state = carver->State();
         if (state.resetPending || state.removedColumns != lastX || state.removedRows != lastY)
             return;
-        extent = carver->MarkedExtent();
+        lines = carver->MarkedLines();
     }
-    if (extent.pixels == 0) {
+    if (lines.pixels == 0) {
         removingObject = false;
         return;
     }
-    // Fewer seams one way than the other: as many as the object is wide, or as it is high.
-    if (!removalDirection)
-        removalDirection = ObjectRemovalDirection(extent);
+    int32_t seams = 0;
+    if (!removalDirection) {
+        // The rule of every front end (carving/objectRemoval.h): the fewest seams, found on a
+        // copy of the carver, which the worker then takes out as a slider's request, the very
+        // same seams, so that Reset and the sliders go on as before.
+        try {
+            const TObjectRemoved plan = ObjectSeams(*carver->Snapshot(), "the Remove brush");
+            removalDirection = plan.direction;
+            seams = plan.seams;
+        } catch (const Exception&) {
+            // Not without the whole picture: the way the rule tries first, as far as the slider
+            // goes, and the box below says what is left.
+            removalDirection = FirstObjectDirection(lines);
+            seams = SeamsAtLeast(lines, *removalDirection);
+        }
+    } else {
+        // Left after the seams planned, as a slider's end may leave it: at least what the marks
+        // still need.
+        seams = SeamsAtLeast(lines, *removalDirection);
+    }
     const bool columns = *removalDirection == TSeamDirection::Columns;
     const int32_t limit = columns ? columnLimit : rowLimit;
     const int32_t last = columns ? lastX : lastY;
@@ -126,10 +144,10 @@ void TCarvingDocument::ContinueRemoval()
         removingObject = false;
         throw Exception("The marked object cannot be removed whole: the picture can get no " +
                         std::string(columns ? "narrower" : "lower") + ", and " +
-                        std::to_string(extent.pixels) + " marked pixels are left.");
+                        std::to_string(lines.pixels) + " marked pixels are left.");
     }
     // As a person would move the slider: Reset and the sliders go on as before.
-    AskSeams(*removalDirection, std::min(last + (columns ? extent.columns : extent.rows), limit),
+    AskSeams(*removalDirection, int32_t(std::min<int64_t>(int64_t(last) + std::max(seams, 1), limit)),
              false);
     screen.seamsMoved();
 }

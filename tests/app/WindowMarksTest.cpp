@@ -14,6 +14,7 @@
 
 #include "support/FacePicture.h"
 #include "MarkingWindow.h"
+#include "carving/carvePicture.h"
 
 namespace {
 class WindowMarks : public MarkingWindow {};
@@ -271,6 +272,59 @@ TEST_F(WindowMarks, RemoveObjectWithoutRemovalMarksSaysSoAndChangesNothing)
     EXPECT_FALSE(form->Document().RemovingObject());
     EXPECT_TRUE(SameState(StateOf(*form), before));
 }
+
+// "Remove object" takes the seams that seamcarve --remove takes for the same marks, the fewest
+// that leave nothing marked: a thin diagonal stroke spans 60 columns and 60 rows, yet a seam
+// follows it, where the marks' bounding box once asked for 61 (and a rectangle its narrower side).
+struct WindowRemovalCase {
+    const char* name;
+    bool diagonal;   // else an upright rectangle
+};
+void PrintTo(const WindowRemovalCase& c, std::ostream* out) { *out << c.name; }
+
+const WindowRemovalCase windowRemovalCases[] = {{"ThinDiagonal", true}, {"Rectangle", false}};
+
+class WindowRemovalRule : public MarkingWindow,
+                      public testing::WithParamInterface<WindowRemovalCase> {};
+
+TEST_P(WindowRemovalRule, TakesAsFewSeamsAsSeamcarve)
+{
+    const WindowRemovalCase& c = GetParam();
+    const TIEBitmap picture = RandomFlatPicture(160, 120, 31);
+    Load(picture);
+    TCarvingDocument& document = form->Document();
+    document.StrokeStarts();
+    if (c.diagonal)
+        for (int32_t step = 0; step < 60; ++step)
+            document.PaintDisc(QPointF(30.5 + step, 20.5 + step), 1.0, Removed);
+    else
+        for (int32_t row = 40; row < 70; ++row)
+            for (int32_t column = 50; column < 62; ++column)
+                document.PaintDisc(QPointF(column + 0.5, row + 0.5), 0.5, Removed);
+    document.MarksPainted();
+    document.StrokeEnds();
+    ASSERT_TRUE(WaitForWorker(*form));
+
+    TCarveOrder order;
+    order.pictureName = "picture.png";
+    order.remove = TNamedMask{"the Remove brush", document.Marks().Mask(Removed)};
+    TIEBitmap carved(picture);
+    const TCarved expected = CarvePicture(carved, order);
+    ASSERT_GT(expected.columns + expected.rows, 0);
+
+    form->RemoveObjectButton->click();
+    ASSERT_TRUE(WaitForRemoval());
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(document.ColumnsAsked(), expected.columns);
+    EXPECT_EQ(document.RowsAsked(), expected.rows);
+    if (c.diagonal)
+        EXPECT_LT(expected.columns + expected.rows, 10);
+    TLockHold hold(*document.Carver());
+    EXPECT_EQ(document.Carver()->MarkedExtent().pixels, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, WindowRemovalRule, testing::ValuesIn(windowRemovalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowMarks, RemoveObjectStopsAtTheSlidersEndAndSaysWhatIsLeft)
 {

@@ -8,9 +8,10 @@
 #
 # Time, on two cores, goes mostly into building the same sources once per preset, so the
 # sanitizer builds carry line tables only (-g1: a report still names every file and line, and
-# the compiler writes a third less), the AddressSanitizer build is optimised a little (-O1,
-# assertions on), which makes its suite three times as fast, and the ThreadSanitizer build makes
-# only the programs whose tests it runs.
+# the compiler writes a third less), the computing parts of the AddressSanitizer build (carver,
+# warp, carving and their tests) are optimised a little (-O1, assertions on), which makes their
+# tests three times as fast, and the ThreadSanitizer build makes only the programs whose tests
+# it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

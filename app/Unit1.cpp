@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include "app/KeysHelp.h"
+#include "app/ResizeCommand.h"
 #include "app/ResizeDialog.h"
 #include "app/SaveCommand.h"
 #include "app/ViewTools.h"
@@ -342,6 +343,16 @@ void TForm1::ResizeButtonClick()
         return;
     if (!resizeDialog) {
         resizeDialog = new TResizeDialog(this);
+        // A size this machine cannot carve is refused with the dialog still open, so that what
+        // was typed can be mended.
+        resizeDialog->Accepts = [this](QSize chosen) {
+            bool fits = false;
+            Guarded([&] {
+                CheckResizeFits(chosen.width(), chosen.height(), document->Planes().get());
+                fits = true;
+            });
+            return fits;
+        };
         connect(resizeDialog, &TResizeDialog::Applied, this, [this] {
             Guarded([this] {
                 const QSize chosen = resizeDialog->Chosen();

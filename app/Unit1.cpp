@@ -4,6 +4,7 @@
 // loading and the background jobs in WindowJobs.cpp.
 #include "Unit1.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -139,11 +140,23 @@ void TForm1::DetachSliderHandlers()
     disconnect(trackYLink);
 }
 
+namespace {
+// Page Up and Page Down take a tenth of the slider's way, rounded, so that ten presses cross any
+// picture; the design's 2 seams were lost on a photograph thousands wide.
+void SetPageToATenth(TTrackBar& slider)
+{
+    const int32_t range = slider.GetMax() - slider.GetMin();
+    slider.SetPageSize(std::max((range + 5) / 10, 1));
+}
+}  // namespace
+
 void TForm1::MoveSliders()
 {
     DetachSliderHandlers();
     trackX->SetMax(document->ColumnLimit());
     trackY->SetMax(document->RowLimit());
+    SetPageToATenth(*trackX);
+    SetPageToATenth(*trackY);
     trackX->SetPosition(document->ColumnsAsked());
     trackY->SetPosition(document->RowsAsked());
     if (document->Carver())

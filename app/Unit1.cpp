@@ -331,7 +331,10 @@ void TForm1::ShowHistory()
                                : QString(RedoTip));
     ForwardButton->setChecked(document->Energy() == TEnergyKind::Forward);
     const bool picture = document->Carver() != nullptr;
-    for (QPushButton* const button : {Button2, Button3, ProtectFacesButton, ResizeButton})
+    // "Clear marks" too: without a picture there is nothing to clear, while with one it stays
+    // enabled, as the design had it, marks or not.
+    for (QPushButton* const button :
+         {Button2, Button3, ProtectFacesButton, ResizeButton, ClearMarksButton})
         button->setEnabled(picture);
     // Enabled by protecting marks too: a click then says that the object is to be painted with
     // the removal brush, which a user who chose the wrong brush needs to hear.

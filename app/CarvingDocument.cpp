@@ -39,7 +39,7 @@ TCarvingDocument::~TCarvingDocument()
 bool TCarvingDocument::Unsaved() const
 {
     // Nothing carved, or all of it saved: the loaded file still holds the rest.
-    return carver && carvedSinceSave && (Carved() || resultInUse);
+    return carver && ((carvedSinceSave && (Carved() || resultInUse)) || markedSinceSave);
 }
 
 void TCarvingDocument::Close()
@@ -47,6 +47,7 @@ void TCarvingDocument::Close()
     screen.closed();
     ReleaseCarver();
     marks.Reset(0, 0);
+    markedSinceSave = false;
     resultInUse = false;
     history.Clear();
     DropSpareSnapshotBlock();   // kept for the next step of a picture that has gone
@@ -97,6 +98,7 @@ void TCarvingDocument::Use(const std::string& fileName, TIEBitmap read, TPicture
     // shows the new picture: the load refreshed it.
     MakeCarver(nullptr);
     marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
+    markedSinceSave = false;
     ResetCounts();
     // Before the worker starts, which holds the lock for its whole Reset pass: the status
     // line would otherwise keep the old picture's text until the pass is over.
@@ -240,8 +242,10 @@ TSavedSize TCarvingDocument::Save(const std::string& fileName)
     const TSavedSize saved = SavePictureInUse(*carver, *screen.view, facts.exif, fileName);
     // Saved in the middle of a request, the file holds less than the counts ask for.
     if (saved.width == pristineCopy->GetWidth() - lastX &&
-        saved.height == pristineCopy->GetHeight() - lastY)
+        saved.height == pristineCopy->GetHeight() - lastY) {
         carvedSinceSave = false;
+        markedSinceSave = false;
+    }
     return saved;
 }
 

@@ -105,7 +105,9 @@ public:
     // True from "Remove object" until the marked object is gone (or cannot go further).
     bool RemovingObject() const { return removingObject; }
     // Whether the picture in use holds work that no Save has written: seams taken since the last
-    // Save, or a result (a larger Resize, a removal that kept the size) not saved since.
+    // Save, or a result (a larger Resize, a removal that kept the size) not saved since, or marks
+    // changed since the picture was loaded or saved: painting them is work too, and Save is
+    // where the user says that the work so far may go.
     bool Unsaved() const;
 
     // The steps.
@@ -228,6 +230,7 @@ private:
     // The direction "Remove object" carves in, decided once the object's extent is known.
     std::optional<TSeamDirection> removalDirection;
     bool carvedSinceSave = false;
+    bool markedSinceSave = false;   // a stroke, a mark tool or a step put back changed the marks
     bool resultInUse = false;   // the picture in use is a result, not the file as read
     int32_t frameShown = 0;
     TCarverState glanced;       // the counters at the last glance

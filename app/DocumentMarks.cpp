@@ -34,6 +34,8 @@ void TCarvingDocument::MarksPainted()
 
 void TCarvingDocument::StrokeEnds()
 {
+    if (strokeChanged)
+        markedSinceSave = true;
     if (!strokeChanged)
         history.DropLast();   // a stroke that changes no mark is no step
     else if (marksChanged && carver)
@@ -49,6 +51,7 @@ void TCarvingDocument::ClearMarks()
         return;
     BeginStep("Clear marks");
     marks.Reset(marks.Width(), marks.Height());
+    markedSinceSave = true;
     if (Carved()) {
         carver->ClearMarksInUse();   // the carve stays; its next Reset has no masks
         masksBehind = true;
@@ -71,6 +74,7 @@ int32_t TCarvingDocument::ProtectFaces()
     MarkFaces(found, pristineCopy->GetWidth(), pristineCopy->GetHeight(), faces);
     BeginStep("Protect faces");
     marks.MarkAll(found, Protected);
+    markedSinceSave = true;
     if (Carved()) {
         MarkCarved(found, Protected);   // the carve stays
     } else {

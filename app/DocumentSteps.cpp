@@ -49,6 +49,8 @@ void TCarvingDocument::PutBack(TWindowState state)
         carver->Restore(*state.carver);
     energy = TEnergyKind(state.carver->requestedEnergy);
     MoveCounts(state.lastX, state.lastY);
+    if (!(state.marks == marks))
+        markedSinceSave = true;
     marks = std::move(state.marks);
     marksChanged = state.marksChanged;
     masksBehind = state.masksBehind;

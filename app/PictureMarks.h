@@ -41,6 +41,8 @@ public:
     // How many pixels have that mark and how many columns and rows their box spans.
     TMarkedExtent Extent(TMark mark) const;
 
+    bool operator==(const TPictureMarks&) const = default;
+
 private:
     int32_t width = 0;
     int32_t height = 0;

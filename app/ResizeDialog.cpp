@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,7 +19,9 @@ QSpinBox* SizeBox(QWidget* parent, const char* name)
 {
     auto* const box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(SideRange.least, std::min(SideRange.most, TResizeDialog::largest));
+    // From 0, so that a 0 typed stays in the box to be refused, instead of the box going back
+    // to the value before without a word.
+    box->setRange(0, std::min(SideRange.most, TResizeDialog::largest));
     box->setSuffix(" px");
     box->setAccelerated(true);
     return box;
@@ -35,7 +38,7 @@ int32_t Proportional(int32_t changed, int32_t from, int32_t to)
 TResizeDialog::TResizeDialog(QWidget* parent)
     : QDialog(parent), widthBox(SizeBox(this, "widthBox")), heightBox(SizeBox(this, "heightBox")),
       keepProportions(new QCheckBox("&Keep the proportions", this)),
-      widthPercent(new QLabel(this)), heightPercent(new QLabel(this))
+      widthPercent(new QLabel(this)), heightPercent(new QLabel(this)), refusal(new QLabel(this))
 {
     setObjectName("resizeDialog");
     setWindowTitle("Resize");
@@ -55,15 +58,30 @@ TResizeDialog::TResizeDialog(QWidget* parent)
     auto* const layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(keepProportions);
+    refusal->setObjectName("refusal");
+    refusal->setWordWrap(true);
+    refusal->hide();
+    layout->addWidget(refusal);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(this, &QDialog::accepted, this, &TResizeDialog::Applied);
-    for (QSpinBox* const box : {widthBox, heightBox})
+    for (QSpinBox* const box : {widthBox, heightBox}) {
+        box->installEventFilter(this);
         connect(box, &QSpinBox::valueChanged, this, [this, box] {
+            // Enter and leaving a box announce its value again, changed or not; only a change
+            // moves the other box, or Enter would carve a size the boxes did not show.
+            const QSize now = Chosen();
+            if (now == shown)
+                return;
+            shown = now;
             Follow(*box);
+            shown = Chosen();
+            refusal->hide();
+            refusal->clear();
             ShowPercent();
         });
+    }
 }
 
 void TResizeDialog::Ask(QSize inUse, QSize size)
@@ -73,6 +91,9 @@ void TResizeDialog::Ask(QSize inUse, QSize size)
     widthBox->setValue(inUse.width());
     heightBox->setValue(inUse.height());
     following = false;
+    shown = Chosen();
+    refusal->hide();
+    refusal->clear();
     ShowPercent();
     open();
     widthBox->setFocus();
@@ -82,6 +103,38 @@ void TResizeDialog::Ask(QSize inUse, QSize size)
 QSize TResizeDialog::Chosen() const
 {
     return {widthBox->value(), heightBox->value()};
+}
+
+void TResizeDialog::Refuse(const QString& why)
+{
+    refusal->setText(why);
+    refusal->show();
+}
+
+void TResizeDialog::accept()
+{
+    const QSize chosen = Chosen();
+    if (chosen.width() < 1 || chosen.height() < 1)
+        return Refuse("The width and the height are each at least 1 pixel.");
+    if (Accepts && !Accepts(chosen))
+        return;
+    QDialog::accept();
+}
+
+bool TResizeDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // An emptied box would go back to its value before on Enter, and that size would be
+    // carved unseen: refused here, before the box takes the key.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* const box = qobject_cast<QSpinBox*>(watched);
+        if (box && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            box->cleanText().trimmed().isEmpty()) {
+            Refuse("The width and the height are each at least 1 pixel.");
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TResizeDialog::Follow(QSpinBox& changed)

@@ -2,9 +2,13 @@
 // The Resize dialog: Width and Height in pixels, filled in with the size of the picture in use,
 // with the percent of the loaded picture's size beside each and "Keep the proportions", which
 // makes either follow the other. Width has the focus, so that a size can be typed at once; Enter
-// applies, Escape cancels. It is opened without a loop of its own (open, not exec): the window
+// applies, Escape cancels. What Enter carves is what the boxes show: a box follows the other only
+// when that one's value changes, not when Enter or Tab merely confirms it. A box left at 0 or
+// empty, or a size that the window refuses, keeps the dialog open with what was typed and says
+// why. It is opened without a loop of its own (open, not exec): the window
 // goes on repainting behind it, and the window hears Applied.
 #include <cstdint>
+#include <functional>
 
 #include <QDialog>
 #include <QSize>
@@ -26,6 +30,9 @@ public:
     // Opens the dialog with inUse filled in; loaded is what the percentages count from.
     void Ask(QSize inUse, QSize loaded);
     QSize Chosen() const;
+    // Asked before the dialog closes with a size of at least 1 pixel each way: false keeps it
+    // open (whoever refuses has said why).
+    std::function<bool(QSize)> Accepts;
 
     QSpinBox* const widthBox;
     QSpinBox* const heightBox;
@@ -35,12 +42,19 @@ signals:
     // OK or Enter: Chosen is the size asked for.
     void Applied();
 
+protected:
+    void accept() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Refuse(const QString& why);
     void Follow(QSpinBox& changed);
     void ShowPercent();
 
     QLabel* const widthPercent;
     QLabel* const heightPercent;
+    QLabel* const refusal;
     QSize loaded;
+    QSize shown;   // the values the boxes held when last heard from
     bool following = false;
 };

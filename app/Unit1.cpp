@@ -4,6 +4,7 @@
 // loading and the background jobs in WindowJobs.cpp.
 #include "Unit1.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 
 #include "app/KeysHelp.h"
+#include "app/ResizeCommand.h"
 #include "app/ResizeDialog.h"
 #include "app/SaveCommand.h"
 #include "app/ViewTools.h"
@@ -138,11 +140,23 @@ void TForm1::DetachSliderHandlers()
     disconnect(trackYLink);
 }
 
+namespace {
+// Page Up and Page Down take a tenth of the slider's way, rounded, so that ten presses cross any
+// picture; the design's 2 seams were lost on a photograph thousands wide.
+void SetPageToATenth(TTrackBar& slider)
+{
+    const int32_t range = slider.GetMax() - slider.GetMin();
+    slider.SetPageSize(std::max((range + 5) / 10, 1));
+}
+}  // namespace
+
 void TForm1::MoveSliders()
 {
     DetachSliderHandlers();
     trackX->SetMax(document->ColumnLimit());
     trackY->SetMax(document->RowLimit());
+    SetPageToATenth(*trackX);
+    SetPageToATenth(*trackY);
     trackX->SetPosition(document->ColumnsAsked());
     trackY->SetPosition(document->RowsAsked());
     if (document->Carver())
@@ -317,7 +331,10 @@ void TForm1::ShowHistory()
                                : QString(RedoTip));
     ForwardButton->setChecked(document->Energy() == TEnergyKind::Forward);
     const bool picture = document->Carver() != nullptr;
-    for (QPushButton* const button : {Button2, Button3, ProtectFacesButton, ResizeButton})
+    // "Clear marks" too: without a picture there is nothing to clear, while with one it stays
+    // enabled, as the design had it, marks or not.
+    for (QPushButton* const button :
+         {Button2, Button3, ProtectFacesButton, ResizeButton, ClearMarksButton})
         button->setEnabled(picture);
     // Enabled by protecting marks too: a click then says that the object is to be painted with
     // the removal brush, which a user who chose the wrong brush needs to hear.
@@ -342,6 +359,16 @@ void TForm1::ResizeButtonClick()
         return;
     if (!resizeDialog) {
         resizeDialog = new TResizeDialog(this);
+        // A size this machine cannot carve is refused with the dialog still open, so that what
+        // was typed can be mended.
+        resizeDialog->Accepts = [this](QSize chosen) {
+            bool fits = false;
+            Guarded([&] {
+                CheckResizeFits(chosen.width(), chosen.height(), document->Planes().get());
+                fits = true;
+            });
+            return fits;
+        };
         connect(resizeDialog, &TResizeDialog::Applied, this, [this] {
             Guarded([this] {
                 const QSize chosen = resizeDialog->Chosen();

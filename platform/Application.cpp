@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QWidget>
@@ -43,6 +44,10 @@ TSaveAnswer ShowModalSaveQuestionBox(const QString& caption, const QString& text
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     QApplication::activeWindow());
+    // Each answer has its Alt key, Discard too, which Qt's own texts leave without one.
+    box.button(QMessageBox::Save)->setText("&Save");
+    box.button(QMessageBox::Discard)->setText("&Discard");
+    box.button(QMessageBox::Cancel)->setText("&Cancel");
     // Enter saves, the choice that loses nothing; Escape cancels.
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);

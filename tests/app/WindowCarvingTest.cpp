@@ -175,13 +175,48 @@ TEST_F(WindowCarving, KeysMoveTheSlidersForward)
     const TIEBitmap picture = RandomFlatPicture(40, 40, 7);
     Load(picture);
     QTest::keyClick(form->trackY, Qt::Key_Down);   // down is forward on the right-hand slider
-    QTest::keyClick(form->trackY, Qt::Key_PageDown);
+    QTest::keyClick(form->trackY, Qt::Key_PageDown);   // a tenth of the slider's 30 rows
     QTest::keyClick(form->trackX, Qt::Key_Right);
-    EXPECT_EQ(form->Document().RowsAsked(), 3);
+    EXPECT_EQ(form->Document().RowsAsked(), 4);
     EXPECT_EQ(form->Document().ColumnsAsked(), 1);
     ASSERT_TRUE(WaitForWorker(*form));
-    EXPECT_EQ(form->Document().Carver()->removedRows, 3);
+    EXPECT_EQ(form->Document().Carver()->removedRows, 4);
     EXPECT_EQ(form->Document().Carver()->removedColumns, 1);
+}
+
+// A page key takes a tenth of the slider's range, rounded, at least 1 seam, for each picture
+// loaded; a press stops at the slider's end.
+struct PageCase {
+    const char* name;
+    int32_t width, height;
+    int32_t columnEnd, rowEnd;   // the sliders' ends: 10 pixels are always left
+    int32_t columnPage, rowPage;
+};
+
+TEST_F(WindowCarving, PageKeysMoveATenthOfTheSlider)
+{
+    const PageCase cases[] = {
+        {"Small", 40, 30, 30, 20, 3, 2},
+        {"Tiny", 15, 12, 5, 2, 1, 1},
+        {"Larger", 200, 125, 190, 115, 19, 12},
+    };
+    for (const PageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(RandomFlatPicture(c.width, c.height, 9));
+        ASSERT_EQ(form->trackX->GetMax(), c.columnEnd);
+        ASSERT_EQ(form->trackY->GetMax(), c.rowEnd);
+        // Forward: Page Up on the lower slider, Page Down on the right-hand one, as Qt has them.
+        QTest::keyClick(form->trackX, Qt::Key_PageUp);
+        QTest::keyClick(form->trackY, Qt::Key_PageDown);
+        EXPECT_EQ(form->Document().ColumnsAsked(), c.columnPage);
+        EXPECT_EQ(form->Document().RowsAsked(), c.rowPage);
+        ASSERT_TRUE(WaitForWorker(*form));
+        EXPECT_EQ(form->Document().Carver()->removedColumns, c.columnPage);
+        EXPECT_EQ(form->Document().Carver()->removedRows, c.rowPage);
+        QTest::keyClick(form->trackX, Qt::Key_PageUp);
+        EXPECT_EQ(form->Document().ColumnsAsked(), std::min(2 * c.columnPage, c.columnEnd));
+        ASSERT_TRUE(WaitForWorker(*form));
+    }
 }
 
 TEST_F(WindowCarving, ResetRestoresTheLoadedPictureAndCarvingStartsAgainFromIt)

@@ -1,5 +1,6 @@
 // Commands that can do nothing are disabled, their keys with them: without a picture Save,
-// Reset, "Remove object" and "Protect faces"; "Remove object" also while nothing is marked.
+// Reset, "Remove object", "Protect faces" and "Clear marks"; "Remove object" also while nothing
+// is marked.
 #include <QFile>
 #include <QPushButton>
 
@@ -20,19 +21,21 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
-    // Which of Reset, Save, Remove object and Protect faces are enabled, in that order.
+    // Which of Reset, Save, Remove object, Protect faces and Clear marks are enabled, in that
+    // order.
     std::vector<bool> Enabled() const
     {
         return {form->Button2->isEnabled(), form->Button3->isEnabled(),
-                form->RemoveObjectButton->isEnabled(), form->ProtectFacesButton->isEnabled()};
+                form->RemoveObjectButton->isEnabled(), form->ProtectFacesButton->isEnabled(),
+                form->ClearMarksButton->isEnabled()};
     }
 };
 
 TEST_F(WindowCommands, FollowThePictureAndTheMarks)
 {
-    const std::vector<bool> none = {false, false, false, false};
-    const std::vector<bool> picture = {true, true, false, true};
-    const std::vector<bool> marked = {true, true, true, true};
+    const std::vector<bool> none = {false, false, false, false, false};
+    const std::vector<bool> picture = {true, true, false, true, true};
+    const std::vector<bool> marked = {true, true, true, true, true};
     EXPECT_EQ(Enabled(), none);
     EXPECT_TRUE(form->Button1->isEnabled());
 

@@ -514,3 +514,79 @@ TEST_F(WindowResizing, ForwardEnergyCarvesTheCountsAgainAsOneStep)
 }
 
 }  // namespace
+
+// The dialog opened a second time with "Keep the proportions" ticked, at a size in use whose
+// proportions are not the loaded picture's: Enter carves what the boxes show, whichever box it
+// is pressed in, and a size that cannot be carved keeps the dialog open with what was typed.
+struct TypedCase {
+    const char* name;
+    std::vector<int> keys;   // pressed in the Width box, after it has been selected
+    const char* typed;       // then typed
+    bool carves;             // else refused with the dialog open
+    const char* refusal;     // a word of the message, in the dialog or in a box
+};
+
+TEST_F(WindowResizing, EnterCarvesWhatTheBoxesShowOrKeepsTheDialogOpen)
+{
+    const TypedCase cases[] = {
+        {"EnterInWidth", {}, "", true, ""},
+        {"TabToHeightFirst", {Qt::Key_Tab}, "", true, ""},
+        {"Zero", {}, "0", false, "at least 1 pixel"},
+        {"Emptied", {Qt::Key_Backspace}, "", false, "at least 1 pixel"},
+        {"TooLarge", {}, "100000", false, "memory"},
+    };
+    Load(LoadedPicture());
+    form->trackX->SetPosition(12);
+    ASSERT_TRUE(WaitForWorker(*form));
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.boxes.clear();
+        QTest::mouseClick(form->ResizeButton, Qt::LeftButton);
+        TResizeDialog* const dialog = form->resizeDialog;
+        ASSERT_NE(dialog, nullptr);
+        if (!dialog->keepProportions->isChecked()) {
+            QTest::mouseClick(dialog->keepProportions, Qt::LeftButton);
+            ASSERT_TRUE(dialog->keepProportions->isChecked());
+            QTest::keyClick(dialog->widthBox, Qt::Key_Escape);
+            ASSERT_FALSE(dialog->isVisible());
+            QTest::mouseClick(form->ResizeButton, Qt::LeftButton);
+        }
+        ASSERT_TRUE(dialog->isVisible());
+        ASSERT_TRUE(dialog->keepProportions->isChecked());
+        ASSERT_EQ(dialog->Chosen(), QSize(loadedWidth - 12, loadedHeight));
+        QWidget* focused = dialog->widthBox;
+        for (const int key : c.keys) {
+            QTest::keyClick(focused, Qt::Key(key));
+            focused = dialog->focusWidget();
+        }
+        QTest::keyClicks(focused, c.typed);
+        const QString widthShown = dialog->widthBox->text();
+        const QString heightShown = dialog->heightBox->text();
+        QTest::keyClick(focused, Qt::Key_Return);
+        if (c.carves) {
+            ASSERT_FALSE(dialog->isVisible());
+            ASSERT_TRUE(WaitForResize());
+            EXPECT_TRUE(app.boxes.empty());
+            const TIEBitmap& loaded = *form->Document().Pristine();
+            EXPECT_EQ(QString("%1 px").arg(loaded.GetWidth() - form->Document().ColumnsAsked()),
+                      widthShown);
+            EXPECT_EQ(QString("%1 px").arg(loaded.GetHeight() - form->Document().RowsAsked()),
+                      heightShown);
+            continue;
+        }
+        EXPECT_FALSE(form->Resizing());
+        ASSERT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->widthBox->text(), widthShown);
+        EXPECT_EQ(dialog->heightBox->text(), heightShown);
+        // Said in the dialog, or in the error box over it.
+        const QLabel* const refusal = dialog->findChild<QLabel*>("refusal");
+        const QString said = !app.boxes.empty()                       ? app.boxes.front().text
+                             : refusal && refusal->isVisibleTo(dialog) ? refusal->text()
+                                                                       : QString();
+        EXPECT_TRUE(said.contains(c.refusal)) << said.toStdString();
+        EXPECT_EQ(form->Document().ColumnsAsked(), 12);
+        EXPECT_EQ(form->Document().RowsAsked(), 0);
+        QTest::keyClick(dialog->widthBox, Qt::Key_Escape);
+        ASSERT_FALSE(dialog->isVisible());
+    }
+}

@@ -1,8 +1,9 @@
 // The question before a carved picture is thrown away: Load, a drop, closing and Ctrl+Q ask
 // "Save changes to NAME?" while the picture in use holds seams that no Save has written; Save
 // runs the save dialog and goes on only once the file is written, Discard goes on, Cancel
-// changes nothing. Marks alone, a picture only loaded or Reset, and a result saved already
-// are not asked about.
+// changes nothing. Marks are work as well: a stroke, "Protect faces" or a "Clear marks" that
+// took marks away is asked about until a Save. A picture only loaded or Reset, and a result
+// saved already are not asked about.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureReader.h"
 #include "platform/SaveImageEnDialog.h"
+#include "support/FacePicture.h"
 #include "WindowHarness.h"
 
 namespace {
@@ -166,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What happened to the picture before closing, and whether that is asked about.
 struct HistoryCase {
     const char* name;
-    enum Step { CarveSome, CarveMore, Save, Reset, Paint };
+    enum Step { CarveSome, CarveMore, Save, Reset, Paint, ClearMarks, Undo };
     std::vector<Step> steps;
     bool asked;
 };
@@ -183,13 +185,21 @@ const HistoryCase historyCases[] = {
      {HistoryCase::CarveSome, HistoryCase::Save, HistoryCase::Reset, HistoryCase::CarveSome},
      true},
     {"CarvedThenReset", {HistoryCase::CarveSome, HistoryCase::Reset}, false},
-    {"OnlyMarked", {HistoryCase::Paint}, false},
+    {"OnlyMarked", {HistoryCase::Paint}, true},
+    {"MarkedAndSaved", {HistoryCase::Paint, HistoryCase::Save}, false},
+    {"SavedThenMarked", {HistoryCase::Save, HistoryCase::Paint}, true},
+    {"MarkedSavedAndCleared", {HistoryCase::Paint, HistoryCase::Save, HistoryCase::ClearMarks},
+     true},
+    {"ClearedWithNoMarks", {HistoryCase::ClearMarks}, false},
+    {"MarkedSavedAndUndone", {HistoryCase::Paint, HistoryCase::Save, HistoryCase::Undo}, true},
+    {"CarvedSavedAndMarked", {HistoryCase::CarveSome, HistoryCase::Save, HistoryCase::Paint},
+     true},
     {"SavedBeforeCarving", {HistoryCase::Save, HistoryCase::CarveSome}, true},
 };
 
 class QuestionAfter : public WindowUnsaved, public testing::WithParamInterface<HistoryCase> {};
 
-TEST_P(QuestionAfter, AskedOnlyWhenACarvedPictureIsUnsaved)
+TEST_P(QuestionAfter, AskedOnlyWhenCarvingOrMarksAreUnsaved)
 {
     const HistoryCase& c = GetParam();
     int saves = 0;
@@ -212,6 +222,15 @@ TEST_P(QuestionAfter, AskedOnlyWhenACarvedPictureIsUnsaved)
             ASSERT_TRUE(StrokeAcross(*form, *form->RemoveButton));
             ASSERT_TRUE(form->Document().Marks().Any(Removed));
             break;
+        case HistoryCase::ClearMarks:
+            QTest::mouseClick(form->ClearMarksButton, Qt::LeftButton);
+            ASSERT_TRUE(WaitForWorker(*form));
+            ASSERT_FALSE(form->Document().Marks().Any(Removed));
+            break;
+        case HistoryCase::Undo:
+            QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_TRUE(WaitForWorker(*form));
+            break;
         }
     }
     ASSERT_TRUE(app.questions.empty());
@@ -223,6 +242,22 @@ TEST_P(QuestionAfter, AskedOnlyWhenACarvedPictureIsUnsaved)
 
 INSTANTIATE_TEST_SUITE_P(Histories, QuestionAfter, testing::ValuesIn(historyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The faces found are marks like painted ones: closing asks, and Discard lets the window go.
+TEST_F(WindowUnsaved, ProtectFacesIsAskedAbout)
+{
+    form->LoadFile(folder.Save(FacePicture(160, 2), "faces.png"));
+    ASSERT_TRUE(WaitForWorker(*form));
+    ASSERT_TRUE(app.questions.empty());
+    QTest::mouseClick(form->ProtectFacesButton, Qt::LeftButton);
+    ASSERT_TRUE(WaitForWorker(*form));
+    ASSERT_TRUE(form->Document().Marks().Any(Protected));
+    app.answers.push_back(TSaveAnswer::Discard);
+    QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(app.questions.size(), 1u);
+    EXPECT_EQ(app.questions[0].text, "Save changes to faces.png?");
+    EXPECT_FALSE(form->isVisible());
+}
 
 // A Save in the middle of a long request writes the picture as far as it has got: the result
 // asked for is then still unsaved, and closing asks. (Should the worker have finished before

@@ -2,10 +2,12 @@
 // handler, and the question asked before work is lost.
 #include <stdexcept>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +109,7 @@ TEST_P(SaveQuestion, OffersSaveDiscardAndCancel)
     application.SetTitle("Seam Carving");
     QString caption, text;
     QMessageBox::StandardButtons buttons;
+    QStringList texts;
     QTimer::singleShot(0, [&] {
         QMessageBox* box = nullptr;
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -116,6 +119,8 @@ TEST_P(SaveQuestion, OffersSaveDiscardAndCancel)
         caption = box->windowTitle();
         text = box->text();
         buttons = box->standardButtons();
+        for (const QAbstractButton* const button : box->buttons())
+            texts << button->shortcut().toString();
         if (c.clicked != QMessageBox::NoButton)
             box->button(c.clicked)->click();
         else
@@ -125,6 +130,9 @@ TEST_P(SaveQuestion, OffersSaveDiscardAndCancel)
     EXPECT_EQ(caption, "Seam Carving");
     EXPECT_EQ(text, "Save changes to pagoda.jpg?");
     EXPECT_EQ(buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // Every button has an Alt key of its own, the one its text underlines.
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"Alt+C", "Alt+D", "Alt+S"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SaveQuestion, testing::ValuesIn(questionCases),

@@ -20,7 +20,7 @@
 // of costs of the block before: the lanes take the blocks in turn, each following the one
 // before a window of rows behind, so that all read and write the tables at once. The vertical
 // search gives each lane a strip of columns: the strips meet at a barrier every few rows
-// (StripMeetRows), and in between each strip computes, in rows of its own, the cells beyond
+// (MinMeetRows), and in between each strip computes, in rows of its own, the cells beyond
 // its edges that its own cells depend on (one column more on each side for every row still to
 // go before the meeting), so that no strip waits for its neighbour's row. The removal of a
 // vertical seam gives each lane a run of rows. A photograph's seams are bound by memory, and

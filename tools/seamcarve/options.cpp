@@ -93,6 +93,9 @@ const std::vector<TOptionGroup> optionGroups = {
                   "edges across the seams are broken less often:\n"
                   "  seamcarve in.jpg out.jpg --width 800 --energy forward",
           .choices = {{"gradient", TEnergyKind::Gradient}, {"forward", TEnergyKind::Forward}}},
+         {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
+          .help = "carve a large picture on N threads (default: one per processor)",
+          .least = 1, .most = 64},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },

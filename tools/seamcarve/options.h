@@ -25,6 +25,7 @@ struct TOptions {
     std::optional<std::string> removeMask;
     bool protectFaces = false;
     std::optional<TEnergyKind> energy;
+    std::optional<int32_t> threads;   // of each carver (UseCarverSearchLanes)
     bool help = false;
     bool version = false;
     std::optional<std::string> outDir;   // a batch: every path is an input

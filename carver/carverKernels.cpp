@@ -11,6 +11,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 // One of the carver's further threads: it sleeps until a search or a removal hands it a task,
 // runs it and says so. It lives as long as the scratch, so a seam pays a hand-over, not a
 // thread.
@@ -73,6 +77,20 @@ private:
     std::thread thread;   // last: it starts once the rest is in place
 };
 
+namespace {
+// The hardware threads this process may run on: under taskset or a container's CPU set fewer
+// than the machine has, and lanes beyond them would only wait for each other's turn.
+int32_t UsableThreads()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
+}
+}  // namespace
+
 // The lanes' meeting point: a barrier for as many lanes as the run in progress has.
 class TCarverScratch::TMeeting {
 public:
@@ -87,7 +105,7 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
     blockColumns = large ? WideBlockColumns : NarrowBlockColumns;
     if (const int32_t chosen = ChosenBlockColumns())
         blockColumns = chosen;
-    lanes = large ? int32_t(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    lanes = large ? UsableThreads() : 1;
     if (const int32_t chosen = ChosenSearchLanes())
         lanes = chosen;
     lanes = std::clamp(lanes, 1, MaxLanes);

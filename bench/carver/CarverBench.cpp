@@ -43,6 +43,8 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+
 #include <glib.h>
 #include <lqr.h>
 
@@ -382,7 +384,11 @@ double ReadGBs(size_t bytes, int32_t threads, int32_t repeats)
 // A row for each thread count at each size and direction (see the header).
 void ThreadsTable(int32_t seams, int32_t repeats)
 {
-    const int32_t all = int32_t(std::max(1u, std::thread::hardware_concurrency()));
+    // The threads this process may run on (fewer under taskset), as the carver counts them.
+    cpu_set_t set;
+    const int32_t all = sched_getaffinity(0, sizeof set, &set) == 0
+                            ? std::max(1, CPU_COUNT(&set))
+                            : int32_t(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<int32_t> counts;
     for (const int32_t count : {1, 2, 4, 8, all})
         if (count <= all && (counts.empty() || count > counts.back()))

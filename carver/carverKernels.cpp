@@ -1,17 +1,23 @@
-// The carver's work beside the vector kernels: the scratch area with its helper thread and the
-// two threads' hand-over, and the removal of traced seams.
+// The carver's work beside the vector kernels: the scratch area with its helper threads and
+// the lanes' hand-over, and the removal of traced seams.
 #include "carverKernels.h"
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
-// The carver's second thread: it sleeps until a search or a removal hands it a task, runs it
-// and says so. It lives as long as the scratch, so a seam pays a hand-over, not a thread.
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
+// One of the carver's further threads: it sleeps until a search or a removal hands it a task,
+// runs it and says so. It lives as long as the scratch, so a seam pays a hand-over, not a
+// thread.
 class TCarverScratch::THelper {
 public:
     THelper() : thread([this] { Serve(); }) {}
@@ -25,12 +31,13 @@ public:
         thread.join();
     }
 
-    void Start(void (*newTask)(void*), void* newContext)
+    void Start(void (*newTask)(void*, int32_t), void* newContext, int32_t newLane)
     {
         {
             std::lock_guard<std::mutex> hold(mutex);
             task = newTask;
             context = newContext;
+            lane = newLane;
             done = false;
         }
         changed.notify_all();
@@ -50,10 +57,10 @@ private:
             changed.wait(hold, [this] { return stopping || task != nullptr; });
             if (task == nullptr)
                 return;   // stopping, with no task left
-            void (*const running)(void*) = task;
+            void (*const running)(void*, int32_t) = task;
             task = nullptr;
             hold.unlock();
-            running(context);
+            running(context, lane);
             hold.lock();
             done = true;
             changed.notify_all();
@@ -62,11 +69,34 @@ private:
 
     std::mutex mutex;
     std::condition_variable changed;   // a task, its end, or the end of the helper
-    void (*task)(void*) = nullptr;
+    void (*task)(void*, int32_t) = nullptr;
     void* context = nullptr;
+    int32_t lane = 0;
     bool done = true;
     bool stopping = false;
     std::thread thread;   // last: it starts once the rest is in place
+};
+
+namespace {
+// The hardware threads this process may run on: under taskset or a container's CPU set fewer
+// than the machine has, and lanes beyond them would only wait for each other's turn.
+int32_t UsableThreads()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return int32_t(std::max(1u, std::thread::hardware_concurrency()));
+}
+}  // namespace
+
+// The lanes' meeting point: a barrier for as many lanes as the run in progress has.
+class TCarverScratch::TMeeting {
+public:
+    explicit TMeeting(int32_t count) : count(count), barrier(count) {}
+    const int32_t count;
+    std::barrier<> barrier;
 };
 
 TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
@@ -75,9 +105,14 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
     blockColumns = large ? WideBlockColumns : NarrowBlockColumns;
     if (const int32_t chosen = ChosenBlockColumns())
         blockColumns = chosen;
-    lanes = large && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+    // On fewer than four cores the strips' meetings cost more than a second lane gains: on two
+    // cores a 6000 x 4000 picture's vertical seam took 21 to 25 ms on two lanes against 16.4 ms
+    // on one, and a horizontal seam 26 to 28 against 24.4 ms.
+    const int32_t usable = UsableThreads();
+    lanes = large && usable >= 4 ? usable : 1;
     if (const int32_t chosen = ChosenSearchLanes())
         lanes = chosen;
+    lanes = std::clamp(lanes, 1, MaxLanes);
     // Rows in use plus one above and one below, rounded up to a whole cache line.
     stride = (height + 2 + cacheLineEntries - 1) / cacheLineEntries * cacheLineEntries;
     const size_t roomEntries = size_t(stride) * size_t(3 * blockColumns + 1);
@@ -85,6 +120,8 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
     const size_t runs = size_t(width) + size_t(height);
     storage.reset(new int32_t[size_t(lanes) * roomEntries + size_t(std::max(width, height)) +
                               6 * runs + size_t(height) + 2]());
+    roomStorage.reset(new TSearchRoom[size_t(lanes)]);
+    rooms = roomStorage.get();
     for (int32_t lane = 0; lane < lanes; ++lane) {
         TSearchRoom& room = rooms[lane];
         room.energyColumns = storage.get() + size_t(lane) * roomEntries;
@@ -95,10 +132,13 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
     bandRuns = seamPath + std::max(width, height);
     bandRunsFrom = bandRuns + 6 * runs;
     if (lanes > 1) {
+        stripStorage.reset(new int32_t[size_t(lanes) * 3 * StripRowEntries()]());
         try {
-            helper = std::make_unique<THelper>();
+            for (int32_t lane = 1; lane < lanes; ++lane)
+                helpers.push_back(std::make_unique<THelper>());
         } catch (const std::system_error&) {
-            lanes = 1;   // no thread to be had: the search runs on the caller's alone
+            // No more threads to be had: the lanes are those that started.
+            lanes = int32_t(helpers.size()) + 1;
         }
     }
 }
@@ -123,16 +163,22 @@ void TCarverScratch::UseForward()
     }
 }
 
-void TCarverScratch::StartBeside(void (*task)(void*), void* context)
+void TCarverScratch::RunLanes(int32_t count, void (*task)(void*, int32_t), void* context)
 {
-    for (TSearchRoom& room : rooms)
-        room.progress.store(0, std::memory_order_relaxed);   // the hand-over publishes it
-    helper->Start(task, context);
+    for (int32_t lane = 0; lane < count; ++lane)
+        rooms[lane].progress.store(0, std::memory_order_relaxed);   // the hand-over publishes it
+    if (!meeting || meeting->count != count)
+        meeting = std::make_unique<TMeeting>(count);
+    for (int32_t lane = 1; lane < count; ++lane)
+        helpers[size_t(lane - 1)]->Start(task, context, lane);
+    task(context, 0);
+    for (int32_t lane = 1; lane < count; ++lane)
+        helpers[size_t(lane - 1)]->Finish();
 }
 
-void TCarverScratch::FinishBeside()
+void TCarverScratch::MeetLanes()
 {
-    helper->Finish();
+    meeting->barrier.arrive_and_wait();
 }
 
 void WaitForProgress(const TSearchRoom& room, int32_t ticket)
@@ -178,7 +224,6 @@ struct TColumnSeamRows {
     int32_t refreshFirst;
     int32_t refreshLast;
 
-    static void Run(void* context) { static_cast<TColumnSeamRows*>(context)->Remove(); }
 
     void Remove() const
     {
@@ -255,20 +300,36 @@ TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratc
     const TSeamSpan span = TraceColumnSeam(grid, seamColumn, seamColumns);
     const int32_t low = span.low;
     const int32_t high = span.high;
-    // With two threads the helper takes the upper half of the rows and this thread the lower;
-    // the two rows at the seam between the halves are computed again once both have moved.
-    // Each half computes its own rows but the one or two next to the other half, so each needs
-    // a few rows (eight in all, at least).
+    // With several lanes each takes a run of the rows and computes them again but the first
+    // and the last of its run, whose neighbours another lane moves: those are computed once
+    // every lane has moved its rows. Each run holds a few rows (four at least).
     const TCarverKernels& kernels = CarverKernels();
-    if (scratch.lanes > 1 && grid.lastRow >= 7) {
-        const int32_t middle = (grid.lastRow + 1) / 2;
-        TColumnSeamRows upper{&grid, seamColumns, firstColumn, low, high, middle, grid.lastRow,
-                              middle + 1, grid.lastRow};
-        scratch.StartBeside(&TColumnSeamRows::Run, &upper);
-        TColumnSeamRows{&grid, seamColumns, firstColumn, low, high, 0, middle - 1, 1, middle - 2}
-            .Remove();
-        scratch.FinishBeside();
-        kernels.energyRect(grid, middle - 1, middle, low, high);
+    const int32_t runs = std::min(scratch.lanes, (grid.lastRow + 1) / 4);
+    if (runs > 1) {
+        struct TRuns {
+            const TCarverGrid* grid;
+            const int32_t* seamColumns;
+            int32_t firstColumn, low, high, runs;
+            int32_t First(int32_t run) const
+            {
+                return int32_t(int64_t(grid->lastRow + 1) * run / runs);
+            }
+            static void Run(void* context, int32_t lane)
+            {
+                const TRuns& all = *static_cast<const TRuns*>(context);
+                const int32_t first = all.First(lane);
+                const int32_t last = all.First(lane + 1) - 1;
+                const int32_t refreshLast = last == all.grid->lastRow ? last : last - 1;
+                TColumnSeamRows{all.grid, all.seamColumns, all.firstColumn, all.low, all.high,
+                                first, last, first + 1, refreshLast}
+                    .Remove();
+            }
+        } all{&grid, seamColumns, firstColumn, low, high, runs};
+        scratch.RunLanes(runs, &TRuns::Run, &all);
+        for (int32_t run = 1; run < runs; ++run) {
+            const int32_t first = all.First(run);
+            kernels.energyRect(grid, first - 1, first, low, high);
+        }
     } else {
         TColumnSeamRows{&grid, seamColumns, firstColumn, low, high, 0, grid.lastRow, 1,
                         grid.lastRow}

@@ -14,16 +14,17 @@
 // move memory with memmove and memcpy. All take the carver's tables as row tables and allocate
 // nothing: they borrow a scratch area made with the carver.
 //
-// A large picture's horizontal search and vertical seams' removal run on two threads where the
-// processor has two cores (TCarverScratch::lanes); everything else runs on the calling thread.
-// The search goes block after block of columns, each block needing the last column of costs
-// of the block before: one thread takes the even blocks and one the odd, each following the
-// other a window of rows behind, so that the two read and write the tables at once. The
-// removal of a vertical seam gives each thread half the rows. On a 2-core AMD EPYC two threads
-// copy memory twice as fast as one (24.5 against 12.7 GB/s), and a photograph's seams are
-// bound by memory. A vertical search hands work on after every row, too often for a second
-// thread; on the first machines, where a second core added no bandwidth (two threads copied
-// 21-32 GB/s, one 24-30), no split paid at all.
+// A large picture's searches and removals run on several threads (TCarverScratch::lanes, by
+// default the processor's hardware threads); everything else runs on the calling thread.
+// The horizontal search goes block after block of columns, each block needing the last column
+// of costs of the block before: the lanes take the blocks in turn, each following the one
+// before a window of rows behind, so that all read and write the tables at once. The vertical
+// search gives each lane a strip of columns: the strips meet at a barrier every few rows
+// (MinMeetRows), and in between each strip computes, in rows of its own, the cells beyond
+// its edges that its own cells depend on (one column more on each side for every row still to
+// go before the meeting), so that no strip waits for its neighbour's row. The removal of a
+// vertical seam gives each lane a run of rows. A photograph's seams are bound by memory, and
+// one core moves only part of what all of them move together.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -114,7 +115,7 @@ struct TSearchRoom {
     int32_t* stepColumns = nullptr;     // blockColumns columns
     // Forward energy's step costs C_U, C_L and C_R, laid out as energyColumns (UseForward).
     int32_t* forwardColumns[3] = {};
-    // With two threads: how far this room's searches have come, as a count over the whole
+    // With several lanes: how far this room's searches have come, as a count over the whole
     // search, so that it only grows: rows 1..r of the last cost column of the search's block b
     // are final at b * (rows in use + 1) + r. Read and written only through the functions
     // below.
@@ -139,17 +140,27 @@ public:
     ~TCarverScratch();
 
     int32_t blockColumns = NarrowBlockColumns;   // one of the two above
-    // Threads of the horizontal search and the vertical removal: 2 for tables that live in
-    // memory (largeTableBytes and more) on a processor with two cores or more, else 1.
+    // Threads of the searches and the vertical removal: for tables that live in memory
+    // (largeTableBytes and more) the processor's hardware threads, else 1, unless
+    // UseCarverSearchLanes chose a number; at most MaxLanes.
+    static constexpr int32_t MaxLanes = 64;
     int32_t lanes = 1;
 
     int32_t stride = 0;   // of the rooms' columns: the rows in use and two, rounded to lines
-    TSearchRoom rooms[2];   // the first for the calling thread, the second for the helper
+    TSearchRoom* rooms = nullptr;   // one for each lane, the first for the calling thread
     int32_t* seamPath = nullptr;        // a traced seam: its column in each row or row in each column
     // The stretches of a horizontal seam's band rows that move: [3 * run] row, first column,
     // last column, grouped by row, and where each row's group starts.
     int32_t* bandRuns = nullptr;
     int32_t* bandRunsFrom = nullptr;
+    // Each lane's rows for the vertical search's cells beyond its strip, at the columns' own
+    // indices: two rows of costs (a row and the one above it) and one of steps, StripRowEntries
+    // entries each.
+    int32_t* StripRows(int32_t lane) const
+    {
+        return stripStorage.get() + size_t(lane) * 3 * StripRowEntries();
+    }
+    size_t StripRowEntries() const { return TableRowEntries(width) + cacheLineEntries; }
 
     // Forward energy's room, made by UseForward: the rooms' forwardColumns, and for vertical
     // seams the three channels of two pixel rows as int32 entries, at the columns' own indices
@@ -159,21 +170,26 @@ public:
     int32_t* channelRows[2][3] = {};
     int32_t* largestRows[3] = {};
 
-    // With two lanes: runs task(context) on the helper thread, while the caller does its own
-    // part; FinishBeside returns once the task has returned. The progress of both rooms starts
-    // again from 0.
-    void StartBeside(void (*task)(void*), void* context);
-    void FinishBeside();
+    // Runs task(context, lane) for lanes 0..count - 1 (count <= lanes) at once, lane 0 on the
+    // calling thread and the others on the helpers, and returns once every one has returned.
+    // The progress of every room starts again from 0, and MeetLanes meets count lanes.
+    void RunLanes(int32_t count, void (*task)(void*, int32_t), void* context);
+    // Within RunLanes: returns once every lane of the run has called it as often.
+    void MeetLanes();
 
 private:
     class THelper;
+    class TMeeting;
     int32_t width = 0;
     std::unique_ptr<int32_t[]> storage;
     std::unique_ptr<int32_t[]> forwardStorage;
-    std::unique_ptr<THelper> helper;
+    std::unique_ptr<int32_t[]> stripStorage;
+    std::unique_ptr<TSearchRoom[]> roomStorage;
+    std::vector<std::unique_ptr<THelper>> helpers;   // lanes - 1 of them
+    std::unique_ptr<TMeeting> meeting;
 };
 
-// The two threads' hand-over: WaitForProgress returns once room's progress has reached at
+// The lanes' hand-over in the horizontal search: WaitForProgress returns once room's progress has reached at
 // least ticket, sleeping until then; PublishProgress sets it and wakes a waiting thread.
 // Defined outside the kernels' files, which must not share inline code (carverKernelsImpl.inc).
 void WaitForProgress(const TSearchRoom& room, int32_t ticket);
@@ -185,9 +201,10 @@ struct TCarverKernels {
     // nothing.
     void (*energyRect)(const TCarverGrid& grid, int32_t firstRow, int32_t lastRow,
                        int32_t firstColumn, int32_t lastColumn);
-    // FindColumnSeam over columns firstColumn..lastColumn.
-    void (*columnSearch)(const TCarverGrid& grid, int32_t firstColumn, int32_t& minColumnCost,
-                         int32_t& seamColumn);
+    // FindColumnSeam over columns firstColumn..lastColumn, in strips on the scratch's lanes
+    // where the picture is wide enough.
+    void (*columnSearch)(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstColumn,
+                         int32_t& minColumnCost, int32_t& seamColumn);
     // FindRowSeam over rows firstRow..lastRow.
     void (*rowSearch)(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                       int32_t& minRowCost, int32_t& seamRow);
@@ -208,8 +225,9 @@ void UseCarverKernels(const TCarverKernels& kernels);
 // For tests and benchmarks only: carvers made from now on take blocks of this many columns
 // (NarrowBlockColumns or WideBlockColumns) whatever their size; 0 chooses by size again.
 void UseCarverBlockColumns(int32_t columns);
-// Carvers made from now on search horizontal seams and remove vertical ones with this many
-// threads (1 or 2) whatever their size and the processor's cores; 0 chooses by those again.
+// Carvers made from now on search seams and remove vertical ones with this many threads (1 to
+// TCarverScratch::MaxLanes) whatever their size and the processor's cores; 0 chooses by those
+// again.
 // For tests and benchmarks, and for a caller that already keeps every core busy with carvers
 // of its own.
 void UseCarverSearchLanes(int32_t lanes);
@@ -234,7 +252,7 @@ TSeamSpan TraceRowSeam(const TCarverGrid& grid, int32_t seamRow, int32_t* seamRo
 // columnSteps, each row moves its pixels, energies and plane values from firstColumn up to the
 // seam one column on and clears the pixel and the values in firstColumn. Then the energies of the columns from the
 // seam's lowest to its highest column are computed again, in every row (RefreshEnergyColumns).
-// With two lanes the helper thread moves and computes the upper half of the rows. The trace is
+// With several lanes each moves and computes a run of the rows. The trace is
 // left in scratch.seamPath (TraceColumnSeam), and its span returned.
 TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratch,
                                  int32_t firstColumn, int32_t seamColumn);

@@ -108,7 +108,8 @@ void TSeamCarver::FindColumnSeam()
         CarverKernels().forwardColumnSearch(Grid(), *scratch, removedColumns, minColumnCost,
                                             seamColumn);
     else
-        CarverKernels().columnSearch(Grid(), removedColumns, minColumnCost, seamColumn);
+        CarverKernels().columnSearch(Grid(), *scratch, removedColumns, minColumnCost,
+                                     seamColumn);
 }
 
 void TSeamCarver::FindRowSeam()

@@ -8,10 +8,13 @@
 // liblqr's bias and enlarging beside them. Last, planes riding the seams against none: an alpha
 // plane (one 8-bit sample) on every picture, and on pictures no larger than 640 x 427 an
 // animation of 10 frames, each RGBA 8-bit (the first frame's as the full-depth plane, nine
-// further frames), with what each plane byte of a pixel adds to a seam.
+// further frames), with what each plane byte of a pixel adds to a seam. --threads-table runs
+// instead a row for each thread count (1, 2, 4, 8 and the hardware threads) at 1920 x 1080 and
+// 6000 x 4000 in both directions: ms per seam, against one thread, the bytes a seam moves and
+// the GB/s that makes, beside the GB/s this machine reads with one thread and with all.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
-//                [--search-threads 1|2] [--planes-only] [picture...]
+//                [--threads N] [--planes-only | --threads-table] [picture...]
 //   carver_bench --write-picture PATH WIDTH HEIGHT
 //
 // --no-peers leaves out the plain reference and liblqr. On pictures of PhotoPixels and more,
@@ -25,7 +28,7 @@
 // The product runs the widest kernels the processor has unless --kernels names others.
 // Each figure is the best of R runs (the plain one runs once), each run on a fresh carver
 // after its Reset pass (liblqr: after lqr_carver_init), which is not timed. Times are elapsed
-// times, as the product carves a photograph partly on two threads (unless --search-threads 1):
+// times, as the product carves a photograph on every hardware thread (unless --threads N):
 // a quiet machine gives the best figures.
 #include <QImage>
 
@@ -37,7 +40,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 #include <glib.h>
 #include <lqr.h>
@@ -343,6 +349,86 @@ double StreamMs(double bytes, int32_t repeats)
     return Best(times);
 }
 
+std::string LoadAverage();
+
+// GB/s that threads threads read together, each its own part of a buffer of bytes, the best
+// of repeats.
+double ReadGBs(size_t bytes, int32_t threads, int32_t repeats)
+{
+    const size_t words = bytes / 8;
+    std::vector<uint64_t> buffer(words, 1);
+    std::vector<uint64_t> sums(size_t(threads) * 8);   // a line each
+    std::vector<double> times;
+    for (int32_t repeat = 0; repeat < repeats; ++repeat) {
+        const double start = Now();
+        std::vector<std::thread> readers;
+        for (int32_t thread = 0; thread < threads; ++thread)
+            readers.emplace_back([&, thread] {
+                uint64_t sum = 0;
+                const size_t from = words * size_t(thread) / size_t(threads);
+                const size_t to = words * size_t(thread + 1) / size_t(threads);
+                for (size_t word = from; word < to; ++word)
+                    sum += buffer[word];
+                sums[size_t(thread) * 8] = sum;
+            });
+        for (std::thread& reader : readers)
+            reader.join();
+        times.push_back(MillisecondsSince(start));
+    }
+    for (const uint64_t sum : sums)
+        if (sum == 1)   // keeps the sums from being elided
+            std::abort();
+    return double(bytes) / Best(times) / 1e6;
+}
+
+// A row for each thread count at each size and direction (see the header).
+void ThreadsTable(int32_t seams, int32_t repeats)
+{
+    // The threads this process may run on (fewer under taskset), as the carver counts them.
+    cpu_set_t set;
+    const int32_t all = sched_getaffinity(0, sizeof set, &set) == 0
+                            ? std::max(1, CPU_COUNT(&set))
+                            : int32_t(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<int32_t> counts;
+    for (const int32_t count : {1, 2, 4, 8, all})
+        if (count <= all && (counts.empty() || count > counts.back()))
+            counts.push_back(count);
+    std::printf("carver_bench --threads-table: %s kernels, best of %d runs, load average %s\n",
+                CarverKernels().name, repeats, LoadAverage().c_str());
+    std::printf("reading 1 GB: %.1f GB/s on one thread, %.1f GB/s on %d\n\n",
+                ReadGBs(size_t(1) << 30, 1, 3), ReadGBs(size_t(1) << 30, all, 3), all);
+    std::printf("%-11s %-3s %7s | %9s %8s | %8s %8s\n", "picture", "dir", "threads",
+                "ms/seam", "1 thr/", "MB/seam", "GB/s");
+    for (const std::string& path : {std::string(SAMPLES_DIR "/dandelions-1920x1080.jpg"),
+                                    std::string("6000x4000")}) {
+        const TIEBitmap picture = ReadPicture(path);
+        const bool photo = int64_t(picture.GetWidth()) * picture.GetHeight() >= PhotoPixels;
+        const int32_t seamsHere = photo ? std::max(seams / 4, 1) : seams;
+        const std::string size =
+            std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
+        for (const bool columns : {true, false}) {
+            const double bytes = BytesPerSeam(picture, columns, seamsHere);
+            double oneThread = 0;
+            for (const int32_t count : counts) {
+                UseCarverSearchLanes(count);
+                std::vector<double> times;
+                for (int32_t repeat = 0; repeat < repeats; ++repeat)
+                    times.push_back(ProductMs(picture, columns, seamsHere));
+                const double ms = Best(times);
+                if (count == 1)
+                    oneThread = ms;
+                std::printf("%-11s %-3s %7d | %9.3f %8.2f | %8.1f %8.1f\n", size.c_str(),
+                            columns ? "V" : "H", count, ms, oneThread / ms, bytes / 1e6,
+                            bytes / ms / 1e6);
+            }
+        }
+    }
+    UseCarverSearchLanes(0);
+    std::printf("\n1 thr/: how many times faster than on one thread. GB/s: the bytes a seam "
+                "moves over its time. Load average at the end: %s\n",
+                LoadAverage().c_str());
+}
+
 std::string LoadAverage()
 {
     std::ifstream file("/proc/loadavg");
@@ -366,6 +452,7 @@ int main(int argc, char** argv)
     int32_t repeats = 5;
     bool peers = true;   // the plain reference and liblqr beside the product
     bool planesOnly = false;
+    bool threadsTable = false;
     std::vector<std::string> pictures;
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
@@ -377,8 +464,11 @@ int main(int argc, char** argv)
             peers = false;
         else if (argument == "--planes-only")
             planesOnly = true;
-        else if (argument == "--search-threads" && index + 1 < argc)
-            UseCarverSearchLanes(std::clamp(std::atoi(argv[++index]), 1, 2));
+        else if (argument == "--threads-table")
+            threadsTable = true;
+        else if (argument == "--threads" && index + 1 < argc)
+            UseCarverSearchLanes(
+                std::clamp(std::atoi(argv[++index]), 1, TCarverScratch::MaxLanes));
         else if (argument == "--kernels" && index + 1 < argc) {
             const std::string name = argv[++index];
             bool found = false;
@@ -395,7 +485,8 @@ int main(int argc, char** argv)
         } else if (argument.rfind("--", 0) == 0) {
             std::fprintf(stderr, "usage: carver_bench [--seams N] [--repeats R] "
                                  "[--kernels portable|sse2|avx2|avx512] [--no-peers] "
-                                 "[--search-threads 1|2] [--planes-only] [picture...]\n");
+                                 "[--threads N] [--planes-only | --threads-table] "
+                                 "[picture...]\n");
             return 2;
         } else
             pictures.push_back(argument);
@@ -406,6 +497,10 @@ int main(int argc, char** argv)
 
     if (planesOnly) {
         PlanesTable(pictures, seams, repeats);
+        return 0;
+    }
+    if (threadsTable) {
+        ThreadsTable(seams, repeats);
         return 0;
     }
     std::printf("carver_bench: %d seams a run (a quarter on photographs), best of %d runs "

@@ -274,9 +274,12 @@ std::vector<TKernelCase> KernelCases()
         for (const int32_t blockColumns :
              {TCarverScratch::NarrowBlockColumns, TCarverScratch::WideBlockColumns})
             cases.push_back({kernels, blockColumns, 1});
-    for (const int32_t blockColumns :
-         {TCarverScratch::NarrowBlockColumns, TCarverScratch::WideBlockColumns})
-        cases.push_back({available.back(), blockColumns, 2});
+    // The threads split the searches and the removals in strips and runs that must meet
+    // exactly: two, and odd counts that divide no picture here evenly.
+    for (const int32_t threads : {2, 3, 7})
+        for (const int32_t blockColumns :
+             {TCarverScratch::NarrowBlockColumns, TCarverScratch::WideBlockColumns})
+            cases.push_back({available.back(), blockColumns, threads});
     return cases;
 }
 
@@ -308,7 +311,9 @@ INSTANTIATE_TEST_SUITE_P(Kernels, CarverEquivalence, testing::ValuesIn(KernelCas
                          [](const testing::TestParamInfo<TKernelCase>& info) {
                              return std::string(info.param.kernels->name) + "_blocks" +
                                     std::to_string(info.param.blockColumns) +
-                                    (info.param.searchThreads > 1 ? "_twoThreads" : "");
+                                    (info.param.searchThreads > 1
+                                         ? "_threads" + std::to_string(info.param.searchThreads)
+                                         : "");
                          });
 
 // What a failure names: the seed, the size and the kind of the picture it was made from.
@@ -500,6 +505,36 @@ TEST_P(CarverEquivalence, TallPictures)
 TEST_P(CarverEquivalence, ForwardEnergyTallPictures)
 {
     TallPictures(TEnergyKind::Forward);
+}
+
+// Pictures wide enough for the vertical search to go in several strips and tall enough for
+// the removals to go in several runs of rows, on any number of threads: widths and heights that
+// no thread count here divides evenly, the strips' meetings (every 16 rows) falling at every
+// distance from the last row, and enough columns removed that the strips move with the first
+// column in use and fewer of them fit.
+void PicturesInStrips(TEnergyKind energy)
+{
+    const TPlanCase cases[] = {
+        {117, 45, Repeat('C', 30) + "RRCR" + Repeat('C', 40)},
+        {203, 37, "CRCR" + Repeat('C', 25) + Repeat('R', 5)},
+        {150, 17, Repeat('C', 12) + "R" + Repeat('C', 12)},
+        {131, 16, Repeat('C', 10) + "RC"},
+        {245, 50, Repeat('C', 6) + Repeat('R', 6) + Repeat('C', 100)},
+        {113, 9, Repeat('C', 20)},
+    };
+    const TPictureKind kinds[] = {TPictureKind::FlatAreas, TPictureKind::Noise,
+                                  TPictureKind::FewGreys};
+    PlansOnEveryKind(cases, kinds, 5500, energy);
+}
+
+TEST_P(CarverEquivalence, PicturesInStrips)
+{
+    PicturesInStrips(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyPicturesInStrips)
+{
+    PicturesInStrips(TEnergyKind::Forward);
 }
 
 // The searches and refreshes on their own, over tables that no earlier seam could have left:

@@ -55,10 +55,11 @@ int32_t RunBatch(const TBatch& batch, const TCarveOne& carveOne)
     };
     std::vector<std::thread> threads;
     const size_t jobs = std::min(size_t(std::max(batch.jobs, 1)), std::max(count, size_t(1)));
-    // A carver searches a photograph's horizontal seams on two threads; where the pictures
-    // already keep every core busy, a second thread each would only compete for them.
-    if (jobs > 1 && 2 * jobs > std::thread::hardware_concurrency())
-        UseCarverSearchLanes(1);
+    // A carver carves a photograph on every core; pictures carved at once share the cores
+    // instead, each with its part, unless --threads chose their threads.
+    if (jobs > 1 && ChosenSearchLanes() == 0)
+        UseCarverSearchLanes(
+            int32_t(std::max<size_t>(1, std::thread::hardware_concurrency() / jobs)));
     for (size_t thread = 1; thread < jobs; ++thread) {
         try {
             threads.emplace_back(work);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "carver/carverKernels.h"
 #include "platform/Exception.h"
 #include "platform/PictureLibrary.h"
 #include "platform/PictureWriter.h"
@@ -65,6 +66,8 @@ int main(int argc, char** argv)
         std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
+    if (options.threads)
+        UseCarverSearchLanes(*options.threads);
     try {
         if (options.version) {
             std::printf("seamcarve %s (%s)\n", SEAMCARVE_VERSION, PictureLibraryVersion().c_str());

@@ -116,6 +116,9 @@ const std::vector<TOptionGroup> optionGroups = {
                   "pixels' size there, --remove shrinks its pixels most:\n"
                   "  seamcarve in.jpg out.jpg --width 4500 --method warp",
           .choices = {{"carve", TResizeMethod::Carve}, {"warp", TResizeMethod::Warp}}},
+         {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
+          .help = "carve a large picture on N threads (default: one per processor)",
+          .range = {1, 64}},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },

@@ -29,6 +29,7 @@ struct TOptions {
     bool protectFaces = false;
     std::optional<TEnergyKind> energy;
     std::optional<TResizeMethod> method;
+    std::optional<int32_t> threads;   // of each carver (UseCarverSearchLanes)
     bool help = false;
     bool version = false;
     std::optional<std::string> outDir;   // a batch: every path is an input

@@ -4,8 +4,6 @@
 //   seamcarve_manual TEMPLATE PAGE VERSION
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -129,36 +127,6 @@ std::string Options()
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: seamcarve_manual TEMPLATE PAGE VERSION\n", stderr);
-        return 2;
-    }
-    std::ifstream templateFile(argv[1]);
-    if (!templateFile) {
-        std::fprintf(stderr, "seamcarve_manual: cannot read \"%s\"\n", argv[1]);
-        return 1;
-    }
-    std::string page;
-    std::string line;
-    while (std::getline(templateFile, line)) {
-        if (line == "@SYNOPSIS@") {
-            page += Synopsis();
-            continue;
-        }
-        if (line == "@OPTIONS@") {
-            page += Options();
-            continue;
-        }
-        const std::string version = "@PROJECT_VERSION@";
-        if (const size_t at = line.find(version); at != std::string::npos)
-            line.replace(at, version.size(), argv[3]);
-        page += line + "\n";
-    }
-    std::ofstream pageFile(argv[2], std::ios::binary);
-    pageFile << page;
-    if (!pageFile.flush()) {
-        std::fprintf(stderr, "seamcarve_manual: cannot write \"%s\"\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    return WriteManualPage(argc, argv, "seamcarve_manual",
+                           {{"@SYNOPSIS@", Synopsis}, {"@OPTIONS@", Options}});
 }

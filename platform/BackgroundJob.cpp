@@ -33,6 +33,15 @@ std::mutex& StartLock()
     static std::mutex lock;
     return lock;
 }
+
+std::mutex beforeWorkLock;
+std::function<void()> beforeWork;
+
+std::function<void()> BeforeWork()
+{
+    std::lock_guard hold(beforeWorkLock);
+    return beforeWork;
+}
 }  // namespace
 
 // One job's run on the pool, which deletes it afterwards. It holds the promise, so that the
@@ -81,8 +90,16 @@ void TBackgroundJob::Start(std::function<void()> jobWork)
     JobPool().start(new TJobRun(*this, std::move(promise)));
 }
 
+void TBackgroundJob::SetBeforeWork(std::function<void()> hook)
+{
+    std::lock_guard hold(beforeWorkLock);
+    beforeWork = std::move(hook);
+}
+
 void TBackgroundJob::Run()
 {
+    if (const std::function<void()> hook = BeforeWork())
+        hook();
     std::exception_ptr thrown;
     try {
         work();

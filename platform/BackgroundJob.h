@@ -39,6 +39,11 @@ public:
     void Cancel() { cancelled.store(true); }
     bool Cancelled() const { return cancelled.load(); }
 
+    // Called on a job's thread before its work, for every job started while it is set (none by
+    // default): a test holds the jobs there, to look at the window while a read is certainly
+    // under way rather than hope that the read is slow enough to be caught at it.
+    static void SetBeforeWork(std::function<void()> hook);
+
 signals:
     void Finished();
 

@@ -19,6 +19,7 @@
 #include "platform/PictureLoad.h"
 #include "platform/ReadableText.h"
 #include "support/ByteNames.h"
+#include "support/JobGate.h"
 #include "WindowHarness.h"
 
 namespace {
@@ -183,8 +184,11 @@ TEST_F(WindowDesktop, ALargePictureLoadsWhileTheWindowServesEventsWithTheOldPict
     const WindowState state = StateOf(*form);
     const std::string large = folder.Save(RandomFlatPicture(3000, 2000, 64), "large.png");
 
-    // A timer of 0 ms fires on every pass of the event loop: its ticks while the file is read
-    // are passes the loop made meanwhile. Each tick also looks at the window as it stands.
+    // The read is held at its start while the event loop goes round: a timer of 0 ms fires on
+    // every pass, and each tick looks at the window as it stands. After a few passes the read
+    // goes on; the ticks after that look at it too, for as long as it lasts.
+    TJobGate gate;
+    constexpr int heldTicks = 3;
     int ticksWhileLoading = 0;
     bool oldPictureKept = true;
     bool busyShown = true;
@@ -196,15 +200,18 @@ TEST_F(WindowDesktop, ALargePictureLoadsWhileTheWindowServesEventsWithTheOldPict
         oldPictureKept = oldPictureKept && SameState(StateOf(*form), state);
         busyShown = busyShown && form->cursor().shape() == Qt::BusyCursor &&
                     form->statusLine->text() == "Loading large.png\u2026";
+        if (ticksWhileLoading == heldTicks)
+            gate.Release();
     });
-    ticker.start(0);
     QSignalSpy ended(form.get(), &TForm1::LoadEnded);
     form->BeginLoad(large);
     EXPECT_TRUE(form->Loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held() == 1; }, 60000));
+    ticker.start(0);
     ASSERT_TRUE(WaitForLoad(*form));
     ticker.stop();
 
-    EXPECT_GT(ticksWhileLoading, 0);
+    EXPECT_GE(ticksWhileLoading, heldTicks);
     EXPECT_TRUE(oldPictureKept);
     EXPECT_TRUE(busyShown);
     EXPECT_EQ(ended.count(), 1);

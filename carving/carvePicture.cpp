@@ -228,6 +228,8 @@ TCarved CombinedInstead(const TIEBitmap& picture, const TCarveOrder& order,
     }
 
     const TCarverState carvedState = carver.State();
+    carved.columns = carvedState.removedColumns;
+    carved.rows = carvedState.removedRows;
     const TPixelMask content = carver.MaskInUse(Protected);
     const TMargins across = EmptyMargins(content, true, carvedState.columns - targetWidth);
     const TMargins down = EmptyMargins(content, false, carvedState.rows - targetHeight);

@@ -1,0 +1,188 @@
+// The combined resize: the size asked reached exactly in both directions, an empty band's width
+// taken by seams, the seams stopped before they cut content and the warp taking the rest, and
+// the planes and frames following the pixels.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "carving/carvePicture.h"
+#include "carving/combinedResize.h"
+#include "platform/IEBitmap.h"
+#include "support/Pictures.h"
+
+namespace {
+
+constexpr int32_t bandWidth = 64;
+constexpr int32_t bandHeight = 16;
+
+// Two objects of a fine red and blue checker, each 8 columns wide and the picture's height
+// (columns 10..17 and 46..53), on a flat grey: the grey between them and at the sides holds
+// nothing, and every vertical seam past the grey must cut an object.
+bool InObject(int32_t column) { return (column >= 10 && column < 18) || (column >= 46 && column < 54); }
+
+Bgr BandPixel(int32_t surfaceRow, int32_t column)
+{
+    if (!InObject(column))
+        return {128, 128, 128};
+    return (surfaceRow + column) % 2 == 0 ? Bgr{20, 20, 230} : Bgr{230, 40, 20};
+}
+
+TIEBitmap BandPicture()
+{
+    PixelRows rows(bandHeight, std::vector<Bgr>(bandWidth));
+    for (int32_t row = 0; row < bandHeight; ++row)
+        for (int32_t column = 0; column < bandWidth; ++column)
+            rows[size_t(row)][size_t(column)] = BandPixel(row, column);
+    return PictureFromRows(rows);
+}
+
+TCarveOrder CombinedOrder(std::optional<int32_t> width, std::optional<int32_t> height)
+{
+    TCarveOrder order;
+    order.pictureName = "combined.png";
+    order.method = TResizeMethod::Combined;
+    order.width = width;
+    order.height = height;
+    return order;
+}
+
+TIEBitmap Combined(const TIEBitmap& picture, const TCarveOrder& order, TCarved* carved = nullptr,
+                   TPicturePlanes* planes = nullptr)
+{
+    TIEBitmap copy = picture;
+    TCarved made = CarvePicture(copy, order, {}, planes);
+    EXPECT_TRUE(made.enlarged.has_value());
+    TIEBitmap result = made.enlarged ? *made.enlarged : TIEBitmap(1, 1, ie24RGB);
+    if (carved)
+        *carved = std::move(made);
+    return result;
+}
+
+// The columns of the content mask that hold no content: the seams that can go around it.
+int32_t EmptyColumns(const TPixelMask& content)
+{
+    int32_t empty = 0;
+    for (int32_t column = 0; column < content.width; ++column) {
+        bool any = false;
+        for (int32_t row = 0; row < content.height; ++row)
+            any = any || content.marks[size_t(row) * size_t(content.width) + size_t(column)] != 0;
+        empty += !any;
+    }
+    return empty;
+}
+
+struct SizeCase {
+    const char* name;
+    std::optional<int32_t> width, height;
+    bool rowsFirst;
+    bool protect;
+};
+
+const SizeCase sizeCases[] = {
+    {"Narrower", 29, std::nullopt, false, false},
+    {"Lower", std::nullopt, 17, false, false},
+    {"Both", 31, 20, false, false},
+    {"BothRowsFirst", 31, 20, true, false},
+    {"BothProtected", 25, 19, false, true},
+    {"Wider", 53, std::nullopt, false, false},
+    {"NarrowerAndHigher", 30, 35, false, false},
+    {"OnePixel", 1, 1, false, false},
+};
+
+class CombinedSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(CombinedSize, IsTheSizeAsked)
+{
+    const SizeCase& c = GetParam();
+    for (const uint32_t seed : {4u, 9u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const TIEBitmap picture = RandomFlatPicture(40, 28, seed);
+        TCarveOrder order = CombinedOrder(c.width, c.height);
+        order.rowsFirst = c.rowsFirst;
+        if (c.protect) {
+            order.protect = {40, 28, std::vector<uint8_t>(40 * 28)};
+            for (int32_t row = 5; row < 15; ++row)
+                for (int32_t column = 8; column < 20; ++column)
+                    order.protect.marks[size_t(row) * 40 + size_t(column)] = 1;
+        }
+        const TIEBitmap result = Combined(picture, order);
+        EXPECT_EQ(result.GetWidth(), c.width.value_or(40));
+        EXPECT_EQ(result.GetHeight(), c.height.value_or(28));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CombinedSize, testing::ValuesIn(sizeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CombinedContent, IsTheObjectsAndNotTheGrey)
+{
+    const TPixelMask content = ContentMask(BandPicture(), {}, {});
+    for (int32_t column = 0; column < bandWidth; ++column) {
+        SCOPED_TRACE("column " + std::to_string(column));
+        if (InObject(column))
+            EXPECT_TRUE(content.marks[size_t(column)] != 0);
+    }
+    // The halo of the blurred map is narrower than the grey between the objects.
+    EXPECT_GT(EmptyColumns(content), 20);
+}
+
+// What the grey can give goes by seams alone: the objects come through pixel for pixel.
+TEST(CombinedBand, GivesItsWidthBySeams)
+{
+    TCarved carved;
+    const TIEBitmap result = Combined(BandPicture(), CombinedOrder(54, std::nullopt), &carved);
+    ASSERT_EQ(result.GetWidth(), 54);
+    EXPECT_EQ(carved.columns, 10);
+    int32_t objectColumns = 0;
+    for (int32_t column = 0; column < 54; ++column) {
+        if (PixelAt(result, 0, column) == Bgr{128, 128, 128})
+            continue;
+        ++objectColumns;
+        // An object's column keeps its checker in every row.
+        for (int32_t row = 0; row < bandHeight; ++row)
+            EXPECT_EQ(PixelAt(result, row, column),
+                      (row % 2 == 0) == (PixelAt(result, 0, column) == BandPixel(0, 10))
+                          ? BandPixel(0, 10)
+                          : BandPixel(0, 11))
+                << "row " << row << ", column " << column;
+    }
+    EXPECT_EQ(objectColumns, 16);
+}
+
+// Asked for more than the grey holds, the seams stop at the last one that goes around the
+// objects, and the warp takes the rest.
+TEST(CombinedBand, StopsBeforeASeamCutsAnObject)
+{
+    const TIEBitmap picture = BandPicture();
+    TCarved carved;
+    const TIEBitmap result = Combined(picture, CombinedOrder(10, std::nullopt), &carved);
+    EXPECT_EQ(result.GetWidth(), 10);
+    EXPECT_EQ(result.GetHeight(), bandHeight);
+    EXPECT_EQ(carved.columns, EmptyColumns(ContentMask(picture, {}, {})));
+    EXPECT_EQ(carved.rows, 0);
+}
+
+// The planes ride the seams as the pixels do, and then go through the warp's map with them.
+TEST(CombinedPlanes, FollowThePixels)
+{
+    const TIEBitmap picture = BandPicture();
+    TPicturePlanes planes = PlanesOfPixels(picture, false, 2);
+    const TIEBitmap bySeams = Combined(picture, CombinedOrder(54, std::nullopt), nullptr, &planes);
+    EXPECT_TRUE(planes == PlanesOfPixels(bySeams, false, 2));
+    // The frames equal to the first choose the same seams as the first alone.
+    EXPECT_EQ(RowsOf(bySeams), RowsOf(Combined(picture, CombinedOrder(54, std::nullopt))));
+
+    TPicturePlanes warped = PlanesOfPixels(picture, true, 2);
+    const TIEBitmap result = Combined(picture, CombinedOrder(10, 12), nullptr, &warped);
+    for (TCompanionPlane* const plane : warped.All()) {
+        EXPECT_EQ(plane->width, result.GetWidth());
+        EXPECT_EQ(plane->height, result.GetHeight());
+    }
+    EXPECT_EQ(warped.frames.size(), 2u);
+    EXPECT_EQ(warped.full.sampleBytes, 2);
+}
+
+}  // namespace

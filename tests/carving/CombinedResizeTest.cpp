@@ -185,4 +185,38 @@ TEST(CombinedPlanes, FollowThePixels)
     EXPECT_EQ(warped.full.sampleBytes, 2);
 }
 
+// The protection asked for follows the seams beside the content's: it must stand where the
+// carver's own weights stand, seam after seam in either direction.
+TEST(CombinedSeamMask, FollowsTheSeamsAsTheCarversMarks)
+{
+    const int32_t width = 23;
+    const int32_t height = 17;
+    TPixelMask protect{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (size_t at = 0; at < protect.marks.size(); at += 7)
+        protect.marks[at] = 1;
+    SuspendedCarver suspended(RandomFlatPicture(width, height, 6));
+    TSeamCarver& carver = *suspended.carver;
+    carver.SetMasks(protect, {});
+    carver.SetEnergy(TEnergyKind::Forward);
+    carver.ResetPass();
+    TSeamMask followed(protect);
+    for (int32_t seam = 0; seam < 10; ++seam) {
+        SCOPED_TRACE("seam " + std::to_string(seam));
+        const TCarverState state = carver.State();
+        if (seam % 3 == 1) {
+            carver.RemoveRowSeam();
+            followed.RemoveRowSeam(carver.LastSeam(), state.removedColumns, height);
+        } else {
+            carver.RemoveColumnSeam();
+            followed.RemoveColumnSeam(carver.LastSeam(), state.removedColumns, state.removedRows,
+                                      height);
+        }
+        const TPixelMask expected = carver.MaskInUse(Protected);
+        const TPixelMask mask = followed.Mask();
+        EXPECT_EQ(mask.width, expected.width);
+        EXPECT_EQ(mask.height, expected.height);
+        EXPECT_TRUE(mask.marks == expected.marks);
+    }
+}
+
 }  // namespace

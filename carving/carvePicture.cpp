@@ -169,40 +169,37 @@ TCarved CombinedInstead(const TIEBitmap& picture, const TCarveOrder& order,
             targetHeight = left.rows;
     }
 
-    // The content of the picture that object removal left, protected from here on, so that
-    // the seams go around it while they can; the protection asked for follows the seams on its
-    // own, for the warp.
+    // The content of the picture that object removal left, and what keeps a margin from being
+    // trimmed; each follows the seams, as does the protection asked for, for the warp.
     const TCarverState start = carver.State();
     TCarved carved;
     TPixelMask protectLeft = carver.MaskInUse(Protected);
     // Only object removal may have had to take protected pixels; the seams after it never do.
     if (const int64_t protectedPixels = MarkedPixels(protect); protectedPixels > 0)
         carved.protectedLost = protectedPixels - MarkedPixels(protectLeft);
+    const TIEBitmap startPicture = carver.CopyPictureInUse();
+    const TPixelMask removeLeft = carver.MaskInUse(Removed);
+    TSeamMask content(ContentMask(startPicture, protectLeft, removeLeft));
+    TSeamMask marginContent(ContentMask(startPicture, protectLeft, removeLeft, marginLevel));
     TSeamMask userProtect(std::move(protectLeft));
-    {
-        const TPixelMask content = ContentMask(carver.CopyPictureInUse(),
-                                               carver.MaskInUse(Protected),
-                                               carver.MaskInUse(Removed));
-        std::vector<TSurfacePoint> points;
-        for (int32_t row = 0; row < content.height; ++row)
-            for (int32_t column = 0; column < content.width; ++column)
-                if (content.marks[size_t(row) * size_t(content.width) + size_t(column)] != 0)
-                    points.push_back({height - 1 - row, start.removedColumns + column});
-        carver.MarkInUse(points, Protected);
-    }
+    const std::vector<TSeamMask*> followers = {&content, &marginContent, &userProtect};
     const int64_t total = int64_t(std::max(start.columns - targetWidth, 0)) +
                           std::max(start.rows - targetHeight, 0);
     int64_t done = 0;
     std::vector<int32_t> trace;
-    // A direction's seams stop at the first one that finds no way around the content.
+    // A direction's seams stop before the first one that would cut content, or that finds no
+    // way around the protection.
     const auto takeColumns = [&] {
         for (TCarverState state = carver.State(); state.columns > targetWidth;
              state = carver.State()) {
             carver.NextColumnSeam(trace);
-            if (trace.empty())
+            if (trace.empty() ||
+                content.ColumnSeamShare(trace, state.removedColumns, state.removedRows, height) >
+                    maxContentShare)
                 return;
             carver.RemoveColumnSeam();
-            userProtect.RemoveColumnSeam(trace, state.removedColumns, state.removedRows, height);
+            for (TSeamMask* const follower : followers)
+                follower->RemoveColumnSeam(trace, state.removedColumns, state.removedRows, height);
             if (listener.progress)
                 listener.progress({TCarveStage::Size, ++done, total});
         }
@@ -211,10 +208,12 @@ TCarved CombinedInstead(const TIEBitmap& picture, const TCarveOrder& order,
         for (TCarverState state = carver.State(); state.rows > targetHeight;
              state = carver.State()) {
             carver.NextRowSeam(trace);
-            if (trace.empty())
+            if (trace.empty() ||
+                content.RowSeamShare(trace, state.removedColumns, height) > maxContentShare)
                 return;
             carver.RemoveRowSeam();
-            userProtect.RemoveRowSeam(trace, state.removedColumns, height);
+            for (TSeamMask* const follower : followers)
+                follower->RemoveRowSeam(trace, state.removedColumns, height);
             if (listener.progress)
                 listener.progress({TCarveStage::Size, ++done, total});
         }
@@ -230,9 +229,9 @@ TCarved CombinedInstead(const TIEBitmap& picture, const TCarveOrder& order,
     const TCarverState carvedState = carver.State();
     carved.columns = carvedState.removedColumns;
     carved.rows = carvedState.removedRows;
-    const TPixelMask content = carver.MaskInUse(Protected);
-    const TMargins across = EmptyMargins(content, true, carvedState.columns - targetWidth);
-    const TMargins down = EmptyMargins(content, false, carvedState.rows - targetHeight);
+    const TPixelMask margins = marginContent.Mask();
+    const TMargins across = EmptyMargins(margins, true, carvedState.columns - targetWidth);
+    const TMargins down = EmptyMargins(margins, false, carvedState.rows - targetHeight);
     const int32_t keptWidth = carvedState.columns - across.first - across.last;
     const int32_t keptHeight = carvedState.rows - down.first - down.last;
     const auto crop = [&](const auto& whole, auto cropped) {

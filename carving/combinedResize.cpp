@@ -8,7 +8,7 @@
 #include "warp/warpSaliency.h"
 
 TPixelMask ContentMask(const TIEBitmap& picture, const TPixelMask& protect,
-                       const TPixelMask& remove)
+                       const TPixelMask& remove, double level)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -17,13 +17,12 @@ TPixelMask ContentMask(const TIEBitmap& picture, const TPixelMask& protect,
            "masks of the picture's size");
     const TSaliencyMap saliency = Saliency(picture, WarpGrid(width, height));
     TPixelMask content{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
-    const float level = float(contentLevel);
     for (int32_t row = 0; row < height; ++row) {
         const float* const values =
             &saliency.values[size_t(row / saliency.scale) * size_t(saliency.width)];
         uint8_t* const line = &content.marks[size_t(row) * size_t(width)];
         for (int32_t column = 0; column < width; ++column)
-            line[column] = values[column / saliency.scale] >= level;
+            line[column] = values[column / saliency.scale] >= float(level);
     }
     // What is marked decides over the map: protected pixels are to be kept whatever they show,
     // and pixels marked for removal are there to be taken.
@@ -38,6 +37,31 @@ TPixelMask ContentMask(const TIEBitmap& picture, const TPixelMask& protect,
 TSeamMask::TSeamMask(TPixelMask mask)
     : width(mask.width), height(mask.height), stride(mask.width), marks(std::move(mask.marks))
 {
+}
+
+double TSeamMask::ColumnSeamShare(std::span<const int32_t> trace, int32_t removedColumns,
+                                  int32_t removedRows, int32_t surfaceHeight) const
+{
+    if (marks.empty())
+        return 0;
+    int32_t marked = 0;
+    for (int32_t surfaceRow = removedRows; surfaceRow < surfaceHeight; ++surfaceRow)
+        marked += marks[size_t(surfaceHeight - 1 - surfaceRow) * size_t(stride) +
+                        size_t(trace[size_t(surfaceRow)] - removedColumns)] != 0;
+    return double(marked) / double(height);
+}
+
+double TSeamMask::RowSeamShare(std::span<const int32_t> trace, int32_t removedColumns,
+                               int32_t surfaceHeight) const
+{
+    if (marks.empty())
+        return 0;
+    int32_t marked = 0;
+    for (int32_t column = 0; column < width; ++column)
+        marked += marks[size_t(surfaceHeight - 1 - trace[size_t(removedColumns + column)]) *
+                            size_t(stride) +
+                        size_t(column)] != 0;
+    return double(marked) / double(width);
 }
 
 // The carver moves the pixels left of the seam one to the right, into the band: the pixels in

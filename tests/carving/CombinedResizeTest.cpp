@@ -18,24 +18,25 @@ namespace {
 constexpr int32_t bandWidth = 64;
 constexpr int32_t bandHeight = 16;
 
-// Two objects of a fine red and blue checker, each 8 columns wide and the picture's height
-// (columns 10..17 and 46..53), on a flat grey: the grey between them and at the sides holds
-// nothing, and every vertical seam past the grey must cut an object.
-bool InObject(int32_t column) { return (column >= 10 && column < 18) || (column >= 46 && column < 54); }
-
-Bgr BandPixel(int32_t surfaceRow, int32_t column)
+// Two objects of upright stripes a pixel wide in three colours, each 8 columns wide and the
+// picture's height (columns 10..17 and 46..53), on a flat grey: the grey between them and at
+// the sides holds nothing, and every vertical seam past the grey must cut an object.
+bool InObject(int32_t column)
 {
-    if (!InObject(column))
-        return {128, 128, 128};
-    return (surfaceRow + column) % 2 == 0 ? Bgr{20, 20, 230} : Bgr{230, 40, 20};
+    return (column >= 10 && column < 18) || (column >= 46 && column < 54);
 }
+
+const Bgr stripes[3] = {{20, 20, 230}, {230, 40, 20}, {20, 220, 240}};
+const Bgr grey{128, 128, 128};
+
+Bgr BandPixel(int32_t column) { return InObject(column) ? stripes[column % 3] : grey; }
 
 TIEBitmap BandPicture()
 {
     PixelRows rows(bandHeight, std::vector<Bgr>(bandWidth));
     for (int32_t row = 0; row < bandHeight; ++row)
         for (int32_t column = 0; column < bandWidth; ++column)
-            rows[size_t(row)][size_t(column)] = BandPixel(row, column);
+            rows[size_t(row)][size_t(column)] = BandPixel(column);
     return PictureFromRows(rows);
 }
 
@@ -129,6 +130,23 @@ TEST(CombinedContent, IsTheObjectsAndNotTheGrey)
     EXPECT_GT(EmptyColumns(content), 20);
 }
 
+// The columns of the result that are the objects', each checked to be one of their stripes,
+// whole; the others must be grey.
+int32_t WholeObjectColumns(const TIEBitmap& result)
+{
+    int32_t objectColumns = 0;
+    for (int32_t column = 0; column < result.GetWidth(); ++column) {
+        const Bgr top = PixelAt(result, bandHeight - 1, column);
+        if (top == grey)
+            continue;
+        ++objectColumns;
+        EXPECT_TRUE(top == stripes[0] || top == stripes[1] || top == stripes[2]) << column;
+        for (int32_t row = 0; row < bandHeight; ++row)
+            EXPECT_EQ(PixelAt(result, row, column), top) << "row " << row << ", column " << column;
+    }
+    return objectColumns;
+}
+
 // What the grey can give goes by seams alone: the objects come through pixel for pixel.
 TEST(CombinedBand, GivesItsWidthBySeams)
 {
@@ -136,24 +154,11 @@ TEST(CombinedBand, GivesItsWidthBySeams)
     const TIEBitmap result = Combined(BandPicture(), CombinedOrder(54, std::nullopt), &carved);
     ASSERT_EQ(result.GetWidth(), 54);
     EXPECT_EQ(carved.columns, 10);
-    int32_t objectColumns = 0;
-    for (int32_t column = 0; column < 54; ++column) {
-        if (PixelAt(result, 0, column) == Bgr{128, 128, 128})
-            continue;
-        ++objectColumns;
-        // An object's column keeps its checker in every row.
-        for (int32_t row = 0; row < bandHeight; ++row)
-            EXPECT_EQ(PixelAt(result, row, column),
-                      (row % 2 == 0) == (PixelAt(result, 0, column) == BandPixel(0, 10))
-                          ? BandPixel(0, 10)
-                          : BandPixel(0, 11))
-                << "row " << row << ", column " << column;
-    }
-    EXPECT_EQ(objectColumns, 16);
+    EXPECT_EQ(WholeObjectColumns(result), 16);
 }
 
-// Asked for more than the grey holds, the seams stop at the last one that goes around the
-// objects, and the warp takes the rest.
+// Asked for more than the grey holds, the seams stop before the first one that would cut an
+// object, and the warp takes the rest: those seams alone leave both objects whole.
 TEST(CombinedBand, StopsBeforeASeamCutsAnObject)
 {
     const TIEBitmap picture = BandPicture();
@@ -161,8 +166,14 @@ TEST(CombinedBand, StopsBeforeASeamCutsAnObject)
     const TIEBitmap result = Combined(picture, CombinedOrder(10, std::nullopt), &carved);
     EXPECT_EQ(result.GetWidth(), 10);
     EXPECT_EQ(result.GetHeight(), bandHeight);
-    EXPECT_EQ(carved.columns, EmptyColumns(ContentMask(picture, {}, {})));
     EXPECT_EQ(carved.rows, 0);
+    EXPECT_GT(carved.columns, 10);
+    EXPECT_LE(carved.columns, EmptyColumns(ContentMask(picture, {}, {})));
+    TCarved bySeams;
+    const TIEBitmap seamsAlone =
+        Combined(picture, CombinedOrder(bandWidth - carved.columns, std::nullopt), &bySeams);
+    EXPECT_EQ(bySeams.columns, carved.columns);
+    EXPECT_EQ(WholeObjectColumns(seamsAlone), 16);
 }
 
 // The planes ride the seams as the pixels do, and then go through the warp's map with them.

@@ -176,6 +176,78 @@ TEST(CombinedBand, StopsBeforeASeamCutsAnObject)
     EXPECT_EQ(WholeObjectColumns(seamsAlone), 16);
 }
 
+// A red and blue checker 8 columns wide in the middle of a faint noise 80 columns wide: forward
+// energy takes a checker's columns for nothing (a pixel's neighbours across have one colour),
+// so the cheapest seam cuts the object, and the seams stop before the first. The noise holds
+// nothing, so the margins go instead, and the object keeps every pixel.
+TIEBitmap CheckerPicture()
+{
+    PixelRows rows(bandHeight, std::vector<Bgr>(80));
+    uint32_t noise = 12345;
+    for (int32_t row = 0; row < bandHeight; ++row)
+        for (int32_t column = 0; column < 80; ++column) {
+            noise = noise * 1103515245u + 12345u;
+            const uint8_t level = uint8_t(124 + (noise >> 16) % 9);
+            rows[size_t(row)][size_t(column)] =
+                column < 36 || column >= 44 ? Bgr{level, level, level}
+                : (row + column) % 2 == 0   ? Bgr{20, 20, 230}
+                                            : Bgr{230, 40, 20};
+        }
+    return PictureFromRows(rows);
+}
+
+TEST(CombinedMargins, GoWhereTheSeamsWouldCutTheObject)
+{
+    const TIEBitmap picture = CheckerPicture();
+    TPicturePlanes planes = PlanesOfPixels(picture, false, 1);
+    TCarved carved;
+    const TIEBitmap result = Combined(picture, CombinedOrder(60, std::nullopt), &carved, &planes);
+    EXPECT_EQ(carved.columns, 0);
+    ASSERT_EQ(result.GetWidth(), 60);
+    // The two margins alike: the picture's columns 10..69, untouched.
+    TIEBitmap expected(60, bandHeight, ie24RGB);
+    picture.CopyRectTo(expected, 10, 0, 0, 0, 60, bandHeight);
+    EXPECT_TRUE(RowsOf(result) == RowsOf(expected)) << "not the picture's middle";
+    EXPECT_TRUE(planes == PlanesOfPixels(result, false, 1));
+}
+
+struct MarginCase {
+    const char* name;
+    bool columns;
+    int32_t first, last;   // the content's first and last line, -1 for none
+    int32_t wanted;
+    TMargins margins;
+};
+
+const MarginCase marginCases[] = {
+    {"AllThereIs", true, 5, 8, 12, {5, 3}},
+    {"SharedAsTheSidesHaveThem", true, 6, 8, 4, {2, 2}},
+    {"OneSideEmpty", true, 0, 8, 2, {0, 2}},
+    {"NoneWanted", true, 5, 8, 0, {0, 0}},
+    {"NoContent", true, -1, -1, 6, {0, 0}},
+    {"Rows", false, 2, 3, 3, {1, 2}},
+};
+
+class CombinedEmptyMargins : public testing::TestWithParam<MarginCase> {};
+
+TEST_P(CombinedEmptyMargins, AreTheLinesWithoutContent)
+{
+    const MarginCase& c = GetParam();
+    // 12 columns by 7 rows; content across the whole other side between first and last.
+    TPixelMask content{12, 7, std::vector<uint8_t>(12 * 7)};
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t column = 0; column < 12; ++column) {
+            const int32_t line = c.columns ? column : row;
+            content.marks[size_t(row) * 12 + size_t(column)] = line >= c.first && line <= c.last;
+        }
+    const TMargins margins = EmptyMargins(content, c.columns, c.wanted);
+    EXPECT_EQ(margins.first, c.margins.first);
+    EXPECT_EQ(margins.last, c.margins.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CombinedEmptyMargins, testing::ValuesIn(marginCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The planes ride the seams as the pixels do, and then go through the warp's map with them.
 TEST(CombinedPlanes, FollowThePixels)
 {

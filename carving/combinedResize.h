@@ -40,8 +40,8 @@ TPixelMask ContentMask(const TIEBitmap& picture, const TPixelMask& protect,
 
 // A mask over the carver's picture in use that follows the seams it takes out, as the carver's
 // own weights do: the content, and marks that must not mix with the carver's (the protection a
-// user asked for, for the warp). Traces are the carver's: surface rows with row 0 at the bottom, the
-// removed columns at the left and the removed rows at the bottom.
+// user asked for, for the warp). Traces are the carver's: surface rows with row 0 at the
+// bottom, the removed columns at the left and the removed rows at the bottom.
 class TSeamMask {
 public:
     explicit TSeamMask(TPixelMask mask);
@@ -69,10 +69,10 @@ private:
 };
 
 // The margins that may go instead of being warped: columns (rows) at the sides of content (at
-// marginLevel) that hold none of it, as many as wanted at most, shared between the two sides as they have them. A warp
-// squeezes such a margin no further than its least cell size and the content beside it too;
-// trimmed, it gives its whole width and the content keeps its own. Nothing for a picture
-// without content, which the warp shrinks evenly.
+// marginLevel) that hold none of it, as many as wanted at most, shared between the two sides as
+// they have them. A warp squeezes such a margin no further than its least cell size and the
+// content beside it too; trimmed, it gives its whole width and the content keeps its own.
+// Nothing for a picture without content, which the warp shrinks evenly.
 struct TMargins {
     int32_t first = 0;   // left (top)
     int32_t last = 0;    // right (bottom)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct NextSeamCase {
     bool vertical;
     bool masks;
 };
+void PrintTo(const NextSeamCase& c, std::ostream* out) { *out << c.name; }
 
 const NextSeamCase nextSeamCases[] = {
     {"GradientColumns", TEnergyKind::Gradient, true, false},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ struct SizeCase {
     bool rowsFirst;
     bool protect;
 };
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.name; }
 
 const SizeCase sizeCases[] = {
     {"Narrower", 29, std::nullopt, false, false},
@@ -218,6 +220,7 @@ struct MarginCase {
     int32_t wanted;
     TMargins margins;
 };
+void PrintTo(const MarginCase& c, std::ostream* out) { *out << c.name; }
 
 const MarginCase marginCases[] = {
     {"AllThereIs", true, 5, 8, 12, {5, 3}},

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "carving/carvePicture.h"
+#include "faces/FaceDetector.h"
 #include "platform/PictureReader.h"
 #include "platform/PictureWriter.h"
+#include "support/FacePicture.h"
 #include "support/Pictures.h"
 #include "support/SeamcarveRun.h"
 
@@ -105,5 +107,31 @@ TEST_P(SeamcarveCombined, WritesWhatTheLibraryMakes)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SeamcarveCombined, testing::ValuesIn(combinedRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Faces found are protected as a mask would protect them: no seam crosses one, and the warp
+// keeps their size, as the library does with them marked.
+TEST(SeamcarveCombinedFaces, AreFoundAndKeptAsAProtectMarkKeepsThem)
+{
+    const QTemporaryDir folder;
+    const TIEBitmap picture = FacePicture(160, 2);   // 640 x 320
+    const QString input = PathIn(folder, "in.png");
+    const QString output = PathIn(folder, "out.png");
+    WritePicture(picture, input.toStdString());
+    const TSeamcarveRun run = RunSeamcarve(
+        {input, output, "--width", "480", "--protect-faces", "--method", "combined"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "2 faces found and protected.\n");
+
+    TCarveOrder order;
+    order.pictureName = "faces";
+    order.method = TResizeMethod::Combined;
+    order.width = 480;
+    MarkFaces(order.protect, 640, 320, FindFaces(picture));
+    TIEBitmap copy = picture;
+    const TCarved carved = CarvePicture(copy, order);
+    ASSERT_TRUE(carved.enlarged);
+    EXPECT_EQ(carved.protectedLost, 0);
+    EXPECT_TRUE(RowsOf(ReadPicture(output.toStdString())) == RowsOf(*carved.enlarged));
+}
 
 }   // namespace

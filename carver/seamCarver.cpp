@@ -205,6 +205,44 @@ void TSeamCarver::RemoveRowSeam()
         steering.Harden(energy, removedColumns, removedRows);
 }
 
+// The first half of RemoveColumnSeam (RemoveRowSeam): the band shut out as it shuts it out,
+// then the same search, so that the seam traced here is the one the removal takes next. The
+// removal searches again; the search changes nothing but the tables that it writes in full.
+int32_t TSeamCarver::NextColumnSeam(std::vector<int32_t>& trace)
+{
+    trace.clear();
+    if (removedColumns > lastColumn)
+        return NoCost;
+    if ((steering.Steers() || energyKind == TEnergyKind::Forward) && removedColumns >= 1)
+        for (int32_t row = 0; row <= lastRow; ++row)
+            cumulative[row][removedColumns - 1] = NoCost;
+    FindColumnSeam();
+    const int32_t cost = minColumnCost;
+    minColumnCost = NoCost;
+    if (steering.Steers() && lastRow >= 1 && cost == NoCost)
+        return NoCost;
+    trace.resize(size_t(height));
+    TraceColumnSeam(Grid(), seamColumn, trace.data());
+    return cost;
+}
+
+int32_t TSeamCarver::NextRowSeam(std::vector<int32_t>& trace)
+{
+    trace.clear();
+    if (removedRows > lastRow)
+        return NoCost;
+    if ((steering.Steers() || energyKind == TEnergyKind::Forward) && removedRows >= 1)
+        std::fill_n(cumulative[removedRows - 1], width, NoCost);
+    FindRowSeam();
+    const int32_t cost = minRowCost;
+    minRowCost = NoCost;
+    if (steering.Steers() && lastColumn >= 1 && cost == NoCost)
+        return NoCost;
+    trace.resize(size_t(width));
+    TraceRowSeam(Grid(), seamRow, trace.data());
+    return cost;
+}
+
 // ---------------------------------------------------------------------------------------------
 // What callers ask
 

@@ -105,6 +105,14 @@ public:
     void RemoveColumnSeam();
     void RemoveRowSeam();
 
+    // The seam that RemoveColumnSeam (RemoveRowSeam) would take next, found as it finds it and
+    // left in place: its column in each surface row (its row in each column) into trace, and
+    // its cost. NoCost and an empty trace when no seam goes around the protection, or none is
+    // left. For a caller that decides by the seam whether to take it; the removal then
+    // searches again and takes this very seam. Without a worker, or holding carverLock.
+    int32_t NextColumnSeam(std::vector<int32_t>& trace);
+    int32_t NextRowSeam(std::vector<int32_t>& trace);
+
     // The worker's Reset pass, public so that a caller without a worker (the command-line tool)
     // can start a carver the way the worker does.
     void ResetPass();

@@ -41,8 +41,10 @@ struct TNamedMask {
 };
 
 // How the size is reached: by seams, or by a warp of the picture's columns and rows
-// (warp/Warp.h), which keeps shapes whole and straight lines straight.
-enum class TResizeMethod { Carve, Warp };
+// (warp/Warp.h), which keeps shapes whole and straight lines straight, or combined: the seams
+// that cut no content, the empty margins trimmed, and the warp for the rest
+// (carving/combinedResize.h).
+enum class TResizeMethod { Carve, Warp, Combined };
 
 struct TCarveOrder {
     std::string pictureName;   // what refusals call the picture: its file, an argument
@@ -58,6 +60,8 @@ struct TCarveOrder {
     bool keepSize = false;
     TEnergyKind energy = TEnergyKind::Gradient;
     // A warp reaches the size without seams: energy, rowsFirst and keepSize are for seams only.
+    // The combined method's seams always count forward energy and respect rowsFirst; its
+    // result is a new picture, so keepSize is not for it either.
     TResizeMethod method = TResizeMethod::Carve;
     bool protectFaces = false;   // the faces found are protected as well
     TPixelMask protect;          // the picture's size, or empty for none

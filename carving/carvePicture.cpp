@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "carver/seamCarver.h"
 #include "carver/seamInsertion.h"
+#include "carving/combinedResize.h"
 #include "carving/objectRemoval.h"
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
@@ -97,6 +99,162 @@ TCarved WarpInstead(const TIEBitmap& picture, const TCarveOrder& order,
     return carved;
 }
 
+// The part of a picture, its planes and a mask from left, top on, width x height.
+TIEBitmap CroppedPicture(const TIEBitmap& picture, int32_t left, int32_t top, int32_t width,
+                         int32_t height)
+{
+    TIEBitmap part(width, height, ie24RGB);
+    picture.CopyRectTo(part, left, top, 0, 0, width, height);
+    return part;
+}
+
+TCompanionPlane CroppedPlane(const TCompanionPlane& plane, int32_t left, int32_t top,
+                             int32_t width, int32_t height)
+{
+    TCompanionPlane part(width, height, plane.samples, plane.sampleBytes);
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(part.Row(row), plane.Row(top + row) + size_t(left) * plane.PixelBytes(),
+                    part.RowBytes());
+    return part;
+}
+
+TPixelMask CroppedMask(const TPixelMask& mask, int32_t left, int32_t top, int32_t width,
+                       int32_t height)
+{
+    if (mask.marks.empty())
+        return {};
+    TPixelMask part{width, height, std::vector<uint8_t>(size_t(width) * size_t(height))};
+    for (int32_t row = 0; row < height; ++row)
+        std::memcpy(&part.marks[size_t(row) * size_t(width)],
+                    &mask.marks[size_t(top + row) * size_t(mask.width) + size_t(left)],
+                    size_t(width));
+    return part;
+}
+
+// The combined resize (combinedResize.h): the object marked for removal taken out by seams as
+// carving takes it, then the seams that cut no content, then the empty margins, and the warp
+// for the rest of the size asked, or all of it where the size grows. A new picture, as the warp
+// makes one; its planes ride the seams and then the warp's map.
+TCarved CombinedInstead(const TIEBitmap& picture, const TCarveOrder& order,
+                        const TCarveListener& listener, TPicturePlanes* planes)
+{
+    const int32_t width = picture.GetWidth();
+    const int32_t height = picture.GetHeight();
+    TPixelMask protect = order.protect;
+    ProtectFaces(picture, order, protect, listener);
+    int32_t targetWidth =
+        width - SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
+    int32_t targetHeight =
+        height - SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
+    TIEBitmap work(picture);
+    TSeamCarver carver(true, picture, work, nullptr);
+    carver.SetMasks(protect, order.remove ? order.remove->mask : TPixelMask{});
+    // Forward energy: the seams that cost little leave the fewest new edges, and the carver's
+    // first candidate, the straight step, wins every tie, so a smooth band's seams run straight
+    // and leave no creases.
+    carver.SetEnergy(TEnergyKind::Forward);
+    if (planes)
+        carver.SetPlanes(*planes);
+    carver.ResetPass();
+    if (order.remove) {
+        const auto restart = [&] {
+            picture.CopyRectTo(work, 0, 0, 0, 0, width, height);
+            carver.ResetPass();
+        };
+        RemoveObject(carver, restart, order.remove->name, listener.progress);
+        const TCarverState left = carver.State();
+        if (!order.width && !order.columns)
+            targetWidth = left.columns;
+        if (!order.height && !order.rows)
+            targetHeight = left.rows;
+    }
+
+    // The content of the picture that object removal left, and what keeps a margin from being
+    // trimmed; each follows the seams, as does the protection asked for, for the warp.
+    const TCarverState start = carver.State();
+    TCarved carved;
+    TPixelMask protectLeft = carver.MaskInUse(Protected);
+    // Only object removal may have had to take protected pixels; the seams after it never do.
+    if (const int64_t protectedPixels = MarkedPixels(protect); protectedPixels > 0)
+        carved.protectedLost = protectedPixels - MarkedPixels(protectLeft);
+    const TIEBitmap startPicture = carver.CopyPictureInUse();
+    const TPixelMask removeLeft = carver.MaskInUse(Removed);
+    TSeamMask content(ContentMask(startPicture, protectLeft, removeLeft));
+    TSeamMask marginContent(ContentMask(startPicture, protectLeft, removeLeft, marginLevel));
+    TSeamMask userProtect(std::move(protectLeft));
+    const std::vector<TSeamMask*> followers = {&content, &marginContent, &userProtect};
+    const int64_t total = int64_t(std::max(start.columns - targetWidth, 0)) +
+                          std::max(start.rows - targetHeight, 0);
+    int64_t done = 0;
+    std::vector<int32_t> trace;
+    // A direction's seams stop before the first one that would cut content, or that finds no
+    // way around the protection.
+    const auto takeColumns = [&] {
+        for (TCarverState state = carver.State(); state.columns > targetWidth;
+             state = carver.State()) {
+            carver.NextColumnSeam(trace);
+            if (trace.empty() ||
+                content.ColumnSeamShare(trace, state.removedColumns, state.removedRows, height) >
+                    maxContentShare)
+                return;
+            carver.RemoveColumnSeam();
+            for (TSeamMask* const follower : followers)
+                follower->RemoveColumnSeam(trace, state.removedColumns, state.removedRows, height);
+            if (listener.progress)
+                listener.progress({TCarveStage::Size, ++done, total});
+        }
+    };
+    const auto takeRows = [&] {
+        for (TCarverState state = carver.State(); state.rows > targetHeight;
+             state = carver.State()) {
+            carver.NextRowSeam(trace);
+            if (trace.empty() ||
+                content.RowSeamShare(trace, state.removedColumns, height) > maxContentShare)
+                return;
+            carver.RemoveRowSeam();
+            for (TSeamMask* const follower : followers)
+                follower->RemoveRowSeam(trace, state.removedColumns, height);
+            if (listener.progress)
+                listener.progress({TCarveStage::Size, ++done, total});
+        }
+    };
+    if (order.rowsFirst) {
+        takeRows();
+        takeColumns();
+    } else {
+        takeColumns();
+        takeRows();
+    }
+
+    const TCarverState carvedState = carver.State();
+    carved.columns = carvedState.removedColumns;
+    carved.rows = carvedState.removedRows;
+    const TPixelMask margins = marginContent.Mask();
+    const TMargins across = EmptyMargins(margins, true, carvedState.columns - targetWidth);
+    const TMargins down = EmptyMargins(margins, false, carvedState.rows - targetHeight);
+    const int32_t keptWidth = carvedState.columns - across.first - across.last;
+    const int32_t keptHeight = carvedState.rows - down.first - down.last;
+    const auto crop = [&](const auto& whole, auto cropped) {
+        return cropped(whole, across.first, down.first, keptWidth, keptHeight);
+    };
+    const TIEBitmap part = crop(carver.CopyPictureInUse(), CroppedPicture);
+    if (planes) {
+        *planes = carver.CopyPlanesInUse();
+        for (TCompanionPlane* const plane : planes->All())
+            *plane = crop(*plane, CroppedPlane);
+    }
+    if (keptWidth == targetWidth && keptHeight == targetHeight) {
+        carved.enlarged = part;
+        return carved;
+    }
+    TWarpRequest request;
+    request.width = targetWidth;
+    request.height = targetHeight;
+    request.protect = crop(userProtect.Mask(), CroppedMask);
+    carved.enlarged = WarpPicture(part, request, planes);
+    return carved;
+}
+
 }   // namespace
 
 TCarved CarvePicture(TIEBitmap& picture, const TCarveOrder& order, const TCarveListener& listener,
@@ -113,6 +271,8 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
 {
     if (order.method == TResizeMethod::Warp)
         return WarpInstead(picture, order, listener, planes);
+    if (order.method == TResizeMethod::Combined)
+        return CombinedInstead(picture, order, listener, planes);
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
     TPixelMask protect = order.protect;

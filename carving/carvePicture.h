@@ -19,7 +19,8 @@ class TSeamCarver;
 // What carving made: the seams taken out of the picture in place, and a new, larger picture
 // when the size asked for needed seams inserted. protectedLost counts the protected pixels that
 // went with the seams: the protection steers the seams around them while any way is left, so
-// these are the ones that no seam could go around.
+// these are the ones that no seam could go around. The combined method's result is always
+// the new picture; columns and rows then count the seams it took out before the warp.
 struct TCarved {
     int32_t columns = 0;
     int32_t rows = 0;

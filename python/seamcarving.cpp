@@ -434,6 +434,24 @@ TEnergyKind EnergyFrom(const py::handle& object)
     throw py::value_error("energy must be " + words + ", not \"" + text + "\"");
 }
 
+// seamcarve's --method, in its words.
+TResizeMethod MethodFrom(const py::handle& object)
+{
+    static const std::pair<const char*, TResizeMethod> methods[] = {
+        {"carve", TResizeMethod::Carve},
+        {"warp", TResizeMethod::Warp},
+        {"combined", TResizeMethod::Combined},
+    };
+    const std::string text = TextFrom(object, "method");
+    std::string words;
+    for (const auto& [word, method] : methods) {
+        if (text == word)
+            return method;
+        words += (words.empty() ? "" : " or ") + std::string(word);
+    }
+    throw py::value_error("method must be " + words + ", not \"" + text + "\"");
+}
+
 // seamcarve's --rows-first, said as the order in which the two sizes are reached.
 bool RowsFirstFrom(const py::handle& object)
 {
@@ -484,10 +502,11 @@ py::array Carve(const TImage& image, TCarveOrder order, const py::handle& keep,
 
 py::array Resize(const py::object& image, const py::object& width, const py::object& height,
                  const py::object& energy, const py::object& keep, const py::object& drop,
-                 const py::object& order, const py::object& faces)
+                 const py::object& order, const py::object& faces, const py::object& method)
 {
     const TImage picture = PictureArray(image, "image");
     TCarveOrder carveOrder;
+    carveOrder.method = MethodFrom(method);
     carveOrder.width = NumberFrom(width, "width", SideRange);
     carveOrder.height = NumberFrom(height, "height", SideRange);
     carveOrder.energy = EnergyFrom(energy);
@@ -651,7 +670,7 @@ written OSError.)";
 
 const char* const resizeHelp =
     R"(resize(image, width=None, height=None, *, energy="gradient", keep=None,
-       drop=None, order="width-first", faces=False) -> numpy.ndarray
+       drop=None, order="width-first", faces=False, method="carve") -> numpy.ndarray
 
 The picture carved to width x height pixels (a size left None stays as it is),
 as an array of image's shape and type (with alpha, 16-bit or frames: see
@@ -671,9 +690,15 @@ order   "width-first" removes all vertical seams first, "height-first" all
         horizontal ones first.
 faces   find faces (OpenCV's frontal-face detector) and keep them, with a
         margin, as keep would.
+method  how the size is reached: "carve" by the seams above; "warp" narrows
+        or widens every column and row of a grid over the picture, the more
+        the less it holds, so shapes stay whole and straight lines straight;
+        "combined" takes out the seams that cut no content (forward energy),
+        trims margins that hold none and warps the rest. energy is for carve
+        alone.
 
 The same as seamcarve IN OUT --width W --height H [--energy E] [--protect KEEP]
-[--remove DROP] [--rows-first] [--protect-faces].)";
+[--remove DROP] [--rows-first] [--protect-faces] [--method M].)";
 
 const char* const removeObjectHelp =
     R"(remove_object(image, drop, keep=None, keep_size=False) -> numpy.ndarray
@@ -754,7 +779,8 @@ PYBIND11_MODULE(seamcarving, module)
     module.def("resize", &Resize, resizeHelp, py::arg("image"), py::arg("width") = py::none(),
                py::arg("height") = py::none(), py::kw_only(), py::arg("energy") = "gradient",
                py::arg("keep") = py::none(), py::arg("drop") = py::none(),
-               py::arg("order") = "width-first", py::arg("faces") = false);
+               py::arg("order") = "width-first", py::arg("faces") = false,
+               py::arg("method") = "carve");
     module.def("remove_object", &RemoveObject, removeObjectHelp, py::arg("image"),
                py::arg("drop"), py::arg("keep") = py::none(),
                py::arg("keep_size") = false);

@@ -110,6 +110,14 @@ SAME_AS_SEAMCARVE = [
     ("object, size kept", "remove_object", dict(keep_size=True), ["--keep-size"],
      {"drop": (30, 70, 40, 12)}),
     ("faces", "resize", dict(width=150, faces=True), ["--width", "150", "--protect-faces"], {}),
+    ("warp", "resize", dict(width=120, height=100, method="warp"),
+     ["--width", "120", "--height", "100", "--method", "warp"], {"keep": (20, 40, 60, 50)}),
+    ("combined", "resize", dict(width=100, method="combined"),
+     ["--width", "100", "--method", "combined"], {}),
+    ("combined, both, protected", "resize", dict(width=130, height=90, method="combined"),
+     ["--width", "130", "--height", "90", "--method", "combined"], {"keep": (20, 40, 60, 50)}),
+    ("combined, wider", "resize", dict(width=190, method="combined"),
+     ["--width", "190", "--method", "combined"], {}),
 ]
 
 
@@ -545,6 +553,10 @@ REFUSALS = [
      'energy must be gradient or forward, not "sobel"'),
     ("an energy that is no text", lambda: seamcarving.resize(_image(), 8, energy=None),
      TypeError, "energy must be a str, not NoneType"),
+    ("an unknown method", lambda: seamcarving.resize(_image(), 8, method="stretch"),
+     ValueError, 'method must be carve or warp or combined, not "stretch"'),
+    ("a method that is no text", lambda: seamcarving.resize(_image(), 8, method=1),
+     TypeError, "method must be a str, not int"),
     ("an unknown order", lambda: seamcarving.resize(_image(), 8, order="rows-first"),
      ValueError, 'order must be width-first or height-first, not "rows-first"'),
     ("faces as text", lambda: seamcarving.resize(_image(), 8, faces="yes"), TypeError,

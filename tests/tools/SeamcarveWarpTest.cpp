@@ -178,13 +178,17 @@ void PrintTo(const MethodRefusal& c, std::ostream* out) { *out << c.name; }
 
 const MethodRefusal methodRefusals[] = {
     {"UnknownMethod", {"--method", "stretch"},
-     "seamcarve: --method needs carve or warp, not \"stretch\"\n"},
+     "seamcarve: --method needs carve or warp or combined, not \"stretch\"\n"},
     {"ForwardEnergy", {"--method", "warp", "--energy", "forward"},
      "seamcarve: --energy is for carving: --method warp has no seams\n"},
     {"RowsFirst", {"--method", "warp", "--rows-first"},
      "seamcarve: --rows-first is for carving: --method warp has no seams\n"},
     {"KeepSize", {"--keep-size", "--method", "warp"},
      "seamcarve: --keep-size is for carving: --method warp has no seams\n"},
+    {"CombinedEnergy", {"--method", "combined", "--energy", "gradient"},
+     "seamcarve: --energy is for carving: --method combined's seams count forward energy\n"},
+    {"CombinedKeepSize", {"--method", "combined", "--keep-size"},
+     "seamcarve: --keep-size is for carving: --method combined makes a new picture\n"},
 };
 
 class SeamcarveMethodRefusal : public testing::TestWithParam<MethodRefusal> {};

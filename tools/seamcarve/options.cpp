@@ -113,9 +113,16 @@ const std::vector<TOptionGroup> optionGroups = {
                   "them in; warp narrows or widens every column and row of a grid over\n"
                   "the picture, the more the less it holds, both sides at once, so that\n"
                   "shapes stay whole and straight lines straight; --protect keeps its\n"
-                  "pixels' size there, --remove shrinks its pixels most:\n"
-                  "  seamcarve in.jpg out.jpg --width 4500 --method warp",
-          .choices = {{"carve", TResizeMethod::Carve}, {"warp", TResizeMethod::Warp}}},
+                  "pixels' size there, --remove shrinks its pixels most; combined takes\n"
+                  "out the seams that cut no content (forward energy), trims margins\n"
+                  "that hold none, and warps the rest, so that an empty band gives its\n"
+                  "width and the content keeps its shape (--remove takes its object out\n"
+                  "by seams first):\n"
+                  "  seamcarve in.jpg out.jpg --width 4500 --method warp\n"
+                  "  seamcarve in.jpg out.jpg --width 3000 --method combined",
+          .choices = {{"carve", TResizeMethod::Carve},
+                      {"warp", TResizeMethod::Warp},
+                      {"combined", TResizeMethod::Combined}}},
          {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
           .help = "carve a large picture on N threads (default: one per processor)",
           .range = {1, 64}},
@@ -328,6 +335,12 @@ TOptions ParseArguments(const std::vector<std::string>& arguments)
                                       : options.rowsFirst ? "--rows-first"
                                                           : "--keep-size") +
                           " is for carving: --method warp has no seams"};
+    if (options.method == TResizeMethod::Combined && (options.energy || options.keepSize))
+        throw TUsageError{options.energy
+                              ? "--energy is for carving: --method combined's seams count "
+                                "forward energy"
+                              : "--keep-size is for carving: --method combined makes a new "
+                                "picture"};
     if (options.columns && options.width)
         throw TUsageError{"--columns and --width both set the width: give one of them"};
     if (options.rows && options.height)

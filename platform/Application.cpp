@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -45,9 +46,10 @@ TSaveAnswer ShowModalSaveQuestionBox(const QString& caption, const QString& text
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     QApplication::activeWindow());
     // Each answer has its Alt key, Discard too, which Qt's own texts leave without one.
-    box.button(QMessageBox::Save)->setText("&Save");
-    box.button(QMessageBox::Discard)->setText("&Discard");
-    box.button(QMessageBox::Cancel)->setText("&Cancel");
+    box.button(QMessageBox::Save)->setText(QCoreApplication::translate("TApplication", "&Save"));
+    box.button(QMessageBox::Discard)
+        ->setText(QCoreApplication::translate("TApplication", "&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("TApplication", "&Cancel"));
     // Enter saves, the choice that loses nothing; Escape cancels.
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);

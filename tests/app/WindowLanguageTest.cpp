@@ -1,0 +1,163 @@
+// The window in the user's language: German and French from the translations built into the
+// program, Qt's own buttons in the same language, the locale's language found in a longer name,
+// and English where no translation fits. The other tests read the English texts, with English's
+// plural forms installed for the whole program as the program installs them.
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QStringList>
+
+#include "app/KeysHelp.h"
+#include "app/WindowLanguage.h"
+#include "MarkingWindow.h"
+
+namespace {
+
+// What SeamCarving's main installs before its window is made, for a locale with no translation.
+class EnglishWindow : public testing::Environment {
+public:
+    void SetUp() override { language = std::make_unique<TWindowLanguage>(QLocale::c()); }
+    void TearDown() override { language.reset(); }
+
+private:
+    std::unique_ptr<TWindowLanguage> language;
+};
+
+[[maybe_unused]] testing::Environment* const englishWindow =
+    testing::AddGlobalTestEnvironment(new EnglishWindow);
+
+struct LanguageCase {
+    const char* name;
+    const char* locale;
+    const char* language;   // what TWindowLanguage finds
+    const char* load;       // Button1's caption
+};
+const LanguageCase languageCases[] = {
+    {"German", "de_DE", "de", "Laden"},
+    {"AustrianGerman", "de_AT", "de", "Laden"},
+    {"French", "fr_FR", "fr", "Charger"},
+    {"CanadianFrench", "fr_CA", "fr", "Charger"},
+    {"BritishEnglish", "en_GB", "en", "Load"},
+    {"SpanishStaysEnglish", "es_ES", "en", "Load"},
+};
+
+class WindowLanguageChoice : public testing::TestWithParam<LanguageCase> {};
+
+TEST_P(WindowLanguageChoice, FindsTheLanguageOfTheLocale)
+{
+    const LanguageCase& c = GetParam();
+    TestApplication app;
+    const TWindowLanguage language{QLocale(c.locale)};
+    EXPECT_EQ(language.Language().toStdString(), c.language);
+    const TForm1 form(nullptr);
+    EXPECT_EQ(form.Button1->text().toStdString(), c.load);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, WindowLanguageChoice, testing::ValuesIn(languageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a German or a French window shows: its buttons and tools, the status line with a plural
+// and a singular, the arrows' tooltip naming the step, F1's first line and the resize dialog,
+// whose Cancel is Qt's own button in the same language.
+struct WindowTexts {
+    const char* name;
+    const char* locale;
+    const char* load;
+    const char* reset;
+    const char* save;
+    const char* protect;
+    const char* removeObject;
+    const char* status;   // flat.png 40 x 20 after 3 columns and 1 row
+    const char* undoTip;
+    const char* firstHelpLine;
+    const char* resize;
+    const char* cancel;
+};
+const WindowTexts windowTexts[] = {
+    {"German", "de_DE", "Laden", "Zurücksetzen", "Speichern", "Schützen", "Objekt entfernen",
+     "flat.png    37 \u00d7 19 Pixel    3 Spalten und 1 Zeile entfernt",
+     "Zeilen entfernen rückgängig machen (Strg+Z)",
+     "Strg+O\tEin Bild laden (oder eines auf das Fenster ziehen)", "Größe ändern", "Abbrechen"},
+    {"French", "fr_FR", "Charger", "Réinitialiser", "Enregistrer", "Protéger", "Retirer l’objet",
+     "flat.png    37 \u00d7 19 pixels    3 colonnes et 1 ligne retirées",
+     "Annuler «\u00a0Retirer des lignes\u00a0» (Ctrl+Z)",
+     "Ctrl+O\tCharger une image (ou en déposer une sur la fenêtre)", "Redimensionner",
+     "Annuler"},
+};
+
+class WindowInLanguage : public testing::TestWithParam<WindowTexts> {};
+
+TEST_P(WindowInLanguage, ShowsItsTexts)
+{
+    const WindowTexts& c = GetParam();
+    TestApplication app;
+    const TWindowLanguage language{QLocale(c.locale)};
+    ASSERT_TRUE(language.QtTranslated()) << "Qt's translations (qt6-translations-l10n) are missing";
+    PictureFolder folder;
+    TForm1 form(nullptr);
+    EXPECT_EQ(form.Button1->text().toStdString(), c.load);
+    EXPECT_EQ(form.Button2->text().toStdString(), c.reset);
+    EXPECT_EQ(form.Button3->text().toStdString(), c.save);
+    EXPECT_EQ(form.ProtectButton->text().toStdString(), c.protect);
+    EXPECT_EQ(form.RemoveObjectButton->text().toStdString(), c.removeObject);
+    EXPECT_EQ(KeysHelpText().section('\n', 0, 0).toStdString(), c.firstHelpLine);
+
+    ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(RandomFlatPicture(40, 20, 5), "flat.png")));
+    form.trackX->SetPosition(3);
+    ASSERT_TRUE(WaitForWorker(form));
+    form.trackY->SetPosition(1);
+    ASSERT_TRUE(WaitForWorker(form));
+    EXPECT_EQ(form.status->Text().toStdString(), c.status);
+    EXPECT_EQ(form.UndoButton->toolTip().toStdString(), c.undoTip);
+
+    form.ResizeButton->click();
+    auto* const dialog = form.findChild<TResizeDialog*>("resizeDialog");
+    ASSERT_NE(dialog, nullptr);
+    const auto* const buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text().toStdString(), c.resize);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
+    // Each of the dialog's Alt keys leads to one control.
+    QStringList texts;
+    for (const QLabel* const label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* const button : dialog->findChildren<QAbstractButton*>())
+        texts << button->text();
+    std::set<QChar> keys;
+    int marked = 0;
+    for (const QString& text : texts) {
+        const qsizetype ampersand = text.indexOf('&');
+        if (ampersand < 0 || ampersand + 1 >= text.size())
+            continue;
+        ++marked;
+        keys.insert(text[ampersand + 1].toLower());
+    }
+    EXPECT_EQ(marked, 3);   // width, height and the proportions
+    EXPECT_EQ(int(keys.size()), marked) << "two controls share an Alt key";
+    dialog->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage, testing::ValuesIn(windowTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// English's plural forms come from a translation of their own; without it the line would read
+// "1 column(s)".
+TEST(WindowInEnglish, CountsInTheSingularAndThePlural)
+{
+    TestApplication app;
+    PictureFolder folder;
+    TForm1 form(nullptr);
+    ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(RandomFlatPicture(40, 20, 5), "flat.png")));
+    form.trackX->SetPosition(1);
+    ASSERT_TRUE(WaitForWorker(form));
+    form.trackY->SetPosition(2);
+    ASSERT_TRUE(WaitForWorker(form));
+    EXPECT_EQ(form.status->Text().toStdString(),
+              "flat.png    39 \u00d7 18 pixels    1 column and 2 rows removed");
+}
+
+}  // namespace

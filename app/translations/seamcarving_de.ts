@@ -81,7 +81,7 @@
     </message>
     <message>
         <source>Reset</source>
-        <translation>Zurücksetzen</translation>
+        <translation>Rücksetzen</translation>
     </message>
     <message>
         <source>Brush stroke</source>
@@ -89,11 +89,11 @@
     </message>
     <message>
         <source>Clear marks</source>
-        <translation>Markierungen löschen</translation>
+        <translation>Marken löschen</translation>
     </message>
     <message>
         <source>Protect faces</source>
-        <translation>Gesichter schützen</translation>
+        <translation>Gesichtsschutz</translation>
     </message>
     <message>
         <source>Remove object</source>
@@ -128,7 +128,7 @@
     </message>
     <message>
         <source>Nothing is marked for removal: paint over the object with the &quot;Remove&quot; brush first.</source>
-        <translation>Nichts ist zum Entfernen markiert: Übermalen Sie das Objekt zuerst mit dem Pinsel „Entfernen“.</translation>
+        <translation>Nichts ist zum Entfernen markiert: Übermalen Sie das Objekt zuerst mit dem Pinsel „Tilgen“.</translation>
     </message>
     <message>
         <source>No face was found.</source>
@@ -169,7 +169,7 @@ oder hierher ziehen</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation>Zurücksetzen</translation>
+        <translation>Rücksetzen</translation>
     </message>
     <message>
         <source>Save</source>
@@ -327,15 +327,15 @@ Möchten Sie die Datei ersetzen?</translation>
     <name>ToolPanel</name>
     <message>
         <source>Protect</source>
-        <translation>Schützen</translation>
+        <translation>Schutz</translation>
     </message>
     <message>
         <source>Remove</source>
-        <translation>Entfernen</translation>
+        <translation>Tilgen</translation>
     </message>
     <message>
         <source>Clear marks</source>
-        <translation>Markierungen löschen</translation>
+        <translation>Marken löschen</translation>
     </message>
     <message>
         <source>Remove object</source>
@@ -343,7 +343,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Protect faces</source>
-        <translation>Gesichter schützen</translation>
+        <translation>Gesichtsschutz</translation>
     </message>
     <message>
         <source>Paint what the seams must keep (left button), erase (right button); the wheel sizes the brush</source>
@@ -390,7 +390,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Reset: the picture as loaded</source>
-        <translation>Zurücksetzen: das Bild, wie es geladen wurde</translation>
+        <translation>Rücksetzen: das Bild, wie es geladen wurde</translation>
     </message>
     <message>
         <source>Ctrl+S</source>
@@ -490,11 +490,11 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Protect, Remove</source>
-        <translation>Schützen, Entfernen</translation>
+        <translation>Schutz, Tilgen</translation>
     </message>
     <message>
         <source>Left button paints the brush&apos;s mark, right button erases, the wheel sizes the brush</source>
-        <translation>Die linke Taste malt die Markierung des Pinsels, die rechte radiert, das Mausrad ändert die Pinselgröße</translation>
+        <translation>Die linke Taste malt die Marke des Pinsels, die rechte radiert, das Mausrad ändert die Pinselgröße</translation>
     </message>
     <message>
         <source>Ctrl+Q</source>

@@ -327,7 +327,7 @@ Voulez-vous le remplacer ?</translation>
     <name>ToolPanel</name>
     <message>
         <source>Protect</source>
-        <translation>Protéger</translation>
+        <translation>Garder</translation>
     </message>
     <message>
         <source>Remove</source>
@@ -335,7 +335,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Clear marks</source>
-        <translation>Effacer les marques</translation>
+        <translation>Effacer marques</translation>
     </message>
     <message>
         <source>Remove object</source>
@@ -343,7 +343,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Protect faces</source>
-        <translation>Protéger les visages</translation>
+        <translation>Protéger visages</translation>
     </message>
     <message>
         <source>Paint what the seams must keep (left button), erase (right button); the wheel sizes the brush</source>
@@ -490,7 +490,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Protect, Remove</source>
-        <translation>Protéger, Retirer</translation>
+        <translation>Garder, Retirer</translation>
     </message>
     <message>
         <source>Left button paints the brush&apos;s mark, right button erases, the wheel sizes the brush</source>

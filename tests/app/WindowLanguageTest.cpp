@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
 
 #include "app/KeysHelp.h"
@@ -16,6 +17,21 @@
 #include "MarkingWindow.h"
 
 namespace {
+
+// Every caption of the window's buttons fits inside the button, a pixel of room at either side:
+// a longer word in another language must not be cut off.
+void ExpectCaptionsFit(const TForm1& form)
+{
+    for (const QPushButton* const button : form.findChildren<QPushButton*>()) {
+        const QString caption = button->text();
+        if (caption.size() < 2)
+            continue;   // the arrows and toggles are glyphs
+        const int room = button->width() - 2;
+        EXPECT_LE(button->fontMetrics().horizontalAdvance(caption), room)
+            << caption.toStdString() << " in " << button->objectName().toStdString() << " ("
+            << button->font().family().toStdString() << ")";
+    }
+}
 
 // What SeamCarving's main installs before its window is made, for a locale with no translation.
 class EnglishWindow : public testing::Environment {
@@ -78,11 +94,11 @@ struct WindowTexts {
     const char* cancel;
 };
 const WindowTexts windowTexts[] = {
-    {"German", "de_DE", "Laden", "Zurücksetzen", "Speichern", "Schützen", "Objekt entfernen",
+    {"German", "de_DE", "Laden", "Rücksetzen", "Speichern", "Schutz", "Objekt entfernen",
      "flat.png    37 \u00d7 19 Pixel    3 Spalten und 1 Zeile entfernt",
      "Zeilen entfernen rückgängig machen (Strg+Z)",
      "Strg+O\tEin Bild laden (oder eines auf das Fenster ziehen)", "Größe ändern", "Abbrechen"},
-    {"French", "fr_FR", "Charger", "Réinitialiser", "Enregistrer", "Protéger", "Retirer l’objet",
+    {"French", "fr_FR", "Charger", "Réinitialiser", "Enregistrer", "Garder", "Retirer l’objet",
      "flat.png    37 \u00d7 19 pixels    3 colonnes et 1 ligne retirées",
      "Annuler «\u00a0Retirer des lignes\u00a0» (Ctrl+Z)",
      "Ctrl+O\tCharger une image (ou en déposer une sur la fenêtre)", "Redimensionner",
@@ -105,6 +121,7 @@ TEST_P(WindowInLanguage, ShowsItsTexts)
     EXPECT_EQ(form.ProtectButton->text().toStdString(), c.protect);
     EXPECT_EQ(form.RemoveObjectButton->text().toStdString(), c.removeObject);
     EXPECT_EQ(KeysHelpText().section('\n', 0, 0).toStdString(), c.firstHelpLine);
+    ExpectCaptionsFit(form);
 
     ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(RandomFlatPicture(40, 20, 5), "flat.png")));
     form.trackX->SetPosition(3);
@@ -151,6 +168,7 @@ TEST(WindowInEnglish, CountsInTheSingularAndThePlural)
     TestApplication app;
     PictureFolder folder;
     TForm1 form(nullptr);
+    ExpectCaptionsFit(form);
     ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(RandomFlatPicture(40, 20, 5), "flat.png")));
     form.trackX->SetPosition(1);
     ASSERT_TRUE(WaitForWorker(form));

@@ -17,37 +17,37 @@
     </message>
     <message>
         <source>Columns carved away: drag, or the arrows, Page Up, Page Down and End; Esc stops a long request</source>
-        <translation>Colonnes retirées : faites glisser, ou utilisez les flèches, Page préc., Page suiv. et Fin ; Échap arrête une longue opération</translation>
+        <translation>Colonnes retirées&#xa0;: faites glisser, ou utilisez les flèches, Page préc., Page suiv. et Fin&#xa0;; Échap arrête une longue opération</translation>
     </message>
     <message>
         <source>Rows carved away: drag, or the arrows, Page Up, Page Down and End; Esc stops a long request</source>
-        <translation>Lignes retirées : faites glisser, ou utilisez les flèches, Page préc., Page suiv. et Fin ; Échap arrête une longue opération</translation>
+        <translation>Lignes retirées&#xa0;: faites glisser, ou utilisez les flèches, Page préc., Page suiv. et Fin&#xa0;; Échap arrête une longue opération</translation>
     </message>
 </context>
 <context>
     <name>ResizeCommand</name>
     <message>
         <source>A picture of %1 x %2 pixels cannot be made: at least 1 pixel each way is left.</source>
-        <translation>Impossible de créer une image de %1 × %2 pixels : il reste au moins 1 pixel dans chaque sens.</translation>
+        <translation>Impossible de créer une image de %1 × %2 pixels&#xa0;: il reste au moins 1 pixel dans chaque sens.</translation>
     </message>
     <message numerus="yes">
         <source>A picture of %1 x %2 pixels does not fit in this computer&apos;s memory with the %n frame(s) it holds: at most %3 million pixels can be carved here.</source>
         <translation>
-            <numerusform>Une image de %1 × %2 pixels avec son image animée ne tient pas dans la mémoire de cet ordinateur : on peut traiter ici au plus %3 millions de pixels.</numerusform>
-            <numerusform>Une image de %1 × %2 pixels avec ses %n images animées ne tient pas dans la mémoire de cet ordinateur : on peut traiter ici au plus %3 millions de pixels.</numerusform>
+            <numerusform>Une image de %1 × %2 pixels avec son image animée ne tient pas dans la mémoire de cet ordinateur&#xa0;: on peut traiter ici au plus %3 millions de pixels.</numerusform>
+            <numerusform>Une image de %1 × %2 pixels avec ses %n images animées ne tient pas dans la mémoire de cet ordinateur&#xa0;: on peut traiter ici au plus %3 millions de pixels.</numerusform>
         </translation>
     </message>
     <message>
         <source>A picture of %1 x %2 pixels does not fit in this computer&apos;s memory with the transparency and depth it holds: at most %3 million pixels can be carved here.</source>
-        <translation>Une image de %1 × %2 pixels avec sa transparence et sa profondeur ne tient pas dans la mémoire de cet ordinateur : on peut traiter ici au plus %3 millions de pixels.</translation>
+        <translation>Une image de %1 × %2 pixels avec sa transparence et sa profondeur ne tient pas dans la mémoire de cet ordinateur&#xa0;: on peut traiter ici au plus %3 millions de pixels.</translation>
     </message>
     <message>
         <source>A picture of %1 x %2 pixels does not fit in this computer&apos;s memory: at most %3 million pixels can be carved here.</source>
-        <translation>Une image de %1 × %2 pixels ne tient pas dans la mémoire de cet ordinateur : on peut traiter ici au plus %3 millions de pixels.</translation>
+        <translation>Une image de %1 × %2 pixels ne tient pas dans la mémoire de cet ordinateur&#xa0;: on peut traiter ici au plus %3 millions de pixels.</translation>
     </message>
     <message>
         <source>There is not enough memory to make a picture of %1 x %2 pixels from &quot;%3&quot;.</source>
-        <translation>La mémoire ne suffit pas pour créer une image de %1 × %2 pixels à partir de « %3 ».</translation>
+        <translation>La mémoire ne suffit pas pour créer une image de %1 × %2 pixels à partir de «&#xa0;%3&#xa0;».</translation>
     </message>
     <message>
         <source>The resize was cancelled.</source>
@@ -101,11 +101,11 @@
     </message>
     <message>
         <source>The marked object cannot be removed whole: the picture can get no narrower, and %1 marked pixels are left.</source>
-        <translation>L’objet marqué ne peut pas être retiré entièrement : l’image ne peut pas devenir plus étroite, et il reste %1 pixels marqués.</translation>
+        <translation>L’objet marqué ne peut pas être retiré entièrement&#xa0;: l’image ne peut pas devenir plus étroite, et il reste %1 pixels marqués.</translation>
     </message>
     <message>
         <source>The marked object cannot be removed whole: the picture can get no lower, and %1 marked pixels are left.</source>
-        <translation>L’objet marqué ne peut pas être retiré entièrement : l’image ne peut pas devenir moins haute, et il reste %1 pixels marqués.</translation>
+        <translation>L’objet marqué ne peut pas être retiré entièrement&#xa0;: l’image ne peut pas devenir moins haute, et il reste %1 pixels marqués.</translation>
     </message>
     <message>
         <source>Forward energy</source>
@@ -124,11 +124,11 @@
     <name>TForm1</name>
     <message>
         <source>Save changes to %1?</source>
-        <translation>Enregistrer les modifications de %1 ?</translation>
+        <translation>Enregistrer les modifications de %1&#xa0;?</translation>
     </message>
     <message>
         <source>Nothing is marked for removal: paint over the object with the &quot;Remove&quot; brush first.</source>
-        <translation>Rien n’est marqué pour être retiré : peignez d’abord sur l’objet avec le pinceau « Retirer ».</translation>
+        <translation>Rien n’est marqué pour être retiré&#xa0;: peignez d’abord sur l’objet avec le pinceau «&#xa0;Retirer&#xa0;».</translation>
     </message>
     <message>
         <source>No face was found.</source>
@@ -143,11 +143,11 @@
     </message>
     <message>
         <source>Undo %1 (Ctrl+Z)</source>
-        <translation>Annuler « %1 » (Ctrl+Z)</translation>
+        <translation>Annuler «&#xa0;%1&#xa0;» (Ctrl+Z)</translation>
     </message>
     <message>
         <source>Redo %1 (Ctrl+Shift+Z, Ctrl+Y)</source>
-        <translation>Rétablir « %1 » (Ctrl+Maj+Z, Ctrl+Y)</translation>
+        <translation>Rétablir «&#xa0;%1&#xa0;» (Ctrl+Maj+Z, Ctrl+Y)</translation>
     </message>
     <message>
         <source>Undo the last step (Ctrl+Z)</source>
@@ -215,11 +215,11 @@ ou déposez-la ici</translation>
     </message>
     <message>
         <source>&amp;Width:</source>
-        <translation>&amp;Largeur :</translation>
+        <translation>&amp;Largeur&#xa0;:</translation>
     </message>
     <message>
         <source>&amp;Height:</source>
-        <translation>&amp;Hauteur :</translation>
+        <translation>&amp;Hauteur&#xa0;:</translation>
     </message>
     <message>
         <source>The width and the height are each at least 1 pixel.</source>
@@ -227,7 +227,7 @@ ou déposez-la ici</translation>
     </message>
     <message>
         <source>%1 %</source>
-        <translation>%1 %</translation>
+        <translation>%1&#xa0;%</translation>
     </message>
 </context>
 <context>
@@ -240,7 +240,7 @@ ou déposez-la ici</translation>
         <source>%1 already exists.
 Do you want to replace it?</source>
         <translation>%1 existe déjà.
-Voulez-vous le remplacer ?</translation>
+Voulez-vous le remplacer&#xa0;?</translation>
     </message>
 </context>
 <context>
@@ -255,19 +255,19 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds a single picture: only the first of %2 frames was written</source>
-        <translation>« %1 » ne contient qu’une seule image : seule la première des %2 images a été écrite</translation>
+        <translation>«&#xa0;%1&#xa0;» ne contient qu’une seule image&#xa0;: seule la première des %2 images a été écrite</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no transparency: it was flattened onto white</source>
-        <translation>« %1 » ne gère pas la transparence : elle a été aplatie sur du blanc</translation>
+        <translation>«&#xa0;%1&#xa0;» ne gère pas la transparence&#xa0;: elle a été aplatie sur du blanc</translation>
     </message>
     <message>
         <source>: </source>
-        <translation> : </translation>
+        <translation>&#xa0;: </translation>
     </message>
     <message>
         <source>; </source>
-        <translation> ; </translation>
+        <translation>&#xa0;; </translation>
     </message>
     <message>
         <source>%1 pixels</source>
@@ -305,7 +305,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>carving: %1</source>
-        <translation>en cours : %1</translation>
+        <translation>en cours&#xa0;: %1</translation>
     </message>
     <message>
         <source>, </source>
@@ -316,11 +316,11 @@ Voulez-vous le remplacer ?</translation>
     <name>TViewTools</name>
     <message>
         <source>Compare: show the picture as loaded (or hold \)</source>
-        <translation>Comparer : afficher l’image telle qu’elle a été chargée (ou maintenir \ enfoncée)</translation>
+        <translation>Comparer&#xa0;: afficher l’image telle qu’elle a été chargée (ou maintenir \ enfoncée)</translation>
     </message>
     <message>
         <source>Show seams: the next seams each slider would take, in red</source>
-        <translation>Afficher les coutures : les prochaines coutures que chaque curseur retirerait, en rouge</translation>
+        <translation>Afficher les coutures&#xa0;: les prochaines coutures que chaque curseur retirerait, en rouge</translation>
     </message>
 </context>
 <context>
@@ -347,11 +347,11 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Paint what the seams must keep (left button), erase (right button); the wheel sizes the brush</source>
-        <translation>Peindre ce que les coutures doivent garder (bouton gauche), effacer (bouton droit) ; la molette règle la taille du pinceau</translation>
+        <translation>Peindre ce que les coutures doivent garder (bouton gauche), effacer (bouton droit)&#xa0;; la molette règle la taille du pinceau</translation>
     </message>
     <message>
         <source>Paint what the seams should take away (left button), erase (right button); the wheel sizes the brush</source>
-        <translation>Peindre ce que les coutures doivent retirer (bouton gauche), effacer (bouton droit) ; la molette règle la taille du pinceau</translation>
+        <translation>Peindre ce que les coutures doivent retirer (bouton gauche), effacer (bouton droit)&#xa0;; la molette règle la taille du pinceau</translation>
     </message>
     <message>
         <source>Carve until nothing marked for removal is left</source>
@@ -363,15 +363,15 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Resize…: a width and height in pixels, smaller or larger (Ctrl+E)</source>
-        <translation>Redimensionner… : une largeur et une hauteur en pixels, plus petites ou plus grandes (Ctrl+E)</translation>
+        <translation>Redimensionner…&#xa0;: une largeur et une hauteur en pixels, plus petites ou plus grandes (Ctrl+E)</translation>
     </message>
     <message>
         <source>Forward energy: the seams break fewer edges (off: gradient energy); the seams taken so far are carved again</source>
-        <translation>Énergie avant : les coutures coupent moins de contours (désactivée : énergie du gradient) ; les coutures déjà retirées sont recalculées</translation>
+        <translation>Énergie avant&#xa0;: les coutures coupent moins de contours (désactivée&#xa0;: énergie du gradient)&#xa0;; les coutures déjà retirées sont recalculées</translation>
     </message>
     <message>
         <source>Keep size: once &quot;Remove object&quot; has taken the object out, seams are put back to the size before it</source>
-        <translation>Conserver la taille : une fois l’objet retiré par « Retirer l’objet », des coutures sont rajoutées jusqu’à la taille d’avant</translation>
+        <translation>Conserver la taille&#xa0;: une fois l’objet retiré par «&#xa0;Retirer l’objet&#xa0;», des coutures sont rajoutées jusqu’à la taille d’avant</translation>
     </message>
 </context>
 <context>
@@ -390,7 +390,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Reset: the picture as loaded</source>
-        <translation>Réinitialiser : l’image telle qu’elle a été chargée</translation>
+        <translation>Réinitialiser&#xa0;: l’image telle qu’elle a été chargée</translation>
     </message>
     <message>
         <source>Ctrl+S</source>
@@ -406,7 +406,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Resize: a width and height in pixels, smaller or larger (Enter applies)</source>
-        <translation>Redimensionner : une largeur et une hauteur en pixels, plus petites ou plus grandes (Entrée applique)</translation>
+        <translation>Redimensionner&#xa0;: une largeur et une hauteur en pixels, plus petites ou plus grandes (Entrée applique)</translation>
     </message>
     <message>
         <source>Ctrl+Z</source>
@@ -462,7 +462,7 @@ Voulez-vous le remplacer ?</translation>
     </message>
     <message>
         <source>Show the picture at 100 %</source>
-        <translation>Afficher l’image à 100 %</translation>
+        <translation>Afficher l’image à 100&#xa0;%</translation>
     </message>
     <message>
         <source>Wheel, Shift+wheel</source>

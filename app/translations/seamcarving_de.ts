@@ -259,7 +259,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no transparency: it was flattened onto white</source>
-        <translation>„%1“ kennt keine Transparenz: Sie wurde auf Weiß reduziert</translation>
+        <translation>„%1“ kennt keine Transparenz: Sie wurde mit Weiß hinterlegt</translation>
     </message>
     <message>
         <source>: </source>
@@ -406,7 +406,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Resize: a width and height in pixels, smaller or larger (Enter applies)</source>
-        <translation>Größe ändern: Breite und Höhe in Pixeln, kleiner oder größer (Eingabe wendet sie an)</translation>
+        <translation>Größe ändern: Breite und Höhe in Pixeln, kleiner oder größer (Eingabetaste übernimmt)</translation>
     </message>
     <message>
         <source>Ctrl+Z</source>
@@ -462,7 +462,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Show the picture at 100 %</source>
-        <translation>Das Bild in 100 % zeigen</translation>
+        <translation>Das Bild bei 100 % zeigen</translation>
     </message>
     <message>
         <source>Wheel, Shift+wheel</source>
@@ -470,7 +470,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>Scroll a zoomed picture, or the scroll bars</source>
-        <translation>Ein gezoomtes Bild rollen, oder die Bildlaufleisten</translation>
+        <translation>In einem gezoomten Bild scrollen, oder die Bildlaufleisten</translation>
     </message>
     <message>
         <source>\ (held)</source>

@@ -259,7 +259,7 @@ Voulez-vous le remplacer&#xa0;?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no transparency: it was flattened onto white</source>
-        <translation>«&#xa0;%1&#xa0;» ne gère pas la transparence&#xa0;: elle a été aplatie sur du blanc</translation>
+        <translation>«&#xa0;%1&#xa0;» ne gère pas la transparence&#xa0;: elle a été aplatie sur fond blanc</translation>
     </message>
     <message>
         <source>: </source>
@@ -406,7 +406,7 @@ Voulez-vous le remplacer&#xa0;?</translation>
     </message>
     <message>
         <source>Resize: a width and height in pixels, smaller or larger (Enter applies)</source>
-        <translation>Redimensionner&#xa0;: une largeur et une hauteur en pixels, plus petites ou plus grandes (Entrée applique)</translation>
+        <translation>Redimensionner&#xa0;: une largeur et une hauteur en pixels, plus petites ou plus grandes (Entrée pour appliquer)</translation>
     </message>
     <message>
         <source>Ctrl+Z</source>

@@ -26,6 +26,16 @@ TWindowLanguage::TWindowLanguage(const QLocale& locale)
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qt);
     QCoreApplication::installTranslator(&window);
+    // Numbers that a translation writes as %L1 (the resize dialog's percentages) in the same
+    // language: "50,0 %" beside German words. The English texts keep the figures as they were.
+    numbersBefore = QLocale();
+    QLocale::setDefault(QLocale(window.language()));
+}
+
+TWindowLanguage::~TWindowLanguage()
+{
+    if (numbersBefore)
+        QLocale::setDefault(*numbersBefore);
 }
 
 QString TWindowLanguage::Language() const

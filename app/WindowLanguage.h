@@ -5,7 +5,10 @@
 // locale's languages that the window has a translation for: for QLocale::system() that is
 // LANGUAGE's list, then LC_ALL, LC_MESSAGES and LANG. English is the language of the sources,
 // and the window stays in it when no translation fits; its plural forms ("1 face", "2 faces")
-// come from a translation of their own, installed for every language.
+// come from a translation of their own, installed for every language. A translated window also
+// makes its language's locale the default one, for the numbers its translations format.
+#include <optional>
+
 #include <QLocale>
 #include <QString>
 #include <QTranslator>
@@ -17,8 +20,9 @@ public:
     explicit TWindowLanguage(const QLocale& locale = QLocale::system());
     TWindowLanguage(const TWindowLanguage&) = delete;
     TWindowLanguage& operator=(const TWindowLanguage&) = delete;
-    // The translators go with it, each taken out of the application as it goes.
-    ~TWindowLanguage() = default;
+    // The translators go with it, each taken out of the application as it goes, and the
+    // default locale is put back.
+    ~TWindowLanguage();
 
     // The language the window's texts are in: "de", "fr", or "en" when no translation fitted.
     QString Language() const;
@@ -31,4 +35,5 @@ private:
     QTranslator qt;
     QTranslator window;    // asked first
     QString language = "en";
+    std::optional<QLocale> numbersBefore;   // the default locale, while a translation set its own
 };

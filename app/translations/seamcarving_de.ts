@@ -227,7 +227,7 @@ oder hierher ziehen</translation>
     </message>
     <message>
         <source>%1 %</source>
-        <translation>%1 %</translation>
+        <translation>%L1 %</translation>
     </message>
 </context>
 <context>

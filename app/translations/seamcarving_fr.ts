@@ -227,7 +227,7 @@ ou déposez-la ici</translation>
     </message>
     <message>
         <source>%1 %</source>
-        <translation>%1&#xa0;%</translation>
+        <translation>%L1&#xa0;%</translation>
     </message>
 </context>
 <context>

@@ -92,17 +92,18 @@ struct WindowTexts {
     const char* firstHelpLine;
     const char* resize;
     const char* cancel;
+    const char* widthPercent;   // 37 of 40 columns, in the resize dialog
 };
 const WindowTexts windowTexts[] = {
     {"German", "de_DE", "Laden", "Rücksetzen", "Speichern", "Schutz", "Objekt entfernen",
      "flat.png    37 \u00d7 19 Pixel    3 Spalten und 1 Zeile entfernt",
      "Zeilen entfernen rückgängig machen (Strg+Z)",
-     "Strg+O\tEin Bild laden (oder eines auf das Fenster ziehen)", "Größe ändern", "Abbrechen"},
+     "Strg+O\tEin Bild laden (oder eines auf das Fenster ziehen)", "Größe ändern", "Abbrechen", "92,5 %"},
     {"French", "fr_FR", "Charger", "Réinitialiser", "Enregistrer", "Garder", "Retirer l’objet",
      "flat.png    37 \u00d7 19 pixels    3 colonnes et 1 ligne retirées",
      "Annuler «\u00a0Retirer des lignes\u00a0» (Ctrl+Z)",
      "Ctrl+O\tCharger une image (ou en déposer une sur la fenêtre)", "Redimensionner",
-     "Annuler"},
+     "Annuler", "92,5\u00a0%"},
 };
 
 class WindowInLanguage : public testing::TestWithParam<WindowTexts> {};
@@ -138,6 +139,11 @@ TEST_P(WindowInLanguage, ShowsItsTexts)
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text().toStdString(), c.resize);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().toStdString(), c.cancel);
+    QStringList percents;
+    for (const QLabel* const label : dialog->findChildren<QLabel*>())
+        if (label->text().endsWith('%'))
+            percents << label->text();
+    EXPECT_EQ(percents.value(0).toStdString(), c.widthPercent);
     // Each of the dialog's Alt keys leads to one control.
     QStringList texts;
     for (const QLabel* const label : dialog->findChildren<QLabel*>())

@@ -3,6 +3,7 @@
 // and English where no translation fits. The other tests read the English texts, with English's
 // plural forms installed for the whole program as the program installs them.
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -61,6 +62,12 @@ const LanguageCase languageCases[] = {
     {"SpanishStaysEnglish", "es_ES", "en", "Load"},
 };
 
+// Named in gtest's messages by their names, not their bytes.
+void PrintTo(const LanguageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class WindowLanguageChoice : public testing::TestWithParam<LanguageCase> {};
 
 TEST_P(WindowLanguageChoice, FindsTheLanguageOfTheLocale)
@@ -105,6 +112,11 @@ const WindowTexts windowTexts[] = {
      "Ctrl+O\tCharger une image (ou en déposer une sur la fenêtre)", "Redimensionner",
      "Annuler", "92,5\u00a0%"},
 };
+
+void PrintTo(const WindowTexts& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WindowInLanguage : public testing::TestWithParam<WindowTexts> {};
 

@@ -8,10 +8,14 @@
 #include <string>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 #include "app/KeysHelp.h"
 #include "app/WindowLanguage.h"
@@ -177,6 +181,57 @@ TEST_P(WindowInLanguage, ShowsItsTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowInLanguage, testing::ValuesIn(windowTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The question before work is lost, as the program shows it: its answers in the window's
+// language, each with an Alt key of its own.
+struct QuestionTexts {
+    const char* name;
+    const char* locale;
+    const char* answers;   // Save, Discard and Cancel, as the buttons read
+};
+void PrintTo(const QuestionTexts& c, std::ostream* out)
+{
+    *out << c.name;
+}
+const QuestionTexts questionTexts[] = {
+    {"German", "de_DE", "&Speichern|&Verwerfen|&Abbrechen"},
+    {"French", "fr_FR", "&Enregistrer|&Ne pas enregistrer|&Annuler"},
+};
+
+class SaveQuestionInLanguage : public testing::TestWithParam<QuestionTexts> {};
+
+TEST_P(SaveQuestionInLanguage, AnswersWithKeysOfTheirOwn)
+{
+    const QuestionTexts& c = GetParam();
+    int argc = 1;
+    char name[] = "tests";
+    char* argv[] = {name, nullptr};
+    TApplication application(argc, argv);   // the boxes as the program shows them
+    application.Initialize();
+    const TWindowLanguage language{QLocale(c.locale)};
+    QStringList answers;
+    QStringList keys;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return box != nullptr;
+        }));
+        for (const QMessageBox::StandardButton button :
+             {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel}) {
+            answers << box->button(button)->text();
+            keys << box->button(button)->shortcut().toString();
+        }
+        box->button(QMessageBox::Cancel)->click();
+    });
+    EXPECT_EQ(application.AskToSave("?"), TSaveAnswer::Cancel);
+    EXPECT_EQ(answers.join('|').toStdString(), c.answers);
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), 3) << keys.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SaveQuestionInLanguage, testing::ValuesIn(questionTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // English's plural forms come from a translation of their own; without it the line would read

@@ -53,14 +53,12 @@ TMarkTools BuildMarkTools(TPanel& rightPanel)
     }
     tools.protectButton->setToolTip(
         QCoreApplication::translate("ToolPanel",
-                                    "Paint what the seams must keep (left button), "
-                                    "erase (right button); the wheel "
-                                    "sizes the brush"));
+                                    "Paint what the seams must keep (left button), erase (right "
+                                    "button); the wheel sizes the brush"));
     tools.removeButton->setToolTip(
         QCoreApplication::translate("ToolPanel",
-                                    "Paint what the seams should take away (left "
-                                    "button), erase (right button); the "
-                                    "wheel sizes the brush"));
+                                    "Paint what the seams should take away (left button), erase "
+                                    "(right button); the wheel sizes the brush"));
     tools.removeObjectButton->setToolTip(
         QCoreApplication::translate("ToolPanel", "Carve until nothing marked for removal is left"));
     tools.protectFacesButton->setToolTip(QCoreApplication::translate(
@@ -89,8 +87,8 @@ TPictureTools BuildPictureTools(TPanel& bottomPanel, TPanel& rightPanel)
     resizeButton->setFocusPolicy(Qt::NoFocus);
     resizeButton->setToolTip(
         QCoreApplication::translate("ToolPanel",
-                                    "Resize\u2026: a width and height in pixels, smaller "
-                                    "or larger (Ctrl+E)"));
+                                    "Resize\u2026: a width and height in pixels, smaller or "
+                                    "larger (Ctrl+E)"));
     SetBounds(*resizeButton, 947, 13, 25, 25);
     auto* const forwardButton =
         SmallToggle(bottomPanel, "\u21C9", "ForwardButton", 947, 40,
@@ -107,8 +105,8 @@ TPictureTools BuildPictureTools(TPanel& bottomPanel, TPanel& rightPanel)
         SmallToggle(rightPanel, "\u2194", "KeepSizeButton", 65, 676,
                     QCoreApplication::translate("ToolPanel",
                                                 "Keep size: once \"Remove object\" has taken the "
-                                                "object out, seams are put back to the size before "
-                                                "it"));
+                                                "object out, seams are put back to the size "
+                                                "before it"));
     SetAnchors(*keepSizeButton, akLeft | akBottom);
     return {resizeButton, forwardButton, keepSizeButton};
 }

@@ -204,7 +204,8 @@ private:
     // The arrows' tooltips while there is no step to take.
     // Marked for lupdate; tr() turns them into the window's language where they are shown.
     static constexpr const char* UndoTip = QT_TR_NOOP("Undo the last step (Ctrl+Z)");
-    static constexpr const char* RedoTip = QT_TR_NOOP("Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)");
+    static constexpr const char* RedoTip =
+        QT_TR_NOOP("Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)");
 
     void BuildControls();
     void BuildShortcuts();

@@ -10,6 +10,8 @@
 
 #include <malloc.h>
 
+#include <QCoreApplication>
+
 #include "app/SaveCommand.h"
 #include "app/Transparency.h"
 
@@ -169,7 +171,8 @@ int32_t TCarvingDocument::AskSeams(TSeamDirection direction, int32_t position, b
     // The first move of a drag, or a key or page step, begins a step; "Remove object" asks for
     // seams within its own.
     if (position > last && !removingObject && !dragStep) {
-        BeginStep(columns ? "Carve columns" : "Carve rows");
+        BeginStep(columns ? QCoreApplication::translate("TCarvingDocument", "Carve columns")
+                          : QCoreApplication::translate("TCarvingDocument", "Carve rows"));
         dragStep = dragging;
     }
     // A notification without movement is queued all the same: the worker only repaints.
@@ -190,7 +193,7 @@ void TCarvingDocument::Reset()
         return;   // nothing loaded yet
     // Else nothing changes that Undo could bring back.
     if (Carved() || marksChanged || masksBehind)
-        BeginStep("Reset");
+        BeginStep(QCoreApplication::translate("TCarvingDocument", "Reset"));
     RestorePicture();
 }
 

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
 #include "carving/objectRemoval.h"
 #include "faces/FaceDetector.h"
 #include "platform/Exception.h"
 
 void TCarvingDocument::StrokeStarts()
 {
-    BeginStep("Brush stroke");
+    BeginStep(QCoreApplication::translate("TCarvingDocument", "Brush stroke"));
     strokeChanged = false;
 }
 
@@ -49,7 +51,7 @@ void TCarvingDocument::ClearMarks()
 {
     if (!carver || (!marks.Any(Protected) && !marks.Any(Removed)))
         return;
-    BeginStep("Clear marks");
+    BeginStep(QCoreApplication::translate("TCarvingDocument", "Clear marks"));
     marks.Reset(marks.Width(), marks.Height());
     markedSinceSave = true;
     if (Carved()) {
@@ -72,7 +74,7 @@ int32_t TCarvingDocument::ProtectFaces()
         return 0;
     TPixelMask found;
     MarkFaces(found, pristineCopy->GetWidth(), pristineCopy->GetHeight(), faces);
-    BeginStep("Protect faces");
+    BeginStep(QCoreApplication::translate("TCarvingDocument", "Protect faces"));
     marks.MarkAll(found, Protected);
     markedSinceSave = true;
     if (Carved()) {
@@ -95,7 +97,7 @@ TRemoval TCarvingDocument::RemoveObject(bool keepSize)
     // that size is back.
     if (keepSize)
         return TRemoval::Resizing;
-    BeginStep("Remove object");
+    BeginStep(QCoreApplication::translate("TCarvingDocument", "Remove object"));
     removingObject = true;
     removalDirection.reset();
     ContinueRemoval();
@@ -146,9 +148,15 @@ void TCarvingDocument::ContinueRemoval()
     const int32_t last = columns ? lastX : lastY;
     if (last >= limit) {
         removingObject = false;
-        throw Exception("The marked object cannot be removed whole: the picture can get no " +
-                        std::string(columns ? "narrower" : "lower") + ", and " +
-                        std::to_string(lines.pixels) + " marked pixels are left.");
+        const char* const why =
+            columns ? QT_TRANSLATE_NOOP("TCarvingDocument",
+                                        "The marked object cannot be removed whole: the picture "
+                                        "can get no narrower, and %1 marked pixels are left.")
+                    : QT_TRANSLATE_NOOP("TCarvingDocument",
+                                        "The marked object cannot be removed whole: the picture "
+                                        "can get no lower, and %1 marked pixels are left.");
+        throw Exception(
+            QCoreApplication::translate("TCarvingDocument", why).arg(lines.pixels).toStdString());
     }
     // As a person would move the slider: Reset and the sliders go on as before.
     AskSeams(*removalDirection, int32_t(std::min<int64_t>(int64_t(last) + std::max(seams, 1), limit)),

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include <QCoreApplication>
+
 #include "app/ResizeCommand.h"
 #include "carver/carverSnapshot.h"
 
@@ -74,7 +76,9 @@ void TCarvingDocument::SetEnergy(TEnergyKind chosen)
     // columns first, then rows, as seamcarve takes them for --columns and --rows.
     const int32_t columns = lastX;
     const int32_t rows = lastY;
-    BeginStep(chosen == TEnergyKind::Forward ? "Forward energy" : "Gradient energy");
+    BeginStep(chosen == TEnergyKind::Forward
+                  ? QCoreApplication::translate("TCarvingDocument", "Forward energy")
+                  : QCoreApplication::translate("TCarvingDocument", "Gradient energy"));
     carver->SetEnergy(energy);   // the Reset pass that RestorePicture posts takes it up
     RestorePicture();
     if (columns == 0 && rows == 0)

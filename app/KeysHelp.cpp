@@ -1,5 +1,6 @@
 #include "KeysHelp.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -14,20 +15,30 @@ QString KeysHelpText()
     for (const TWindowKey& key : WindowKeys()) {
         if (!text.isEmpty())
             text += '\n';
-        text += QString::fromUtf8(key.keys) + '\t' + QString::fromUtf8(key.action);
+        text += QCoreApplication::translate("WindowKeys", key.keys) + '\t' +
+                QCoreApplication::translate("WindowKeys", key.action);
     }
     return text;
 }
 
 void AddKeysHelp(TForm1& form)
 {
-    form.Button1->setToolTip("Load a picture (Ctrl+O)");
-    form.Button2->setToolTip("Back to the picture as loaded (Ctrl+R)");
-    form.Button3->setToolTip("Save the picture as it is now (Ctrl+S)");
-    form.trackX->setToolTip("Columns carved away: drag, or the arrows, Page Up, Page Down and "
-                            "End; Esc stops a long request");
-    form.trackY->setToolTip("Rows carved away: drag, or the arrows, Page Up, Page Down and End; "
-                            "Esc stops a long request");
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("KeysHelp", source);
+    };
+    form.Button1->setToolTip(text(QT_TRANSLATE_NOOP("KeysHelp", "Load a picture (Ctrl+O)")));
+    form.Button2->setToolTip(
+        text(QT_TRANSLATE_NOOP("KeysHelp", "Back to the picture as loaded (Ctrl+R)")));
+    form.Button3->setToolTip(
+        text(QT_TRANSLATE_NOOP("KeysHelp", "Save the picture as it is now (Ctrl+S)")));
+    form.trackX->setToolTip(text(QT_TRANSLATE_NOOP("KeysHelp",
+                                                   "Columns carved away: drag, or the arrows, "
+                                                   "Page Up, Page Down and End; Esc stops a long "
+                                                   "request")));
+    form.trackY->setToolTip(text(QT_TRANSLATE_NOOP("KeysHelp",
+                                                   "Rows carved away: drag, or the arrows, Page "
+                                                   "Up, Page Down and End; Esc stops a long "
+                                                   "request")));
     auto* const help = new QShortcut(QKeySequence(Qt::Key_F1), &form);
     QObject::connect(help, &QShortcut::activated, &form,
                      [] { Application->Guard([] { Application->ShowMessage(KeysHelpText()); }); });

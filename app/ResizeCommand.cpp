@@ -3,6 +3,8 @@
 #include <new>
 #include <utility>
 
+#include <QCoreApplication>
+
 #include "carver/carverSnapshot.h"
 #include "platform/Exception.h"
 #include "platform/PictureReader.h"
@@ -10,30 +12,49 @@
 #include "carving/carvedSize.h"
 
 namespace {
-std::string SizeText(int32_t width, int32_t height)
+// The messages are shown in the window alone, so they are in its language; %1 and %2 are the
+// width and the height.
+QString Message(const char* source, int32_t width, int32_t height, int count = -1)
 {
-    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    return QCoreApplication::translate("ResizeCommand", source, nullptr, count)
+        .arg(width)
+        .arg(height);
 }
 }  // namespace
 
 void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes)
 {
     if (width < 1 || height < 1)
-        throw Exception("A picture of " + SizeText(width, height) +
-                        " cannot be made: at least 1 pixel each way is left.");
+        throw Exception(Message(QT_TRANSLATE_NOOP("ResizeCommand",
+                                                  "A picture of %1 x %2 pixels cannot be made: at "
+                                                  "least 1 pixel each way is left."),
+                                width, height)
+                            .toStdString());
     // The result becomes the window's picture, which must be carvable as a loaded one is: the
     // limit is seamcarve's, planes and all.
     const int64_t limit = LargestCarvedPixels(planes);
     if (int64_t(width) * height <= limit)
         return;
-    std::string with;
+    QString message;
     if (planes && !planes->frames.empty())
-        with = " with the " + std::to_string(planes->frames.size() + 1) + " frames it holds";
+        message = Message(QT_TRANSLATE_N_NOOP("ResizeCommand",
+                                              "A picture of %1 x %2 pixels does not fit in this "
+                                              "computer's memory with the %n frame(s) it holds: at "
+                                              "most %3 million pixels can be carved here."),
+                          width, height, int(planes->frames.size() + 1));
     else if (planes && planes->HasFull())
-        with = " with the transparency and depth it holds";
-    throw Exception("A picture of " + SizeText(width, height) +
-                    " does not fit in this computer's memory" + with + ": at most " +
-                    std::to_string(limit / 1000000) + " million pixels can be carved here.");
+        message = Message(QT_TRANSLATE_NOOP("ResizeCommand",
+                                            "A picture of %1 x %2 pixels does not fit in this "
+                                            "computer's memory with the transparency and depth it "
+                                            "holds: at most %3 million pixels can be carved here."),
+                          width, height);
+    else
+        message = Message(QT_TRANSLATE_NOOP("ResizeCommand",
+                                            "A picture of %1 x %2 pixels does not fit in this "
+                                            "computer's memory: at most %3 million pixels can be "
+                                            "carved here."),
+                          width, height);
+    throw Exception(message.arg(limit / 1000000).toStdString());
 }
 
 TResized ResizePicture(const TResizeOrder& order, const std::function<void(double)>& progress)
@@ -72,8 +93,17 @@ TResized ResizePicture(const TResizeOrder& order, const std::function<void(doubl
         }
         return resized;
     } catch (const std::bad_alloc&) {
-        throw Exception("There is not enough memory to make a picture of " +
-                        SizeText(order.width, order.height) + " from \"" + order.fileName + "\".");
+        // The file's name goes in as its bytes, which need not be UTF-8: the error box shows
+        // the others as \xNN.
+        std::string message = Message(QT_TRANSLATE_NOOP("ResizeCommand",
+                                                        "There is not enough memory to make a "
+                                                        "picture of %1 x %2 pixels from \"%3\"."),
+                                      order.width, order.height)
+                                  .toStdString();
+        const size_t name = message.find("%3");
+        if (name != std::string::npos)
+            message.replace(name, 2, order.fileName);
+        throw Exception(message);
     }
 }
 
@@ -83,7 +113,9 @@ TResizeJob::TResizeJob(TResizeOrder order, QObject* parent)
     Start([this] {
         result = ResizePicture(this->order, [this](double done) {
             if (Cancelled())
-                throw Exception("The resize was cancelled.");
+                throw Exception(QCoreApplication::translate("ResizeCommand",
+                                                            "The resize was cancelled.")
+                                    .toStdString());
             ReportProgress(done);
         });
     });

@@ -22,7 +22,7 @@ QSpinBox* SizeBox(QWidget* parent, const char* name)
     // From 0, so that a 0 typed stays in the box to be refused, instead of the box going back
     // to the value before without a word.
     box->setRange(0, std::min(SideRange.most, TResizeDialog::largest));
-    box->setSuffix(" px");
+    box->setSuffix(TResizeDialog::tr(" px"));
     box->setAccelerated(true);
     return box;
 }
@@ -37,14 +37,14 @@ int32_t Proportional(int32_t changed, int32_t from, int32_t to)
 
 TResizeDialog::TResizeDialog(QWidget* parent)
     : QDialog(parent), widthBox(SizeBox(this, "widthBox")), heightBox(SizeBox(this, "heightBox")),
-      keepProportions(new QCheckBox("&Keep the proportions", this)),
+      keepProportions(new QCheckBox(tr("&Keep the proportions"), this)),
       widthPercent(new QLabel(this)), heightPercent(new QLabel(this)), refusal(new QLabel(this))
 {
     setObjectName("resizeDialog");
-    setWindowTitle("Resize");
+    setWindowTitle(tr("Resize"));
     auto* const grid = new QGridLayout;
-    auto* const widthLabel = new QLabel("&Width:", this);
-    auto* const heightLabel = new QLabel("&Height:", this);
+    auto* const widthLabel = new QLabel(tr("&Width:"), this);
+    auto* const heightLabel = new QLabel(tr("&Height:"), this);
     widthLabel->setBuddy(widthBox);
     heightLabel->setBuddy(heightBox);
     grid->addWidget(widthLabel, 0, 0);
@@ -54,7 +54,7 @@ TResizeDialog::TResizeDialog(QWidget* parent)
     grid->addWidget(heightBox, 1, 1);
     grid->addWidget(heightPercent, 1, 2);
     auto* const buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("Resize");
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("Resize"));
     auto* const layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(keepProportions);
@@ -115,7 +115,7 @@ void TResizeDialog::accept()
 {
     const QSize chosen = Chosen();
     if (chosen.width() < 1 || chosen.height() < 1)
-        return Refuse("The width and the height are each at least 1 pixel.");
+        return Refuse(tr("The width and the height are each at least 1 pixel."));
     if (Accepts && !Accepts(chosen))
         return;
     QDialog::accept();
@@ -130,7 +130,7 @@ bool TResizeDialog::eventFilter(QObject* watched, QEvent* event)
         auto* const box = qobject_cast<QSpinBox*>(watched);
         if (box && (key == Qt::Key_Return || key == Qt::Key_Enter) &&
             box->cleanText().trimmed().isEmpty()) {
-            Refuse("The width and the height are each at least 1 pixel.");
+            Refuse(tr("The width and the height are each at least 1 pixel."));
             return true;
         }
     }
@@ -153,7 +153,6 @@ void TResizeDialog::ShowPercent()
 {
     if (loaded.isEmpty())
         return;
-    widthPercent->setText(QString("%1 %").arg(100.0 * widthBox->value() / loaded.width(), 0, 'f', 1));
-    heightPercent->setText(
-        QString("%1 %").arg(100.0 * heightBox->value() / loaded.height(), 0, 'f', 1));
+    widthPercent->setText(tr("%1 %").arg(100.0 * widthBox->value() / loaded.width(), 0, 'f', 1));
+    heightPercent->setText(tr("%1 %").arg(100.0 * heightBox->value() / loaded.height(), 0, 'f', 1));
 }

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -22,9 +23,9 @@ QString NameOf(const std::string& fileName)
     return QFileInfo(QString::fromStdString(fileName)).fileName();
 }
 
-QString Plural(int32_t count, const char* one, const char* many)
+QString Translated(const char* source, int32_t count = -1)
 {
-    return QString("%1 %2").arg(count).arg(count == 1 ? one : many);
+    return QCoreApplication::translate("TStatusLine", source, nullptr, count);
 }
 
 constexpr const char* gap = "    ";
@@ -80,7 +81,8 @@ void TStatusLine::Closed()
 
 void TStatusLine::LoadingStarted(const std::string& fileName)
 {
-    WorkStarted(QString("Loading %1\u2026").arg(NameOf(fileName)));
+    WorkStarted(
+        Translated(QT_TRANSLATE_NOOP("TStatusLine", "Loading %1\u2026")).arg(NameOf(fileName)));
 }
 
 void TStatusLine::WorkStarted(const QString& text)
@@ -98,15 +100,28 @@ void TStatusLine::LoadingEnded()
 void TStatusLine::Saved(const std::string& fileName, int32_t width, int32_t height,
                         const TPictureWritten& written)
 {
-    savedNotice = QString("Saved %1 (%2 x %3)").arg(NameOf(fileName)).arg(width).arg(height);
-    const std::string name = NameOf(fileName).toStdString();
-    QString separator = ": ";
-    if (written.FramesDropped()) {
-        savedNotice += separator + QString::fromStdString(FramesDroppedNote(name, written));
-        separator = "; ";
-    }
+    const QString name = NameOf(fileName);
+    savedNotice = Translated(QT_TRANSLATE_NOOP("TStatusLine", "Saved %1 (%2 x %3)"))
+                      .arg(name)
+                      .arg(width)
+                      .arg(height);
+    // The notes seamcarve writes on stderr (FramesDroppedNote, TransparencyFlattenedNote), in
+    // the window's language.
+    QStringList notes;
+    if (written.FramesDropped())
+        notes << Translated(QT_TRANSLATE_NOOP("TStatusLine",
+                                              "\"%1\" holds a single picture: only the "
+                                              "first of %2 frames was written"))
+                     .arg(name)
+                     .arg(written.framesGiven);
     if (written.transparencyFlattened)
-        savedNotice += separator + QString::fromStdString(TransparencyFlattenedNote(name));
+        notes << Translated(
+                     QT_TRANSLATE_NOOP("TStatusLine",
+                                       "\"%1\" holds no transparency: it was flattened onto white"))
+                     .arg(name);
+    if (!notes.isEmpty())
+        savedNotice += Translated(QT_TRANSLATE_NOOP("TStatusLine", ": ")) +
+                       notes.join(Translated(QT_TRANSLATE_NOOP("TStatusLine", "; ")));
     savedWidth = width;
     savedHeight = height;
     Refresh();
@@ -136,21 +151,29 @@ TStatusForms TStatusLine::Forms()
         return {savedNotice, savedNotice, savedNotice};
     savedNotice.clear();
     const QString size = QString("%1 \u00d7 %2").arg(state.columns).arg(state.rows);
-    QString text = size + " pixels" + gap +
-                   QString("%1 and %2 removed")
-                       .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
+    QString text = Translated(QT_TRANSLATE_NOOP("TStatusLine", "%1 pixels")).arg(size) + gap +
+                   Translated(QT_TRANSLATE_NOOP("TStatusLine", "%1 and %2 removed"))
+                       .arg(Translated(QT_TRANSLATE_N_NOOP("TStatusLine", "%n column(s)"), columns),
+                            Translated(QT_TRANSLATE_N_NOOP("TStatusLine", "%n row(s)"), rows));
     if (shown.frames > 1)
-        text += gap + QString("frame %1 of %2").arg(shown.frameShown + 1).arg(shown.frames);
+        text += gap + Translated(QT_TRANSLATE_NOOP("TStatusLine", "frame %1 of %2"))
+                          .arg(shown.frameShown + 1)
+                          .arg(shown.frames);
     QString brief = size + QString(" (\u2212%1, \u2212%2)").arg(columns).arg(rows);
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.
     QStringList progress;
     if (!state.resetPending && columns < shown.columnsAsked)
-        progress << QString("%1 of %2 columns").arg(columns).arg(shown.columnsAsked);
+        progress << Translated(QT_TRANSLATE_NOOP("TStatusLine", "%1 of %2 columns"))
+                        .arg(columns)
+                        .arg(shown.columnsAsked);
     if (!state.resetPending && rows < shown.rowsAsked)
-        progress << QString("%1 of %2 rows").arg(rows).arg(shown.rowsAsked);
+        progress << Translated(QT_TRANSLATE_NOOP("TStatusLine", "%1 of %2 rows"))
+                        .arg(rows)
+                        .arg(shown.rowsAsked);
     if (!progress.isEmpty()) {
-        text += gap + QString("carving: ") + progress.join(", ");
+        text += gap + Translated(QT_TRANSLATE_NOOP("TStatusLine", "carving: %1"))
+                          .arg(progress.join(Translated(QT_TRANSLATE_NOOP("TStatusLine", ", "))));
         const int64_t asked = int64_t(shown.columnsAsked) + shown.rowsAsked;
         brief += QString(" %1 %").arg((int64_t(columns) + rows) * 100 / asked);
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QPalette>
 #include <QPushButton>
@@ -24,7 +25,7 @@ TMarkTools BuildMarkTools(TPanel& rightPanel)
     QFont toolFont = rightPanel.font();
     toolFont.setPixelSize(10);
     panel->setFont(toolFont);
-    const auto tool = [panel](const char* caption, const char* name, int32_t left, int32_t top,
+    const auto tool = [panel](const QString& caption, const char* name, int32_t left, int32_t top,
                               int32_t width) {
         auto* const button = new QPushButton(caption, panel);
         button->setObjectName(name);
@@ -34,11 +35,14 @@ TMarkTools BuildMarkTools(TPanel& rightPanel)
     };
     const TMarkTools tools{
         panel,
-        tool("Protect", "ProtectButton", 1, 3, 43),
-        tool("Remove", "RemoveButton", 45, 3, 45),
-        tool("Clear marks", "ClearMarksButton", 1, 24, 89),
-        tool("Remove object", "RemoveObjectButton", 1, 45, 89),
-        tool("Protect faces", "ProtectFacesButton", 1, 66, 89),
+        tool(QCoreApplication::translate("ToolPanel", "Protect"), "ProtectButton", 1, 3, 43),
+        tool(QCoreApplication::translate("ToolPanel", "Remove"), "RemoveButton", 45, 3, 45),
+        tool(QCoreApplication::translate("ToolPanel", "Clear marks"), "ClearMarksButton", 1, 24,
+             89),
+        tool(QCoreApplication::translate("ToolPanel", "Remove object"), "RemoveObjectButton", 1, 45,
+             89),
+        tool(QCoreApplication::translate("ToolPanel", "Protect faces"), "ProtectFacesButton", 1, 66,
+             89),
     };
     for (const auto& [button, colour] : {std::pair{tools.protectButton, QColor(0, 128, 0)},
                                          std::pair{tools.removeButton, QColor(192, 0, 0)}}) {
@@ -47,17 +51,23 @@ TMarkTools BuildMarkTools(TPanel& rightPanel)
         colours.setColor(QPalette::ButtonText, colour);
         button->setPalette(colours);
     }
-    tools.protectButton->setToolTip("Paint what the seams must keep (left button), erase (right "
-                                    "button); the wheel sizes the brush");
-    tools.removeButton->setToolTip("Paint what the seams should take away (left button), erase "
-                                   "(right button); the wheel sizes the brush");
-    tools.removeObjectButton->setToolTip("Carve until nothing marked for removal is left");
-    tools.protectFacesButton->setToolTip("Mark the faces found in the picture as protected");
+    tools.protectButton->setToolTip(
+        QCoreApplication::translate("ToolPanel",
+                                    "Paint what the seams must keep (left button), erase (right "
+                                    "button); the wheel sizes the brush"));
+    tools.removeButton->setToolTip(
+        QCoreApplication::translate("ToolPanel",
+                                    "Paint what the seams should take away (left button), erase "
+                                    "(right button); the wheel sizes the brush"));
+    tools.removeObjectButton->setToolTip(
+        QCoreApplication::translate("ToolPanel", "Carve until nothing marked for removal is left"));
+    tools.protectFacesButton->setToolTip(QCoreApplication::translate(
+        "ToolPanel", "Mark the faces found in the picture as protected"));
     return tools;
 }
 
 QPushButton* SmallToggle(QWidget& panel, const char* caption, const char* name, int32_t left,
-                         int32_t top, const char* tip)
+                         int32_t top, const QString& tip)
 {
     auto* const button = new QPushButton(caption, &panel);
     button->setObjectName(name);
@@ -75,12 +85,17 @@ TPictureTools BuildPictureTools(TPanel& bottomPanel, TPanel& rightPanel)
     auto* const resizeButton = new QPushButton("\u21F2", &bottomPanel);
     resizeButton->setObjectName("ResizeButton");
     resizeButton->setFocusPolicy(Qt::NoFocus);
-    resizeButton->setToolTip("Resize\u2026: a width and height in pixels, smaller or larger (Ctrl+E)");
+    resizeButton->setToolTip(
+        QCoreApplication::translate("ToolPanel",
+                                    "Resize\u2026: a width and height in pixels, smaller or "
+                                    "larger (Ctrl+E)"));
     SetBounds(*resizeButton, 947, 13, 25, 25);
     auto* const forwardButton =
         SmallToggle(bottomPanel, "\u21C9", "ForwardButton", 947, 40,
-                    "Forward energy: the seams break fewer edges (off: gradient energy); the "
-                    "seams taken so far are carved again");
+                    QCoreApplication::translate("ToolPanel",
+                                                "Forward energy: the seams break fewer edges (off: "
+                                                "gradient energy); the seams taken so far are "
+                                                "carved again"));
     for (QPushButton* const button : {resizeButton, forwardButton})
         SetAnchors(*button, akTop | akRight);
 
@@ -88,8 +103,10 @@ TPictureTools BuildPictureTools(TPanel& bottomPanel, TPanel& rightPanel)
     // bottom, where the mark tools begin.
     auto* const keepSizeButton =
         SmallToggle(rightPanel, "\u2194", "KeepSizeButton", 65, 676,
-                    "Keep size: once \"Remove object\" has taken the object out, seams are put "
-                    "back to the size before it");
+                    QCoreApplication::translate("ToolPanel",
+                                                "Keep size: once \"Remove object\" has taken the "
+                                                "object out, seams are put back to the size "
+                                                "before it"));
     SetAnchors(*keepSizeButton, akLeft | akBottom);
     return {resizeButton, forwardButton, keepSizeButton};
 }

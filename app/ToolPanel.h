@@ -5,6 +5,8 @@
 // design's controls. The window connects them to its handlers.
 #include <cstdint>
 
+#include <QString>
+
 class QPushButton;
 class QWidget;
 class TPanel;
@@ -24,7 +26,7 @@ TMarkTools BuildMarkTools(TPanel& rightPanel);
 // A small checkable glyph button out of the tab cycle, as tall as the status line: the view's
 // toggles and the energy's.
 QPushButton* SmallToggle(QWidget& panel, const char* caption, const char* name, int32_t left,
-                         int32_t top, const char* tip);
+                         int32_t top, const QString& tip);
 
 // The picture tools, in room the design left free, so that nothing of it moves: "Resize" right of
 // trackX and the forward energy toggle right of the status line (in the bottom panel, keeping

@@ -213,7 +213,7 @@ bool TForm1::ResultMayGo()
     if (!document->Unsaved())
         return true;
     const QString name = QFileInfo(QString::fromStdString(document->FileName())).fileName();
-    switch (Application->AskToSave(QString("Save changes to %1?").arg(name))) {
+    switch (Application->AskToSave(tr("Save changes to %1?").arg(name))) {
     case TSaveAnswer::Discard:
         return true;
     case TSaveAnswer::Cancel:
@@ -280,13 +280,14 @@ void TForm1::RemoveObjectButtonClick()
         break;
     case TRemoval::NothingMarked:
         // A hint of what to do first, not a failure.
-        Application->ShowMessage("Nothing is marked for removal: paint over the object with the "
-                                 "\"Remove\" brush first.");
+        Application->ShowMessage(tr("Nothing is marked for removal: paint over the object with "
+                                    "the \"Remove\" brush first."));
         break;
     case TRemoval::Resizing: {
         const TIEBitmap& loaded = *document->Pristine();
         ResizeTo(loaded.GetWidth() - document->ColumnsAsked(),
-                 loaded.GetHeight() - document->RowsAsked(), "Remove object");
+                 loaded.GetHeight() - document->RowsAsked(),
+                 QCoreApplication::translate("TCarvingDocument", "Remove object"));
         break;
     }
     }
@@ -302,10 +303,8 @@ void TForm1::ProtectFacesButtonClick()
     const std::unique_ptr<void, void (*)(void*)> restoreCursor(
         this, [](void*) { QGuiApplication::restoreOverrideCursor(); });
     const int32_t found = document->ProtectFaces();
-    Application->ShowMessage(found == 0   ? QString("No face was found.")
-                             : found == 1 ? QString("1 face was found and protected.")
-                                          : QString("%1 faces were found and protected.")
-                                                .arg(found));
+    Application->ShowMessage(found == 0 ? tr("No face was found.")
+                                        : tr("%n face(s) were found and protected.", "", found));
 }
 
 void TForm1::UndoClick()
@@ -324,11 +323,11 @@ void TForm1::ShowHistory()
     UndoButton->setEnabled(document->CanUndo());
     RedoButton->setEnabled(document->CanRedo());
     UndoButton->setToolTip(document->CanUndo()
-                               ? QString("Undo %1 (Ctrl+Z)").arg(document->UndoName())
-                               : QString(UndoTip));
+                               ? tr("Undo %1 (Ctrl+Z)").arg(document->UndoName())
+                               : tr(UndoTip));
     RedoButton->setToolTip(document->CanRedo()
-                               ? QString("Redo %1 (Ctrl+Shift+Z, Ctrl+Y)").arg(document->RedoName())
-                               : QString(RedoTip));
+                               ? tr("Redo %1 (Ctrl+Shift+Z, Ctrl+Y)").arg(document->RedoName())
+                               : tr(RedoTip));
     ForwardButton->setChecked(document->Energy() == TEnergyKind::Forward);
     const bool picture = document->Carver() != nullptr;
     // "Clear marks" too: without a picture there is nothing to clear, while with one it stays

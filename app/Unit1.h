@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QString>
 #include <QWidget>
@@ -153,7 +154,8 @@ public:
     // the GUI thread, its result is in use as one step named name (unless another picture has
     // come meanwhile), or the error box says why not and nothing changes. A size that cannot be
     // (below 1 pixel, beyond the memory) is refused at once with an Exception naming it.
-    void ResizeTo(int32_t width, int32_t height, const QString& name = "Resize");
+    void ResizeTo(int32_t width, int32_t height,
+                  const QString& name = QCoreApplication::translate("TCarvingDocument", "Resize"));
     // True from ResizeTo until its result is in use or its failure shown.
     bool Resizing() const { return resizing != nullptr; }
 
@@ -200,8 +202,10 @@ protected:
 
 private:
     // The arrows' tooltips while there is no step to take.
-    static constexpr const char* UndoTip = "Undo the last step (Ctrl+Z)";
-    static constexpr const char* RedoTip = "Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)";
+    // Marked for lupdate; tr() turns them into the window's language where they are shown.
+    static constexpr const char* UndoTip = QT_TR_NOOP("Undo the last step (Ctrl+Z)");
+    static constexpr const char* RedoTip =
+        QT_TR_NOOP("Redo the step undone last (Ctrl+Shift+Z, Ctrl+Y)");
 
     void BuildControls();
     void BuildShortcuts();

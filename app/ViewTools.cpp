@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -13,10 +14,14 @@
 
 TViewTools::TViewTools(TForm1& form)
     // Under the Undo and Redo arrows.
-    : compareButton(SmallToggle(*form.Panel3, "\u25D1", "CompareButton", 3, 40,
-                                "Compare: show the picture as loaded (or hold \\)")),
-      seamsButton(SmallToggle(*form.Panel3, "\u2307", "SeamsButton", 28, 40,
-                              "Show seams: the next seams each slider would take, in red")),
+    : compareButton(
+          SmallToggle(*form.Panel3, "\u25D1", "CompareButton", 3, 40,
+                      QCoreApplication::translate(
+                          "TViewTools", "Compare: show the picture as loaded (or hold \\)"))),
+      seamsButton(SmallToggle(
+          *form.Panel3, "\u2307", "SeamsButton", 28, 40,
+          QCoreApplication::translate(
+              "TViewTools", "Show seams: the next seams each slider would take, in red"))),
       seams(*form.PaintView, *seamsButton,
             [&form] {
                 const TCarvingDocument& document = form.Document();

@@ -63,7 +63,7 @@ void TForm1::BuildControls()
     PaintView->SetBackground(clBtnFace);
     PaintView->resize(976, 720);
     SetAlign(*PaintView, alClient);
-    PaintView->SetEmptyText("Load a picture (Ctrl+O)\nor drop one here");
+    PaintView->SetEmptyText(tr("Load a picture (Ctrl+O)\nor drop one here"));
 
     Panel3 = new TPanel(Panel2);
     Panel3->setObjectName("Panel3");
@@ -93,7 +93,7 @@ void TForm1::BuildControls()
         auto* const button = new QPushButton(caption, Panel3);
         button->setObjectName(name);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(tip);
+        button->setToolTip(tr(tip));
         button->setEnabled(false);
         SetBounds(*button, left, 13, 25, 25);
         return button;
@@ -115,15 +115,15 @@ void TForm1::BuildControls()
     trackY->SetLineSize(1);
     trackY->SetPageSize(2);
 
-    Button1 = new QPushButton("Load", Panel1);
+    Button1 = new QPushButton(tr("Load"), Panel1);
     Button1->setObjectName("Button1");
     SetBounds(*Button1, 5, 16, 75, 25);
 
-    Button2 = new QPushButton("Reset", Panel1);
+    Button2 = new QPushButton(tr("Reset"), Panel1);
     Button2->setObjectName("Button2");
     SetBounds(*Button2, 5, 56, 75, 25);
 
-    Button3 = new QPushButton("Save", Panel1);
+    Button3 = new QPushButton(tr("Save"), Panel1);
     Button3->setObjectName("Button3");
     SetBounds(*Button3, 5, 96, 75, 25);
 

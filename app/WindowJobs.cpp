@@ -97,7 +97,7 @@ void TForm1::ResizeTo(int32_t width, int32_t height, const QString& name)
     TResizeJob* const job = resizing;
     connect(job, &TResizeJob::Finished, this, [this, job, name] { ResizeDone(job, name); });
     setCursor(Qt::BusyCursor);
-    status->WorkStarted(QString("Resizing to %1 \u00d7 %2\u2026").arg(width).arg(height));
+    status->WorkStarted(tr("Resizing to %1 \u00d7 %2\u2026").arg(width).arg(height));
 }
 
 void TForm1::ResizeDone(TResizeJob* job, const QString& name)

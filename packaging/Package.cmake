@@ -35,6 +35,9 @@ if(SEAMCARVING_PYTHON)
          ", python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR})"
          ", python3 (<< ${Python3_VERSION_MAJOR}.${nextMinor}), python3-numpy")
 endif()
+# The window's own translations are built into it; Qt's, for the standard dialogs' buttons in
+# the same language, are read where Debian installs them, and the window does without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's own files (copyright, changelog) are put into the package's tree by this script, not

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -45,9 +46,12 @@ TSaveAnswer ShowModalSaveQuestionBox(const QString& caption, const QString& text
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                     QApplication::activeWindow());
     // Each answer has its Alt key, Discard too, which Qt's own texts leave without one.
-    box.button(QMessageBox::Save)->setText("&Save");
-    box.button(QMessageBox::Discard)->setText("&Discard");
-    box.button(QMessageBox::Cancel)->setText("&Cancel");
+    const auto answer = [&box](QMessageBox::StandardButton button, const char* text) {
+        box.button(button)->setText(QCoreApplication::translate("TApplication", text));
+    };
+    answer(QMessageBox::Save, QT_TRANSLATE_NOOP("TApplication", "&Save"));
+    answer(QMessageBox::Discard, QT_TRANSLATE_NOOP("TApplication", "&Discard"));
+    answer(QMessageBox::Cancel, QT_TRANSLATE_NOOP("TApplication", "&Cancel"));
     // Enter saves, the choice that loses nothing; Escape cancels.
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);

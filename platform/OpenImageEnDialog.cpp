@@ -52,7 +52,7 @@ QStringList TOpenImageEnDialog::BuildFilter(const std::vector<TPictureFormat>& f
     }
     all.removeDuplicates();
     // "*" rather than "*.*": on this system a name needs no dot to be a file.
-    return QStringList{"All pictures (" + all.join(' ') + ")", "All files (*)"} + entries;
+    return QStringList{tr("All pictures (%1)").arg(all.join(' ')), tr("All files (*)")} + entries;
 }
 
 namespace {
@@ -76,7 +76,7 @@ public:
         const QSize size = reader.size();
         if (!reader.canRead() || !size.isValid() || size.isEmpty()) {
             setPixmap({});
-            setText(tr("No preview"));
+            setText(TOpenImageEnDialog::tr("No preview"));
             return;
         }
         // Readers that can decode at a smaller size (JPEG) save most of the work.
@@ -85,7 +85,7 @@ public:
         const QImage picture = reader.read();
         if (picture.isNull()) {
             setPixmap({});
-            setText(tr("No preview"));
+            setText(TOpenImageEnDialog::tr("No preview"));
             return;
         }
         setPixmap(QPixmap::fromImage(picture));

@@ -6,6 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins   # widgets, offscreen/X11, TIFF/WebP/TGA
+  qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools   # Qt6LinguistTools: lupdate and lrelease
+                        # make and compile the window's translations
+  qt6-translations-l10n # Qt's own translations: the standard dialogs' buttons in German and
+                        # French, which the window's test reads
   libvips-dev           # reading and writing pictures; its libvips42 brings the HEIF/AVIF,
                         # JPEG XL, JPEG 2000, WebP, TIFF, GIF and ImageMagick (BMP, TGA, ICO) codecs
   libgs-common          # ICC profiles (Adobe RGB, CMYK) that the reader's tests embed in pictures

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include "app/Unit1.h"
+#include "app/WindowLanguage.h"
 #include "platform/Application.h"
 #include "platform/ImageEnVect.h"
 #include "platform/TrackBar.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
     application.Initialize();
+    const TWindowLanguage language;   // as the program starts: its screens in the user's language
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: SeamCarvingTour PHOTO OUTPUT_FOLDER\n");

@@ -42,6 +42,9 @@ needs=(libc6 libstdc++6 libqt6core6 libqt6widgets6 libvips42 libopencv-objdetect
 for needed in "${needs[@]}"; do
   grep -qF -- "$needed" <<< "$depends" || fail "Depends has no $needed: $depends"
 done
+# Qt's own translations, for the standard buttons of a German or French window.
+[ "$(field Recommends)" = qt6-translations-l10n ] ||
+  fail "Recommends is not qt6-translations-l10n: $(field Recommends)"
 
 listing=$(dpkg-deb --contents "$deb")
 files=$(awk '{ print $6 }' <<< "$listing")

@@ -19,6 +19,10 @@ for program in SeamCarving seamcarve; do
   [ -x "$usr/bin/$program" ] || fail "$program is not installed as a program in bin"
 done
 "$usr/bin/seamcarve" --version > /dev/null || fail "the installed seamcarve does not run"
+# Its carving and the face detector are loaded when needed, from where they were installed.
+"$usr/bin/seamcarve" "$(dirname "$0")/../../samples/aitzgorri-640x427.jpg" "$root/narrower.png" \
+    --columns 2 --protect-faces | grep -q 'found and protected' ||
+  fail "the installed seamcarve does not carve with faces"
 [ ! -e "$usr/bin/SeamCarvingTour" ] || fail "the screenshot tool is installed"
 
 entry="$usr/share/applications/SeamCarving.desktop"

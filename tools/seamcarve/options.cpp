@@ -118,7 +118,7 @@ const std::vector<TOptionGroup> optionGroups = {
           .choices = {{"carve", TResizeMethod::Carve}, {"warp", TResizeMethod::Warp}}},
          {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
           .help = "carve a large picture on N threads (default: one per processor)",
-          .range = {1, 64}},
+          .range = ThreadsRange},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },

@@ -52,7 +52,7 @@ page="$usr/share/man/man1/SeamCarving.1"
 [ -f "$page" ] || fail "no manual page for SeamCarving"
 ! grep -q '@[A-Z_]*@' "$page" || fail "the window's manual page has a placeholder left"
 text=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man cannot show the window's manual page"
-for part in PICTURE Ctrl+O Ctrl+Shift+Z Ctrl+wheel FILES 'seamcarve(1)'; do
+for part in PICTURE --threads Ctrl+O Ctrl+Shift+Z Ctrl+wheel FILES 'seamcarve(1)'; do
   grep -qF -- "$part" <<< "$text" || fail "the window's manual page does not describe $part"
 done
 echo "installed and checked: $(cd "$root" && find . -type f | sort | tr '\n' ' ')"

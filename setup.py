@@ -2,9 +2,10 @@
 
 The module is a single extension, python/seamcarving.cpp over seamcarve's carving, so setuptools
 compiles nothing itself: its build_ext configures the project as the release build does (without
-the tests and benchmarks), builds the one target seamcarving_python for the Python that runs pip,
-and hands the file CMake made to the wheel, stripped. What setuptools and CMake write goes to build/wheel,
-where a second run finds CMake's build and compiles only what changed.
+the tests and benchmarks), builds the target seamcarving_python for the Python that runs pip,
+and hands the files CMake made to the wheel, stripped: the module, and beside it the face
+detector's library, which the module loads when faces are asked for. What setuptools and CMake
+write goes to build/wheel, where a second run finds CMake's build and compiles only what changed.
 
 SEAMCARVING_CMAKE_BUILD=DIR builds in a CMake build folder that is already configured, such as
 build/release: CMake brings the module up to date there, and setuptools writes into DIR/wheel.
@@ -52,7 +53,8 @@ class CMakeBuild(build_ext):
         elif not (cmake_build / "CMakeCache.txt").is_file():
             sys.exit(f"setup.py: SEAMCARVING_CMAKE_BUILD names {cmake_build}, "
                      "which is no configured CMake build")
-        self.spawn(["cmake", "--build", str(cmake_build), "--target", "seamcarving_python"])
+        self.spawn(["cmake", "--build", str(cmake_build), "--target", "seamcarving_python",
+                    "face_search"])
         # The file name carries the Python's version and platform; another Python's module
         # would not load in this one.
         built = cmake_build / "python" / ("seamcarving" + sysconfig.get_config_var("EXT_SUFFIX"))
@@ -62,9 +64,13 @@ class CMakeBuild(build_ext):
         target = Path(self.get_ext_fullpath(extension.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
-        # Without the debugging information, as the Debian package holds it: a third the size.
+        # The face detector is a library of the module's own, loaded when faces are asked for,
+        # and found beside the module (platform/OwnLibrary.h), so it goes into the wheel with it.
+        faces = cmake_build / "lib" / "seamcarving" / "seamcarving-faces.so"
+        shutil.copyfile(faces, target.parent / faces.name)
+        # Without the debugging information, as the Debian package holds them: a third the size.
         if shutil.which("strip"):
-            self.spawn(["strip", "--strip-unneeded", str(target)])
+            self.spawn(["strip", "--strip-unneeded", str(target), str(target.parent / faces.name)])
 
 
 scratch.mkdir(parents=True, exist_ok=True)

@@ -181,7 +181,8 @@ public:
 
     // The program's arguments as main's argv holds them once Qt has taken its own (the program
     // first), bytes and not QCoreApplication::arguments' text, which cannot name a file whose name
-    // is not UTF-8: a picture named there is loaded as by BeginLoad.
+    // is not UTF-8: a picture named there is loaded as by BeginLoad, and --threads N sets the
+    // threads of every carver made from then on (WindowArguments.h).
     void OpenCommandLine(const std::vector<std::string>& arguments);
 
 signals:

@@ -16,7 +16,9 @@
 #include <QUrl>
 
 #include "app/ResizeCommand.h"
+#include "app/WindowArguments.h"
 #include "app/WindowGuard.h"
+#include "carver/carverKernels.h"
 #include "platform/OpenImageEnDialog.h"
 #include "platform/PictureLoad.h"
 #include "platform/PictureReader.h"
@@ -137,10 +139,14 @@ void TForm1::ShowBusy(bool busy)
 
 void TForm1::OpenCommandLine(const std::vector<std::string>& arguments)
 {
-    // A file manager's "Open with" passes one file; any further ones are not ours to open in a
-    // window that holds one picture.
-    if (arguments.size() >= 2 && !arguments[1].empty())
-        BeginLoad(arguments[1]);
+    // A command line that is wrong is said in the error box, and the window starts empty.
+    Guarded([&] {
+        const TWindowArguments given = ReadWindowArguments(arguments);
+        if (given.threads)   // before the first carver is made, the loaded picture's
+            UseCarverSearchLanes(*given.threads);
+        if (!given.picture.empty())
+            BeginLoad(given.picture);
+    });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event)

@@ -30,6 +30,9 @@ inline constexpr TNumberRange SideRange{1, INT32_MAX};
 // The quality that a lossy output is written with: not the carving's, but taken with it by
 // every front end that writes the result.
 inline constexpr TNumberRange QualityRange{1, 100};
+// The threads that each carver searches and removes seams on (UseCarverSearchLanes): taken by
+// every front end for the carving it does, one at least and at most the lanes a carver keeps.
+inline constexpr TNumberRange ThreadsRange{1, 64};
 
 // The energies by the words that name them, the default first.
 const std::vector<std::pair<const char*, TEnergyKind>>& EnergyNames();

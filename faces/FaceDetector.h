@@ -1,7 +1,8 @@
 #pragma once
 // Faces found in a picture, so that they can be protected from seams. The detector is the Haar
 // cascade for frontal faces that Debian's opencv-data package ships, run through OpenCV; nothing
-// is downloaded. OpenCV's types stay inside FaceDetector.cpp.
+// is downloaded. OpenCV stays inside the library seamcarving-faces.so (FaceSearch.cpp), which
+// FindFaces loads the first time it is called, so that nothing else maps OpenCV's libraries.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ inline constexpr int32_t faceSearchSide = 2000;
 
 // The faces in a 24-bit picture, in the order the detector reports them, in the picture's own
 // pixels. Throws Exception with the file's name and the reason when the cascade cannot be loaded
-// (no such file, a folder, damaged or not an OpenCV cascade).
+// (no such file, a folder, damaged or not an OpenCV cascade), or the detector's library cannot
+// be found or loaded.
 std::vector<TFaceBox> FindFaces(const TIEBitmap& picture,
                                 const std::string& cascadePath = DefaultFaceCascade());
 

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <bit>
 #include <cassert>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,6 +28,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include "carver/carverKernels.h"
 #include "carver/pixelMasks.h"
 #include "platform/Exception.h"
 #include "platform/IEBitmap.h"
@@ -476,10 +479,44 @@ void CheckResultSize(const TCarveOrder& order, const TImage& image, const TPictu
                               KindOf(planes).Planes());
 }
 
-// Carves as order asks, with the masks given as keep and drop, without the interpreter's lock.
-// Refusals name the picture and the masks by the arguments that hold them.
+// The threads of the carvers made during a carve, as seamcarve --threads sets them: a number
+// of the process's (UseCarverSearchLanes, read as each carver is made), which a carve holds
+// while it runs. Carves from other Python threads asking for the same number run beside it;
+// one asking for another waits until the carves holding this one have ended. 0: the carvers
+// choose by the picture's size and the processor's cores, as seamcarve's default.
+class TThreadsHold {
+public:
+    explicit TThreadsHold(int32_t threads)
+    {
+        std::unique_lock hold(lock);
+        changed.wait(hold, [threads] { return holders == 0 || chosen == threads; });
+        if (holders == 0) {
+            chosen = threads;
+            UseCarverSearchLanes(threads);
+        }
+        ++holders;
+    }
+    ~TThreadsHold()
+    {
+        std::lock_guard hold(lock);
+        if (--holders == 0)
+            changed.notify_all();
+    }
+    TThreadsHold(const TThreadsHold&) = delete;
+    TThreadsHold& operator=(const TThreadsHold&) = delete;
+
+private:
+    static inline std::mutex lock;
+    static inline std::condition_variable changed;
+    static inline int32_t chosen = 0;
+    static inline int32_t holders = 0;
+};
+
+// Carves as order asks, with the masks given as keep and drop, on threads threads (0: as the
+// carvers choose), without the interpreter's lock. Refusals name the picture and the masks by
+// the arguments that hold them.
 py::array Carve(const TImage& image, TCarveOrder order, const py::handle& keep,
-                const py::handle& drop)
+                const py::handle& drop, int32_t threads)
 {
     order.pictureName = "image";
     order.protect = MaskFrom(keep, "keep", image);
@@ -491,6 +528,7 @@ py::array Carve(const TImage& image, TCarveOrder order, const py::handle& keep,
     TCarved carved;
     try {
         py::gil_scoped_release unlocked;
+        const TThreadsHold threadsHeld(threads);   // let go before the lock is taken back
         carved = CarvePicture(picture.bitmap, order, {}, planes.Empty() ? nullptr : &planes);
     } catch (const Exception& error) {
         throw py::value_error(ReadableText(error.what()));
@@ -500,9 +538,16 @@ py::array Carve(const TImage& image, TCarveOrder order, const py::handle& keep,
                      image.kind);
 }
 
+// None (the carvers choose), or the threads of seamcarve's --threads.
+int32_t ThreadsFrom(const py::handle& object)
+{
+    return NumberFrom(object, "threads", ThreadsRange).value_or(0);
+}
+
 py::array Resize(const py::object& image, const py::object& width, const py::object& height,
                  const py::object& energy, const py::object& keep, const py::object& drop,
-                 const py::object& order, const py::object& faces, const py::object& method)
+                 const py::object& order, const py::object& faces, const py::object& method,
+                 const py::object& threads)
 {
     const TImage picture = PictureArray(image, "image");
     TCarveOrder carveOrder;
@@ -512,11 +557,11 @@ py::array Resize(const py::object& image, const py::object& width, const py::obj
     carveOrder.energy = EnergyFrom(energy);
     carveOrder.rowsFirst = RowsFirstFrom(order);
     carveOrder.protectFaces = FlagFrom(faces, "faces");
-    return Carve(picture, carveOrder, keep, drop);
+    return Carve(picture, carveOrder, keep, drop, ThreadsFrom(threads));
 }
 
 py::array RemoveObject(const py::object& image, const py::object& drop, const py::object& keep,
-                       const py::object& keepSize)
+                       const py::object& keepSize, const py::object& threads)
 {
     const TImage picture = PictureArray(image, "image");
     if (drop.is_none())
@@ -524,7 +569,7 @@ py::array RemoveObject(const py::object& image, const py::object& drop, const py
                              "the object, not None");
     TCarveOrder order;
     order.keepSize = FlagFrom(keepSize, "keep_size");
-    return Carve(picture, order, keep, drop);
+    return Carve(picture, order, keep, drop, ThreadsFrom(threads));
 }
 
 // The reader's and writer's refusals are about files: OSError, with their message, in which a
@@ -670,7 +715,8 @@ written OSError.)";
 
 const char* const resizeHelp =
     R"(resize(image, width=None, height=None, *, energy="gradient", keep=None,
-       drop=None, order="width-first", faces=False, method="carve") -> numpy.ndarray
+       drop=None, order="width-first", faces=False, method="carve",
+       threads=None) -> numpy.ndarray
 
 The picture carved to width x height pixels (a size left None stays as it is),
 as an array of image's shape and type (with alpha, 16-bit or frames: see
@@ -696,12 +742,15 @@ method  how the size is reached: "carve" by the seams above; "warp" narrows
         "combined" takes out the seams that cut no content (forward energy),
         trims margins that hold none and warps the rest. energy is for carve
         alone.
+threads carve on this many threads (1 to 64); None: a large picture on one per
+        processor. The pixels are the same on any number.
 
 The same as seamcarve IN OUT --width W --height H [--energy E] [--protect KEEP]
-[--remove DROP] [--rows-first] [--protect-faces] [--method M].)";
+[--remove DROP] [--rows-first] [--protect-faces] [--method M] [--threads N].)";
 
 const char* const removeObjectHelp =
-    R"(remove_object(image, drop, keep=None, keep_size=False) -> numpy.ndarray
+    R"(remove_object(image, drop, keep=None, keep_size=False, *, threads=None)
+    -> numpy.ndarray
 
 The picture with the object that the mask drop marks taken out: seams run through
 its pixels before any others, one at a time, until no marked pixel is left, in
@@ -712,12 +761,13 @@ keep       a mask of pixels to keep seams out of.
 keep_size  return the picture at its size, with the removed seams gathered as
            black bands at the left and the bottom, as the program's window shows it
            (transparent ones where the picture has alpha).
+threads    carve on this many threads (1 to 64), as resize's threads.
 
 The result has image's shape, but for its size, and type.
 
 ValueError when drop marks nothing or the object cannot be taken out without the
 whole picture. The same as seamcarve IN OUT --remove DROP [--protect KEEP]
-[--keep-size].)";
+[--keep-size] [--threads N].)";
 
 const char* const readHelp =
     R"(read(path, *, planes=False) -> numpy.ndarray, or Picture with planes=True
@@ -780,10 +830,10 @@ PYBIND11_MODULE(seamcarving, module)
                py::arg("height") = py::none(), py::kw_only(), py::arg("energy") = "gradient",
                py::arg("keep") = py::none(), py::arg("drop") = py::none(),
                py::arg("order") = "width-first", py::arg("faces") = false,
-               py::arg("method") = "carve");
+               py::arg("method") = "carve", py::arg("threads") = py::none());
     module.def("remove_object", &RemoveObject, removeObjectHelp, py::arg("image"),
                py::arg("drop"), py::arg("keep") = py::none(),
-               py::arg("keep_size") = false);
+               py::arg("keep_size") = false, py::kw_only(), py::arg("threads") = py::none());
     module.def("read", &Read, readHelp, py::arg("path"), py::kw_only(),
                py::arg("planes") = false);
     module.def("write", &Write, writeHelp, py::arg("path"), py::arg("image"), py::kw_only(),

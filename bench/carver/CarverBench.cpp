@@ -11,7 +11,8 @@
 // further frames), with what each plane byte of a pixel adds to a seam. --threads-table runs
 // instead a row for each thread count (1, 2, 4, 8 and the hardware threads) at 1920 x 1080 and
 // 6000 x 4000 in both directions: ms per seam, against one thread, the bytes a seam moves and
-// the GB/s that makes, beside the GB/s this machine reads with one thread and with all.
+// the GB/s that makes, beside the GB/s this machine reads with one thread and with all, and
+// liblqr's row over the same seams.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
 //                [--threads N] [--planes-only | --threads-table] [picture...]
@@ -395,10 +396,11 @@ void ThreadsTable(int32_t seams, int32_t repeats)
             counts.push_back(count);
     std::printf("carver_bench --threads-table: %s kernels, best of %d runs, load average %s\n",
                 CarverKernels().name, repeats, LoadAverage().c_str());
+    const double allCoresGBs = ReadGBs(size_t(1) << 30, all, 3);
     std::printf("reading 1 GB: %.1f GB/s on one thread, %.1f GB/s on %d\n\n",
-                ReadGBs(size_t(1) << 30, 1, 3), ReadGBs(size_t(1) << 30, all, 3), all);
-    std::printf("%-11s %-3s %7s | %9s %8s | %8s %8s\n", "picture", "dir", "threads",
-                "ms/seam", "1 thr/", "MB/seam", "GB/s");
+                ReadGBs(size_t(1) << 30, 1, 3), allCoresGBs, all);
+    std::printf("%-11s %-3s %7s %6s | %9s %8s | %8s %8s %8s\n", "picture", "dir", "threads",
+                "seams", "ms/seam", "1 thr/", "MB/seam", "GB/s", "/all-read");
     for (const std::string& path : {std::string(SAMPLES_DIR "/dandelions-1920x1080.jpg"),
                                     std::string("6000x4000")}) {
         const TIEBitmap picture = ReadPicture(path);
@@ -417,16 +419,26 @@ void ThreadsTable(int32_t seams, int32_t repeats)
                 const double ms = Best(times);
                 if (count == 1)
                     oneThread = ms;
-                std::printf("%-11s %-3s %7d | %9.3f %8.2f | %8.1f %8.1f\n", size.c_str(),
-                            columns ? "V" : "H", count, ms, oneThread / ms, bytes / 1e6,
-                            bytes / ms / 1e6);
+                std::printf("%-11s %-3s %7d %6d | %9.3f %8.2f | %8.1f %8.1f %8.2f\n",
+                            size.c_str(), columns ? "V" : "H", count, seamsHere, ms,
+                            oneThread / ms, bytes / 1e6, bytes / ms / 1e6,
+                            bytes / ms / 1e6 / allCoresGBs);
             }
+            // liblqr on its one thread, over as many seams as the product's rows (at most two
+            // runs on a photograph, where each of its seams takes most of a second).
+            std::vector<double> lqr;
+            for (int32_t repeat = 0; repeat < (photo ? std::min(repeats, 2) : repeats); ++repeat)
+                lqr.push_back(LqrMs(picture, columns, seamsHere));
+            std::printf("%-11s %-3s %7s %6d | %9.3f %8.2f |\n", size.c_str(),
+                        columns ? "V" : "H", "liblqr", seamsHere, Best(lqr),
+                        oneThread / Best(lqr));
         }
     }
     UseCarverSearchLanes(0);
-    std::printf("\n1 thr/: how many times faster than on one thread. GB/s: the bytes a seam "
-                "moves over its time. Load average at the end: %s\n",
-                LoadAverage().c_str());
+    std::printf("\n1 thr/: how many times faster than the product on one thread (liblqr's: "
+                "below 1, how many times slower). GB/s: the bytes a seam moves over its time; "
+                "/all-read: that over what all %d threads read. Load average at the end: %s\n",
+                all, LoadAverage().c_str());
 }
 
 std::string LoadAverage()

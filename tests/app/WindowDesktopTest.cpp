@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "carver/carverKernels.h"
 #include "platform/Colors.h"
 #include "platform/Panel.h"
 #include "platform/PictureLoad.h"
@@ -111,6 +112,68 @@ TEST_P(CommandLine, OpensThePictureOrShowsWhyAndStaysEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, testing::ValuesIn(commandLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --threads N reaches the carvers: every carver made once the command line is read (the loaded
+// picture's first) takes N threads, and the picture after it opens and carves. A number outside
+// 1 to 64, or none, is said in the error box, and nothing is set or opened.
+struct ThreadsCase {
+    const char* name;
+    std::vector<std::string> arguments;   // PICTURE stands for the picture's path
+    int32_t threads;                      // what the carvers take; 0 where they choose
+    const char* refusal;                  // the error box's text, or null
+};
+void PrintTo(const ThreadsCase& c, std::ostream* out) { *out << c.name; }
+
+const ThreadsCase threadsCases[] = {
+    {"Three", {"--threads", "3", "PICTURE"}, 3, nullptr},
+    {"JoinedToTheOption", {"--threads=64", "PICTURE"}, 64, nullptr},
+    {"AfterThePicture", {"PICTURE", "--threads", "1"}, 1, nullptr},
+    {"None", {"--threads", "0", "PICTURE"}, 0,
+     "--threads needs a whole number from 1 to 64, not \"0\"."},
+    {"TooMany", {"--threads", "65", "PICTURE"}, 0,
+     "--threads needs a whole number from 1 to 64, not \"65\"."},
+    {"Words", {"--threads=all", "PICTURE"}, 0,
+     "--threads needs a whole number from 1 to 64, not \"all\"."},
+    {"Missing", {"PICTURE", "--threads"}, 0, "--threads needs a number of threads after it."},
+};
+
+class CommandLineThreads : public WindowDesktop,
+                           public testing::WithParamInterface<ThreadsCase> {
+protected:
+    void TearDown() override { UseCarverSearchLanes(0); }   // the process's, for the next test
+};
+
+TEST_P(CommandLineThreads, ReachTheCarversOrAreRefused)
+{
+    const ThreadsCase& c = GetParam();
+    const TIEBitmap picture = RandomFlatPicture(50, 20, 64);
+    const std::string path = folder.Save(picture, "given.png");
+    std::vector<std::string> arguments{"SeamCarving"};
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(argument == "PICTURE" ? path : argument);
+    ASSERT_EQ(ChosenSearchLanes(), 0);
+
+    form->OpenCommandLine(arguments);
+    ASSERT_TRUE(WaitForLoad(*form));
+
+    EXPECT_EQ(ChosenSearchLanes(), c.threads);
+    if (c.refusal) {
+        ASSERT_EQ(app.boxes.size(), 1u);
+        EXPECT_EQ(app.boxes[0].text.toStdString(), c.refusal);
+        EXPECT_EQ(form->Document().Carver(), nullptr);
+        return;
+    }
+    EXPECT_TRUE(app.boxes.empty());
+    ASSERT_NE(form->Document().Carver(), nullptr);
+    // Carved on those threads, the seams are those the carver takes on one.
+    form->trackX->SetPosition(12);
+    ASSERT_TRUE(WaitForWorker(*form));
+    UseCarverSearchLanes(1);
+    EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 12}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLineThreads, testing::ValuesIn(threadsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DropCase {

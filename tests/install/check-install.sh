@@ -19,6 +19,10 @@ for program in SeamCarving seamcarve; do
   [ -x "$usr/bin/$program" ] || fail "$program is not installed as a program in bin"
 done
 "$usr/bin/seamcarve" --version > /dev/null || fail "the installed seamcarve does not run"
+# Its carving and the face detector are loaded when needed, from where they were installed.
+"$usr/bin/seamcarve" "$(dirname "$0")/../../samples/aitzgorri-640x427.jpg" "$root/narrower.png" \
+    --columns 2 --protect-faces | grep -q 'found and protected' ||
+  fail "the installed seamcarve does not carve with faces"
 [ ! -e "$usr/bin/SeamCarvingTour" ] || fail "the screenshot tool is installed"
 
 entry="$usr/share/applications/SeamCarving.desktop"
@@ -48,7 +52,7 @@ page="$usr/share/man/man1/SeamCarving.1"
 [ -f "$page" ] || fail "no manual page for SeamCarving"
 ! grep -q '@[A-Z_]*@' "$page" || fail "the window's manual page has a placeholder left"
 text=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "man cannot show the window's manual page"
-for part in PICTURE Ctrl+O Ctrl+Shift+Z Ctrl+wheel FILES 'seamcarve(1)'; do
+for part in PICTURE --threads Ctrl+O Ctrl+Shift+Z Ctrl+wheel FILES 'seamcarve(1)'; do
   grep -qF -- "$part" <<< "$text" || fail "the window's manual page does not describe $part"
 done
 echo "installed and checked: $(cd "$root" && find . -type f | sort | tr '\n' ' ')"

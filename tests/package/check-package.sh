@@ -76,6 +76,18 @@ licence=$(sed -n '/^Permission/,$p' "$(dirname "$0")/../../LICENSE")
 [ "$granted" = "$licence" ] ||
   fail "the copyright file's licence text is not LICENSE's: $(diff <(echo "$licence") <(echo "$granted"))"
 "$root/usr/bin/seamcarve" --version > /dev/null || fail "the packed seamcarve does not run"
+# seamcarve's carving and the face detector are libraries of the package's own, which the
+# programs and the module load when they are needed: a carve with faces finds both where the
+# package put them.
+for library in seamcarve-run.so seamcarving-faces.so; do
+  grep -Eqx "\./usr/lib/[^/]+/seamcarving/$library" <<< "$files" ||
+    fail "the package has no $library in /usr/lib/ARCH/seamcarving"
+  ! ldd "$root"/usr/lib/*/seamcarving/"$library" | grep 'not found' ||
+    fail "the packed $library lacks libraries"
+done
+sample="$(dirname "$0")/../../samples/aitzgorri-640x427.jpg"
+"$root/usr/bin/seamcarve" "$sample" "$work/narrower.png" --columns 2 --protect-faces |
+  grep -q 'found and protected' || fail "the packed seamcarve does not carve with faces"
 # The window serves events until it is closed, so it is not started here; that the loader finds
 # every library it needs is what packing could break.
 ! ldd "$root/usr/bin/SeamCarving" | grep 'not found' || fail "the packed window lacks libraries"
@@ -88,6 +100,7 @@ import numpy, seamcarving
 picture = numpy.zeros((20, 30, 3), numpy.uint8)
 picture[:, 10:20] = 200
 assert seamcarving.resize(picture, 25, 18).shape == (18, 25, 3)
+assert seamcarving.resize(picture, 25, faces=True).shape == (20, 25, 3)
 ' || fail "the packed Python module does not carve"
 
 # lintian's view: its errors and warnings fail the test. Its notes (I:) are shown as well: a

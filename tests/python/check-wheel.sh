@@ -41,6 +41,7 @@ with zipfile.ZipFile(wheel) as files:
     info = f"seamcarving-{version}.dist-info"
     extension = "seamcarving" + sysconfig.get_config_var("EXT_SUFFIX")
     assert extension in names, f"no {extension} at the wheel's top: {sorted(names)}"
+    assert "seamcarving-faces.so" in names, f"no face detector beside the module: {sorted(names)}"
     assert files.read(f"{info}/LICENSE") == open(licence, "rb").read(), "not LICENSE's text"
     metadata = files.read(f"{info}/METADATA").decode().splitlines()
     for line in ("License: MIT", "Requires-Dist: numpy", f"Version: {version}"):
@@ -49,7 +50,8 @@ PYTHON
 
 "$venv" -m pip install --no-deps "$wheel" > "$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "pip cannot install the wheel"; }
-# The same carving in both: a resize through a protected block, and an object removed.
+# The same carving in both: a resize through a protected block, an object removed, and a resize
+# with faces, for which the installed module loads the detector that the wheel holds beside it.
 carve='import sys, numpy, seamcarving
 picture = seamcarving.read(sys.argv[1])
 keep = numpy.zeros(picture.shape[:2], bool)
@@ -58,6 +60,7 @@ drop = numpy.zeros(picture.shape[:2], numpy.uint8)
 drop[200:300, 40:90] = 1
 numpy.savez(sys.argv[2], module=numpy.array(seamcarving.__file__),
             resized=seamcarving.resize(picture, 560, 380, energy="forward", keep=keep),
+            faces=seamcarving.resize(picture, 600, faces=True),
             removed=seamcarving.remove_object(picture, drop))'
 sample="$source/samples/aitzgorri-640x427.jpg"
 (cd "$work" && "$venv" -c "$carve" "$sample" installed.npz) ||
@@ -71,7 +74,7 @@ installed, built = numpy.load(work / "installed.npz"), numpy.load(work / "built.
 where = pathlib.Path(str(installed["module"]))
 assert (work / "venv") in where.parents, f"the environment imported {where}"
 assert pathlib.Path(str(built["module"])).parent == module, f"the build tree's is {built['module']}"
-for name in ("resized", "removed"):
+for name in ("resized", "removed", "faces"):
     assert installed[name].shape == built[name].shape, (name, installed[name].shape)
     assert numpy.array_equal(installed[name], built[name]), f"{name}: other pixels"
 assert installed["resized"].shape == (380, 560, 3)

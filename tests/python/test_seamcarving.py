@@ -13,6 +13,7 @@ import re
 import struct
 import subprocess
 import sys
+import threading
 import zlib
 
 import numpy
@@ -118,6 +119,8 @@ SAME_AS_SEAMCARVE = [
      ["--width", "130", "--height", "90", "--method", "combined"], {"keep": (20, 40, 60, 50)}),
     ("combined, wider", "resize", dict(width=190, method="combined"),
      ["--width", "190", "--method", "combined"], {}),
+    ("on three threads", "resize", dict(width=130, height=100, threads=3),
+     ["--width", "130", "--height", "100", "--threads", "3"], {}),
 ]
 
 
@@ -561,6 +564,14 @@ REFUSALS = [
      ValueError, 'order must be width-first or height-first, not "rows-first"'),
     ("faces as text", lambda: seamcarving.resize(_image(), 8, faces="yes"), TypeError,
      "faces must be True or False, not str"),
+    ("no threads", lambda: seamcarving.resize(_image(), 8, threads=0), ValueError,
+     "threads must be at least 1, not 0"),
+    ("more threads than a carver keeps", lambda: seamcarving.resize(_image(), 8, threads=65),
+     ValueError, "threads must be at most 64, not 65"),
+    ("threads as text", lambda: seamcarving.remove_object(_image(), _everything(), threads="2"),
+     TypeError, "threads must be None or a whole number, not str"),
+    ("threads of True", lambda: seamcarving.resize(_image(), 8, threads=True), TypeError,
+     "threads must be None or a whole number, not bool"),
     ("keep_size as a number",
      lambda: seamcarving.remove_object(_image(), _everything(), keep_size=1), TypeError,
      "keep_size must be True or False, not int"),
@@ -615,6 +626,46 @@ def test_refuses_with_a_message_that_says_what_is_wrong(call, error, message):
     with pytest.raises(error) as raised:
         call()
     assert message in str(raised.value)
+
+
+# The threads a carve runs on change nothing of its pixels: one thread and seven (more than
+# this picture's columns give some of them) make the same arrays, for each kind of carve. Two
+# Python threads asking for different numbers at once take turns, and each gets its own carve.
+THREAD_CARVES = [
+    ("narrower and lower", "resize", dict(width=120, height=90), {}),
+    ("forward energy, heights first", "resize",
+     dict(width=130, height=100, energy="forward", order="height-first"), {}),
+    ("wider", "resize", dict(width=190), {}),
+    ("protected", "resize", dict(width=110), {"keep": (20, 40, 60, 50)}),
+    ("object removed", "remove_object", dict(), {"drop": (30, 70, 40, 12)}),
+]
+
+
+@pytest.mark.parametrize("call, options, boxes", [case[1:] for case in THREAD_CARVES],
+                         ids=[case[0] for case in THREAD_CARVES])
+def test_one_thread_and_seven_carve_the_same(picture, call, options, boxes):
+    masks = {name: marks(picture, *box) for name, box in boxes.items()}
+    carve = getattr(seamcarving, call)
+    one = carve(picture, **options, **masks, threads=1)
+    seven = carve(picture, **options, **masks, threads=7)
+    assert numpy.array_equal(one, seven)
+    assert numpy.array_equal(one, carve(picture, **options, **masks))
+
+
+def test_threads_asking_for_different_numbers_at_once_carve_alike(picture):
+    expected = seamcarving.resize(picture, 120, 90)
+    results = {}
+    def carve(threads):
+        results[threads] = [seamcarving.resize(picture, 120, 90, threads=threads)
+                            for _ in range(3)]
+    workers = [threading.Thread(target=carve, args=(threads,)) for threads in (1, 2, 7)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    assert sorted(results) == [1, 2, 7]
+    for carved in results.values():
+        assert all(numpy.array_equal(one, expected) for one in carved)
 
 
 # A result larger than the largest picture this program makes: the module and seamcarve refuse

@@ -125,7 +125,7 @@ const std::vector<TOptionGroup> optionGroups = {
                       {"combined", TResizeMethod::Combined}}},
          {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
           .help = "carve a large picture on N threads (default: one per processor)",
-          .range = {1, 64}},
+          .range = ThreadsRange},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},
      },

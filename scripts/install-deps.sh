@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins   # widgets, offscreen/X11, TIFF/WebP/TGA
   qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools   # Qt6LinguistTools: lupdate and lrelease
                         # make and compile the window's translations
+  fonts-dejavu-core     # DejaVu Sans, the font the layout tests measure the window's captions
+                        # in: named, not left to whichever font fontconfig's alternatives bring
   qt6-translations-l10n # Qt's own translations: the standard dialogs' buttons in German and
                         # French, which the window's test reads
   libvips-dev           # reading and writing pictures; its libvips42 brings the HEIF/AVIF,

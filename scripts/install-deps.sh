@@ -19,6 +19,8 @@ packages=(
   desktop-file-utils    # desktop-file-validate: the install test checks the desktop entry
   pybind11-dev python3-dev   # the Python module over the carver
   python3-numpy python3-pytest   # its pictures as arrays, and its tests
+  python3-opencv imagemagick   # bench/quality: line segments, faces and template search in
+                        # Python; plain scaling and liblqr's carving (convert -liquid-rescale)
   python3-setuptools python3-wheel python3-venv   # pip wheel . offline, and the wheel's test
                         # installs it into a fresh virtual environment
   dpkg-dev lintian      # the Debian package: dpkg-shlibdeps finds its dependencies,

@@ -12,10 +12,12 @@ computed alike on our results and on the published ones:
             where the source's could have gone and runs the way it could run; the share of
             each source line that still lies on one straight line, weighted by length
   faces     faces the detector finds in the source (the cascade seamcarve uses), each looked
-            for in the result at its own shape and size, unsqueezed: the best normalised
-            correlation there (1 = kept as it was); for a sample, the object its mask marks
-  salient   the same search for small tiles of the whole source, weighted by a saliency map:
-            how much of what stands out is still there at its shape
+            for in the result at its own proportions, at its size or scaled down as a whole
+            to 0.7: the best normalised correlation there (1 = kept as it was); for a
+            sample, the object its mask marks
+  salient   the same search for small tiles of the whole source, weighted by a saliency map
+            (squared, so that what stands out counts most): how much of what stands out is
+            still there at its shape
 
 and for each measure its agreement with people's paired choices (votes.tsv): Kendall's tau
 per set between the measure's ranking of the eight methods and people's (the share of their
@@ -29,6 +31,8 @@ who made them) that the measure predicts. Prints the tables and writes them as M
 import argparse
 import collections
 import math
+import multiprocessing
+import os
 import pathlib
 import shutil
 import subprocess
@@ -40,6 +44,8 @@ import numpy
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PUBLISHED = ["MULTIOP", "SV", "CR", "SNS", "SM", "SC", "SCL", "WARP"]
 FACE_CASCADE = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml"
+# Debian's ImageMagick, asked by its own path so that nothing earlier on the PATH stands in.
+CONVERT = "/usr/bin/convert" if pathlib.Path("/usr/bin/convert").exists() else "convert"
 
 # seamcarve's methods by the options that choose them; "combined" is tried once and left out
 # when this seamcarve does not know it.
@@ -51,16 +57,16 @@ OURS = [
 ]
 PEERS = ["scale", "lqr"]
 
-# The samples, each carved to about two thirds of its width, with an object marked on it by
-# hand (picture coordinates): the fir tree right of the middle, the large seed head.
+# The samples, each at 640 wide (the larger one scaled down to it) carved to about two thirds
+# of that, as in the warp's pictures above the tables, with an object marked on it by hand
+# (coordinates at 640 wide): the fir tree right of the middle, the large seed head.
 SAMPLES = [
-    {"name": "aitzgorri", "file": "samples/aitzgorri-640x427.jpg", "width": 420,
+    {"name": "aitzgorri", "file": "samples/aitzgorri-640x427.jpg", "scaled": 640, "width": 420,
      "object": "the fir tree",
      "polygon": [(474, 168), (452, 220), (440, 262), (438, 296), (500, 296), (508, 250),
                  (496, 200)]},
-    {"name": "dandelions", "file": "samples/dandelions-1920x1080.jpg", "width": 1280,
-     "object": "the seed head",
-     "ellipse": ((564, 345), (300, 270))},
+    {"name": "dandelions", "file": "samples/dandelions-1920x1080.jpg", "scaled": 640,
+     "width": 400, "object": "the seed head", "ellipse": ((188, 115), (100, 90))},
 ]
 
 
@@ -108,11 +114,13 @@ def make_results(seamcarve, source, width, height, folder, methods, protect=None
         paths["forward+mask"] = folder / "forward-protected.png"
         run([seamcarve, source, paths["forward+mask"], "--width", width, "--height", height,
              "--energy", "forward", "--protect", protect])
-    # "!" asks for exactly this size; without it ImageMagick keeps the proportions.
-    paths["scale"] = folder / "scale.png"
-    run(["convert", source, "-resize", f"{width}x{height}!", paths["scale"]])
-    paths["lqr"] = folder / "lqr.png"
-    run(["convert", source, "-liquid-rescale", f"{width}x{height}!", paths["lqr"]])
+    # "!" asks for exactly this size; without it ImageMagick keeps the proportions. convert
+    # writes in place, so it writes beside the result and the whole file is renamed over it.
+    for name, operation in (("scale", "-resize"), ("lqr", "-liquid-rescale")):
+        paths[name] = folder / f"{name}.png"
+        partial = folder / f".{name}.partial.png"
+        run([CONVERT, source, operation, f"{width}x{height}!", partial])
+        partial.replace(paths[name])
     return paths
 
 
@@ -126,11 +134,18 @@ class Frame:
         self.turned = result.shape[0] != source.shape[0]
         self.source = source.transpose(1, 0, 2).copy() if self.turned else source
         self.result = result.transpose(1, 0, 2).copy() if self.turned else result
+        # The searches compare brightness: a third of the work of colour, and tiles differ
+        # in their shapes more than in their hues.
+        self.source_grey = cv2.cvtColor(self.source, cv2.COLOR_BGR2GRAY).astype(numpy.float32)
+        self.result_grey = cv2.cvtColor(self.result, cv2.COLOR_BGR2GRAY).astype(numpy.float32)
         height, width = self.source.shape[:2]
         self.shrink = width - self.result.shape[1]           # columns gone
         self.ratio = self.result.shape[1] / width
         self.row_scale = self.result.shape[0] / height       # 1 for every method here
-        self.slack = 3 + 0.01 * height                       # rows may move a little (warps)
+        self.slack = 3 + 0.01 * height                       # what resampling moves
+        # Warps that scale an object as a whole (SNS, SV) move it up or down as well: a row
+        # may land up to this far from where it was.
+        self.reach = self.slack + 0.12 * height
 
 
 def detect_segments(picture, shortest):
@@ -181,9 +196,9 @@ def line_kept(line, found, frame):
     """The share of the source's line that one straight line of the result still holds."""
     x0, y0, x1, y1 = by_rows(line)
     if y1 - y0 >= 8:
-        # Steep enough that rows tell where along it a point lies: rows survive the narrowing,
-        # so a segment of the result covers the rows it spans. Its slope (columns a row) may
-        # shrink by the local narrowing, or grow a little where a warp widens.
+        # Steep enough that rows tell how much of it a segment covers: narrowing keeps the
+        # rows, or moves them a little. Its slope (columns a row) may shrink by the local
+        # narrowing, or grow a little where a warp widens.
         slope = (x1 - x0) / (y1 - y0)
         low, high = min(0, 1.25 * slope) - 0.06, max(0, 1.25 * slope) + 0.06
         matched = []
@@ -192,13 +207,15 @@ def line_kept(line, found, frame):
             qy0, qy1 = qy0 / frame.row_scale, qy1 / frame.row_scale
             if qy1 - qy0 < 4 or not low <= (qx1 - qx0) / (qy1 - qy0) <= high:
                 continue
-            top, bottom = max(y0, qy0 - frame.slack), min(y1, qy1 + frame.slack)
-            if bottom - top < 4:
+            if qy0 < y0 - frame.reach or qy1 > y1 + frame.reach:
                 continue
+            # Its columns, at the source's rows nearest to its own, within the narrowing's
+            # reach; a row that moved moves the expected column by the slope.
             q = (qx0, qy0, qx1, qy1)
-            if all(x_at(line, y) - frame.shrink - frame.slack <= x_at(q, y)
-                   <= x_at(line, y) + frame.slack for y in (top, bottom)):
-                matched.append((q, (max(y0, qy0), min(y1, qy1))))
+            loose = frame.slack + frame.reach * abs(slope)
+            if all(x_at(line, y) - frame.shrink - loose <= x_at(q, y) <= x_at(line, y) + loose
+                   for y in (min(max(qy0, y0), y1), max(min(qy1, y1), y0))):
+                matched.append((q, (qy0, qy1)))
         if not matched:
             return 0.0
         best = max(matched, key=lambda m: m[1][1] - m[1][0])[0]
@@ -215,7 +232,7 @@ def line_kept(line, found, frame):
         qy0, qy1 = qy0 / frame.row_scale, qy1 / frame.row_scale
         if qx1 - qx0 < 4 or not low <= (qy1 - qy0) / (qx1 - qx0) <= high:
             continue
-        if not (min(y0, y1) - frame.slack <= (qy0 + qy1) / 2 <= max(y0, y1) + frame.slack):
+        if not (min(y0, y1) - frame.reach <= (qy0 + qy1) / 2 <= max(y0, y1) + frame.reach):
             continue
         if qx0 < x0 - frame.shrink - frame.slack or qx1 > x1 + frame.slack:
             continue
@@ -241,24 +258,36 @@ def lines_measure(source, result):
 
 # ---- Shapes kept: a part of the source looked for, unsqueezed, where it could have gone -------
 
+SCALES = (1.0, 0.9, 0.8, 0.7)      # a part scaled down as a whole keeps its shape
+
+
 def kept_at_shape(frame, box):
-    """The best normalised correlation of the source's box in the result, at its own size."""
+    """The best normalised correlation of the source's box in the result, at its own
+    proportions and at most 0.7 of its size smaller, where it could have gone."""
     x, y, width, height = box
-    template = frame.source[y:y + height, x:x + width]
-    top = max(0, int(y * frame.row_scale - frame.slack))
+    template = frame.source_grey[y:y + height, x:x + width]
+    top = max(0, int(y * frame.row_scale - frame.reach))
     bottom = min(frame.result.shape[0], int(math.ceil((y + height) * frame.row_scale
-                                                       + frame.slack)))
+                                                       + frame.reach)))
     left = max(0, int(x - frame.shrink - frame.slack))
     right = min(frame.result.shape[1], int(math.ceil(x + width + frame.slack)))
-    band = frame.result[top:bottom, left:right]
-    if band.shape[0] < height or band.shape[1] < width:
-        return 0.0        # the result has no room left for it at its shape
+    band = frame.result_grey[top:bottom, left:right]
     if float(template.std()) < 4.0:
         # A flat tile correlates with anything or nothing; ask for the same colour instead.
+        if band.shape[0] < height or band.shape[1] < width:
+            return 0.0
         difference = cv2.matchTemplate(band, template, cv2.TM_SQDIFF)
         return 1.0 if difference.min() / template.size < 64.0 else 0.0
-    score = cv2.matchTemplate(band, template, cv2.TM_CCOEFF_NORMED)
-    return float(numpy.clip(numpy.nan_to_num(score).max(), 0.0, 1.0))
+    best = 0.0
+    for scale in SCALES:
+        size = (max(1, round(width * scale)), max(1, round(height * scale)))
+        scaled = template if scale == 1.0 else cv2.resize(template, size,
+                                                          interpolation=cv2.INTER_AREA)
+        if band.shape[0] < size[1] or band.shape[1] < size[0]:
+            continue      # no room left for it at this size
+        score = cv2.matchTemplate(band, scaled, cv2.TM_CCOEFF_NORMED)
+        best = max(best, float(numpy.nan_to_num(score).max()))
+    return min(best, 1.0)
 
 
 def find_faces(picture):
@@ -305,8 +334,9 @@ def salient_measure(source, result):
     for y in range(0, height - cell + 1, cell):
         for x in range(0, width - cell + 1, cell):
             weight = float(weights[y:y + cell, x:x + cell].mean()) ** 2
-            total += weight
-            kept += weight * kept_at_shape(frame, (x, y, cell, cell))
+            if weight >= 0.01:           # a tenth of full saliency or less: not worth a search
+                total += weight
+                kept += weight * kept_at_shape(frame, (x, y, cell, cell))
     return kept / total
 
 
@@ -411,10 +441,25 @@ def montage(tiles, path, height, widest, quality, outline=None):
             y = number * (height + label_height + gap)
             sheet[y:y + tile.shape[0], x:x + tile.shape[1]] = tile
             x += tile.shape[1] + gap
-    cv2.imwrite(str(path), sheet, [cv2.IMWRITE_JPEG_QUALITY, quality])
+    partial = path.with_name(f".{path.stem}.partial{path.suffix}")
+    if not cv2.imwrite(str(partial), sheet, [cv2.IMWRITE_JPEG_QUALITY, quality]):
+        partial.unlink(missing_ok=True)
+        fail(f'cannot write the montage "{path}"')
+    partial.replace(path)
 
 
 # ---- Tables ----------------------------------------------------------------------------------
+
+def write_whole(path, text):
+    """Writes text to path through a file beside it, so that a failure leaves the old one."""
+    partial = path.with_name(f".{path.name}.partial")
+    try:
+        partial.write_text(text)
+        partial.replace(path)
+    except OSError as error:
+        partial.unlink(missing_ok=True)
+        fail(f'cannot write "{path}": {error.strerror}')
+
 
 def cell(value):
     return "—" if value is None else f"{value:.2f}"
@@ -431,6 +476,79 @@ def mean_of(values):
     return float(numpy.mean(present)) if present else None
 
 
+def run_job(job):
+    function, arguments = job
+    return function(*arguments)
+
+
+def measure_set(seamcarve, retargetme, out, choice, methods):
+    """Our results of one RetargetMe set, its montage, and every measure of every result."""
+    folder = retargetme / choice
+    source = read(folder / "src.jpg")
+    published = {method: read(folder / f"{method}.jpg") for method in PUBLISHED}
+    height, width = published["SC"].shape[:2]
+    paths = make_results(seamcarve, folder / "src.jpg", width, height, out / "results" / choice,
+                         methods)
+    ours = methods + PEERS
+    results = {**published, **{name: read(paths[name]) for name in ours}}
+    faces = find_faces(source)
+    found = {"lines": {}, "faces": {}, "salient": {}}
+    for method, result in results.items():
+        found["lines"][method] = lines_measure(source, result)
+        found["faces"][method] = boxes_measure(source, result, faces)
+        found["salient"][method] = salient_measure(source, result)
+    tiles = [(f"set {choice}, source", source)] + [(m, published[m]) for m in PUBLISHED]
+    tiles += [(f"ours: {name}", results[name]) for name in ours]
+    montage(tiles, out / "montages" / f"set-{choice}.jpg", 220, 1700, 88)
+    print(f"set {choice}: {source.shape[1]} x {source.shape[0]} to {width} x {height}, "
+          f"{len(faces)} faces", flush=True)
+    return found
+
+
+def measure_sample(seamcarve, out, sample, methods):
+    """Our results of a sample, with its object protected too, their montage and measures."""
+    folder = out / "results" / sample["name"]
+    folder.mkdir(parents=True, exist_ok=True)
+    source_path = ROOT / sample["file"]
+    source = read(source_path)
+    if source.shape[1] != sample["scaled"]:
+        # Measured where the other pictures are, about 640 wide: the searches' cost grows
+        # with the picture and their tolerances are set in pixels.
+        source_path = folder / "source.png"
+        size = (sample["scaled"], round(source.shape[0] * sample["scaled"] / source.shape[1]))
+        cv2.imwrite(str(source_path), cv2.resize(source, size, interpolation=cv2.INTER_AREA))
+        source = read(source_path)
+    mask = numpy.zeros(source.shape[:2], numpy.uint8)
+    if "polygon" in sample:
+        outline = numpy.array(sample["polygon"], numpy.float64)
+        cv2.fillPoly(mask, [outline.astype(numpy.int32)], 255)
+    else:
+        (cx, cy), (rx, ry) = sample["ellipse"]
+        cv2.ellipse(mask, (cx, cy), (rx, ry), 0, 0, 360, 255, -1)
+        contours = cv2.findContours(mask, cv2.RETR_EXTERNAL, cv2.CHAIN_APPROX_SIMPLE)[0]
+        outline = contours[0].reshape(-1, 2).astype(numpy.float64)
+    mask_path = folder / "mask.png"
+    cv2.imwrite(str(mask_path), mask)
+    box = cv2.boundingRect(mask)
+    paths = make_results(seamcarve, source_path, sample["width"], source.shape[0], folder,
+                         methods, protect=mask_path)
+    names = methods + ["forward+mask"] + PEERS
+    results = {name: read(paths[name]) for name in names}
+    faces = find_faces(source)
+    found = {name: {"lines": lines_measure(source, result),
+                    "faces": boxes_measure(source, result, faces),
+                    "object": boxes_measure(source, result, [box]),
+                    "salient": salient_measure(source, result)}
+             for name, result in results.items()}
+    tiles = [(f"{sample['name']}, {sample['object']} marked", source)]
+    tiles += [(name, results[name]) for name in names]
+    montage(tiles, out / "montages" / f"quality-montage-{sample['name']}.jpg", 150, 1000, 80,
+            outline)
+    print(f"{sample['name']}: {source.shape[1]} x {source.shape[0]} to {sample['width']}, "
+          f"{len(faces)} faces", flush=True)
+    return found
+
+
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--build", default=ROOT / "build/release", type=pathlib.Path)
@@ -444,9 +562,8 @@ def main():
     seamcarve = options.build / "tools/seamcarve/seamcarve"
     if not seamcarve.is_file():
         fail(f'no seamcarve at "{seamcarve}": build it first (cmake --build --preset release)')
-    for tool in ("convert",):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is missing: install imagemagick (scripts/install-deps.sh)")
+    if shutil.which(CONVERT) is None:
+        fail("ImageMagick's convert is missing: install imagemagick (scripts/install-deps.sh)")
     out = options.out or options.build / "quality"
     out.mkdir(parents=True, exist_ok=True)
     votes = read_votes(options.retargetme / "votes.tsv")
@@ -458,67 +575,22 @@ def main():
         print("seamcarve has no --method combined: its column is left out")
     ours = methods + PEERS
     measures = ["lines", "faces", "salient"]
+    (out / "montages").mkdir(exist_ok=True)
+
+    # One job a set or sample, on as many processes as there are processors (at most six:
+    # the machine is shared, and seamcarve takes threads of its own).
+    jobs = [(measure_set, (seamcarve, options.retargetme, out, choice, methods))
+            for choice in sets]
+    jobs += [(measure_sample, (seamcarve, out, sample, methods)) for sample in SAMPLES]
+    with multiprocessing.Pool(min(6, os.cpu_count() or 1)) as pool:
+        done = pool.map(run_job, jobs)
     scores = {measure: {} for measure in measures}      # measure -> set -> method -> value
-    faces_found = {}
-
-    for choice in sets:
-        folder = options.retargetme / choice
-        source = read(folder / "src.jpg")
-        published = {method: read(folder / f"{method}.jpg") for method in PUBLISHED}
-        height, width = published["SC"].shape[:2]
-        paths = make_results(seamcarve, folder / "src.jpg", width, height,
-                             out / "results" / choice, methods)
-        results = {**published, **{name: read(paths[name]) for name in ours}}
-        faces = find_faces(source)
-        faces_found[choice] = len(faces)
-        for method, result in results.items():
-            scores["lines"].setdefault(choice, {})[method] = lines_measure(source, result)
-            scores["faces"].setdefault(choice, {})[method] = boxes_measure(source, result, faces)
-            scores["salient"].setdefault(choice, {})[method] = salient_measure(source, result)
-        tiles = [(f"set {choice}, source", source)] + [(m, published[m]) for m in PUBLISHED]
-        tiles += [(f"ours: {name}", results[name]) for name in ours]
-        (out / "montages").mkdir(exist_ok=True)
-        montage(tiles, out / "montages" / f"set-{choice}.jpg", 220, 1700, 88)
-        print(f"set {choice}: {source.shape[1]} x {source.shape[0]} to {width} x {height}, "
-              f"{faces_found[choice]} faces")
-
-    sample_scores = {}
-    sample_montages = []
-    for sample in SAMPLES:
-        source_path = ROOT / sample["file"]
-        source = read(source_path)
-        mask = numpy.zeros(source.shape[:2], numpy.uint8)
-        if "polygon" in sample:
-            outline = numpy.array(sample["polygon"], numpy.float64)
-            cv2.fillPoly(mask, [outline.astype(numpy.int32)], 255)
-        else:
-            (cx, cy), (rx, ry) = sample["ellipse"]
-            cv2.ellipse(mask, (cx, cy), (rx, ry), 0, 0, 360, 255, -1)
-            contours = cv2.findContours(mask, cv2.RETR_EXTERNAL, cv2.CHAIN_APPROX_SIMPLE)[0]
-            outline = contours[0].reshape(-1, 2).astype(numpy.float64)
-        folder = out / "results" / sample["name"]
-        folder.mkdir(parents=True, exist_ok=True)
-        mask_path = folder / "mask.png"
-        cv2.imwrite(str(mask_path), mask)
-        box = cv2.boundingRect(mask)
-        paths = make_results(seamcarve, source_path, sample["width"], source.shape[0], folder,
-                             methods, protect=mask_path)
-        names = [name for name in methods] + ["forward+mask"] + PEERS
-        results = {name: read(paths[name]) for name in names}
-        faces = find_faces(source)
-        sample_scores[sample["name"]] = {
-            name: {"lines": lines_measure(source, result),
-                   "faces": boxes_measure(source, result, faces),
-                   "object": boxes_measure(source, result, [box]),
-                   "salient": salient_measure(source, result)}
-            for name, result in results.items()}
-        tiles = [(f"{sample['name']}, {sample['object']} marked", source)]
-        tiles += [(name, results[name]) for name in names]
-        path = out / "montages" / f"quality-montage-{sample['name']}.jpg"
-        montage(tiles, path, 150, 1000, 80, outline)
-        sample_montages.append(path)
-        print(f"{sample['name']}: {source.shape[1]} x {source.shape[0]} to {sample['width']}, "
-              f"{len(faces)} faces")
+    for choice, found in zip(sets, done):
+        for measure in measures:
+            scores[measure][choice] = found[measure]
+    sample_scores = {sample["name"]: found for sample, found in zip(SAMPLES, done[len(sets):])}
+    sample_montages = [out / "montages" / f"quality-montage-{sample['name']}.jpg"
+                       for sample in SAMPLES]
 
     # The tables.
     titles = {"lines": "Straight lines kept (share of the source's long lines' length)",
@@ -570,7 +642,7 @@ def main():
                  + markdown_table(["sample", "method", "lines", "object", "salient"],
                                   sample_rows))
     tables = "\n\n".join(parts) + "\n"
-    (out / "quality-tables.md").write_text(tables)
+    write_whole(out / "quality-tables.md", tables)
     print()
     print(tables)
     print(f"results, montages and quality-tables.md in {out}")
@@ -583,9 +655,11 @@ def main():
             fail(f'"{document}" has no "{start}" and "{end}" markers to put the tables between')
         before, rest = text.split(start, 1)
         after = rest.split(end, 1)[1]
-        document.write_text(before + start + "\n\n" + tables + "\n" + end + after)
         for path in sample_montages:
-            shutil.copyfile(path, options.docs / path.name)
+            partial = options.docs / f".{path.name}.partial"
+            shutil.copyfile(path, partial)
+            partial.replace(options.docs / path.name)
+        write_whole(document, before + start + "\n\n" + tables + "\n" + end + after)
         print(f"tables written into {document}, the samples' montages into {options.docs}")
 
 

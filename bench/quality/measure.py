@@ -582,7 +582,7 @@ def main():
     jobs = [(measure_set, (seamcarve, options.retargetme, out, choice, methods))
             for choice in sets]
     jobs += [(measure_sample, (seamcarve, out, sample, methods)) for sample in SAMPLES]
-    with multiprocessing.Pool(min(6, os.cpu_count() or 1)) as pool:
+    with multiprocessing.Pool(min(6, len(os.sched_getaffinity(0)))) as pool:
         done = pool.map(run_job, jobs)
     scores = {measure: {} for measure in measures}      # measure -> set -> method -> value
     for choice, found in zip(sets, done):

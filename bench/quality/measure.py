@@ -476,6 +476,22 @@ def mean_of(values):
     return float(numpy.mean(present)) if present else None
 
 
+# ---- Known damage: what the measures make of a centre crop, and of the same crop in steps -----
+
+def centre_crop(picture, width, height):
+    top, left = (picture.shape[0] - height) // 2, (picture.shape[1] - width) // 2
+    return picture[top:top + height, left:left + width].copy()
+
+
+def in_steps(picture, lowered):
+    """Every other band of 10 rows moved 4 columns right (columns and rows swapped when the
+    picture was lowered): each steep line becomes a staircase, nothing else changes."""
+    turned = picture.transpose(1, 0, 2).copy() if lowered else picture.copy()
+    for top in range(10, turned.shape[0], 20):
+        turned[top:top + 10] = numpy.roll(turned[top:top + 10], 4, axis=1)
+    return turned.transpose(1, 0, 2).copy() if lowered else turned
+
+
 def run_job(job):
     function, arguments = job
     return function(*arguments)
@@ -491,6 +507,9 @@ def measure_set(seamcarve, retargetme, out, choice, methods):
                          methods)
     ours = methods + PEERS
     results = {**published, **{name: read(paths[name]) for name in ours}}
+    crop = centre_crop(source, width, height)
+    results["crop"] = crop
+    results["crop in steps"] = in_steps(crop, height != source.shape[0])
     faces = find_faces(source)
     found = {"lines": {}, "faces": {}, "salient": {}}
     for method, result in results.items():
@@ -623,6 +642,14 @@ def main():
                                f"{min(taus.values()):+.2f} to {max(taus.values()):+.2f}",
                                f"{predicted:.2f}"])
         tau_rows.append([measure] + [f"{taus[c]:+.2f}" if c in taus else "—" for c in sets])
+    known_rows = []
+    for measure in ("lines", "salient"):
+        known_rows.append([measure] + [cell(mean_of([scores[measure][c][m] for c in sets]))
+                                       for m in ("crop", "crop in steps", "SCL", "scale")])
+    parts.append("**Known damage** (means over the sets: a centre crop to the set's size, the "
+                 "same crop with every other band of 10 rows moved 4 columns, and scaling)\n\n"
+                 + markdown_table(["measure", "centre crop", "the crop in steps",
+                                   "scaling (SCL)", "scaling (ours)"], known_rows))
     parts.append("**Agreement with people**\n\n" + markdown_table(
         ["measure", "sets", "mean tau", "tau per set, range", "choices predicted"],
         agreement_rows))

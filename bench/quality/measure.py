@@ -22,7 +22,9 @@ computed alike on our results and on the published ones:
 and for each measure its agreement with people's paired choices (votes.tsv): Kendall's tau
 per set between the measure's ranking of the eight methods and people's (the share of their
 comparisons won in the set), its mean, and the share of the choices (weighted by the people
-who made them) that the measure predicts. Prints the tables and writes them as Markdown.
+who made them) that the measure predicts; beside them, what the measures make of known
+damage (a centre crop, and the same crop cut into steps). Prints the tables and writes them as
+Markdown.
 
     bench/quality/measure.py [--build build/release] [--retargetme DIR] [--out DIR]
         [--docs DIR]
@@ -70,15 +72,21 @@ SAMPLES = [
 ]
 
 
+class Failure(Exception):
+    """What went wrong, in words for the person running the script."""
+
+
 def fail(message):
-    print(f"measure.py: {message}", file=sys.stderr)
-    sys.exit(1)
+    # An exception, not an exit: a job on the pool's processes hands it back to main().
+    raise Failure(message)
 
 
 def read(path):
+    if not pathlib.Path(path).is_file():
+        fail(f'cannot read "{path}": there is no such file')
     picture = cv2.imread(str(path), cv2.IMREAD_COLOR)
     if picture is None:
-        fail(f'cannot read "{path}": not a picture OpenCV reads, or missing')
+        fail(f'cannot read "{path}": it is not a picture OpenCV reads')
     return picture
 
 
@@ -131,7 +139,7 @@ def make_results(seamcarve, source, width, height, folder, methods, protect=None
 
 class Frame:
     def __init__(self, source, result):
-        self.turned = result.shape[0] != source.shape[0]
+        self.turned = result.shape[1] == source.shape[1] and result.shape[0] != source.shape[0]
         self.source = source.transpose(1, 0, 2).copy() if self.turned else source
         self.result = result.transpose(1, 0, 2).copy() if self.turned else result
         # The searches compare brightness: a third of the work of colour, and tiles differ
@@ -364,6 +372,9 @@ def kendall_tau(first, second):
 
 
 def read_votes(path):
+    if not path.is_file():
+        fail(f'cannot read "{path}": there is no such file (name the RetargetMe folder with '
+             '--retargetme)')
     votes = []
     with open(path) as lines:
         header = lines.readline().split()
@@ -691,4 +702,8 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Failure as failure:
+        print(f"measure.py: {failure}", file=sys.stderr)
+        sys.exit(1)

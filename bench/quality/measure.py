@@ -397,6 +397,15 @@ def people_shares(votes, choice):
     return {method: won[method] / seen[method] for method in PUBLISHED if seen[method]}
 
 
+def majority_share(votes):
+    """The share of choices that each pair's majority makes: the most any measure, which
+    gives one answer a pair, can predict."""
+    pairs = collections.defaultdict(collections.Counter)
+    for set_name, chosen, over, people in votes:
+        pairs[(set_name, frozenset((chosen, over)))][chosen] += people
+    return sum(max(c.values()) for c in pairs.values()) / sum(v[3] for v in votes)
+
+
 def agreement(scores, votes, sets):
     """Per set tau, their mean, and the share of choices predicted (a tie counts half)."""
     taus = {}
@@ -661,6 +670,8 @@ def main():
                  "same crop with every other band of 10 rows moved 4 columns, and scaling)\n\n"
                  + markdown_table(["measure", "centre crop", "the crop in steps",
                                    "scaling (SCL)", "scaling (ours)"], known_rows))
+    agreement_rows.append(["each pair's majority", str(len(sets)), "", "",
+                           f"{majority_share(votes):.2f}"])
     parts.append("**Agreement with people**\n\n" + markdown_table(
         ["measure", "sets", "mean tau", "tau per set, range", "choices predicted"],
         agreement_rows))

@@ -99,7 +99,8 @@ def run(command):
 def seamcarve_knows_combined(seamcarve, picture, folder):
     """True when seamcarve accepts --method combined (a wrong command line exits with 2)."""
     probe = folder / "combined-probe.png"
-    done = subprocess.run([str(seamcarve), str(picture), str(probe), "--columns", "1",
+    width = read(picture).shape[1]       # asked as the results are: by the width wanted
+    done = subprocess.run([str(seamcarve), str(picture), str(probe), "--width", str(width - 1),
                            "--method", "combined"], capture_output=True, text=True)
     probe.unlink(missing_ok=True)
     if done.returncode == 2:

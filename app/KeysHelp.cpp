@@ -10,13 +10,14 @@
 
 QString KeysHelpText()
 {
-    QString text;
-    for (const TWindowKey& key : WindowKeys()) {
-        if (!text.isEmpty())
-            text += '\n';
-        text += QString::fromUtf8(key.keys) + '\t' + QString::fromUtf8(key.action);
-    }
-    return text;
+    // A table, not tabs: a message box stops tabs at fixed places, which the longer keys run
+    // past, so the actions would start wherever their keys happen to end. One row to a line.
+    QString text = "<table cellspacing=\"0\" cellpadding=\"2\">";
+    for (const TWindowKey& key : WindowKeys())
+        text += QString("\n<tr><td nowrap style=\"padding-right:16px\">%1</td><td>%2</td></tr>")
+                    .arg(QString::fromUtf8(key.keys).toHtmlEscaped(),
+                         QString::fromUtf8(key.action).toHtmlEscaped());
+    return text + "\n</table>";
 }
 
 void AddKeysHelp(TForm1& form)

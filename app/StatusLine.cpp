@@ -28,6 +28,13 @@ QString Plural(int32_t count, const char* one, const char* many)
 }
 
 constexpr const char* gap = "    ";
+
+// 100 %, 156 %, and a tenth below 10 %: the wheel's quarter steps go down to 3.1 %.
+QString ZoomPercent(double zoom)
+{
+    const double percent = zoom * 100;
+    return QString("%1 %").arg(percent, 0, 'f', percent < 10 ? 1 : 0);
+}
 }  // namespace
 
 // The line's text in its forms, longest first: the whole of it, then without the file's name
@@ -141,6 +148,9 @@ TStatusForms TStatusLine::Forms()
                        .arg(Plural(columns, "column", "columns"), Plural(rows, "row", "rows"));
     if (shown.frames > 1)
         text += gap + QString("frame %1 of %2").arg(shown.frameShown + 1).arg(shown.frames);
+    // Fitted, the view's scale is whatever the window's size makes it, and says nothing.
+    if (shown.zoom > 0)
+        text += gap + QString("zoom %1").arg(ZoomPercent(shown.zoom));
     QString brief = size + QString(" (\u2212%1, \u2212%2)").arg(columns).arg(rows);
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.

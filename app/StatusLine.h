@@ -4,7 +4,8 @@
 // during a long request, how far the worker has got; the view's refreshes bring it up to date,
 // and between them, during a long request, a timer does. Where the line is too short for all
 // that (a small window), it drops the file's name, and then says the size and the seams removed
-// in a few figures. While a file is read the line says so instead. After a Save the line says
+// in a few figures. While the view does not fit the picture, the line says its zoom as well.
+// While a file is read the line says so instead. After a Save the line says
 // what was written, until the picture in use changes.
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,8 @@ struct TCarvingShown {
     // An animation's frame in the view (0 the first) and how many it has; 1 for a picture.
     int32_t frameShown = 0;
     int32_t frames = 1;
+    // The view's zoom (view pixels a picture pixel spans), 0 while it fits the picture.
+    double zoom = 0;
 };
 
 class TStatusLine : public QObject {

@@ -31,6 +31,7 @@
 #include "app/PictureMarks.h"
 #include "app/UndoHistory.h"
 #include "carver/seamCarver.h"
+#include "carving/carveOrder.h"
 #include "platform/IEBitmap.h"
 #include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
@@ -162,7 +163,8 @@ public:
     void SetEnergy(TEnergyKind chosen);
     // What a Resize to width x height asks of the carve (ResizeCommand.h); refuses a size that
     // cannot be with an Exception naming it.
-    TResizeOrder ResizeOrder(int32_t width, int32_t height) const;
+    TResizeOrder ResizeOrder(int32_t width, int32_t height,
+                             TResizeMethod method = TResizeMethod::Carve) const;
     // A Resize's result in use as one step named name, when it was carved from the picture in
     // use (an Undo meanwhile may have put another one in its place); false when not.
     bool UseResized(const TResizeOrder& order, TResized resized, const QString& name);

@@ -88,11 +88,13 @@ void TCarvingDocument::SetEnergy(TEnergyKind chosen)
     carvedSinceSave = true;
 }
 
-TResizeOrder TCarvingDocument::ResizeOrder(int32_t width, int32_t height) const
+TResizeOrder TCarvingDocument::ResizeOrder(int32_t width, int32_t height,
+                                           TResizeMethod method) const
 {
     CheckResizeFits(width, height, pristinePlanes.get());
     return {pristineCopy, pristinePlanes, marks.Mask(Protected), marks.Mask(Removed),
-            energy,       width,          height,                loadedFile};
+            energy,       width,          height,                loadedFile,
+            method};
 }
 
 bool TCarvingDocument::UseResized(const TResizeOrder& order, TResized resized,

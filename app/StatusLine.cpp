@@ -90,15 +90,19 @@ void TStatusLine::LoadingStarted(const std::string& fileName)
     WorkStarted(QString("Loading %1\u2026").arg(NameOf(fileName)));
 }
 
-void TStatusLine::WorkStarted(const QString& text)
+void TStatusLine::WorkStarted(const QString& text, std::function<QString()> progress)
 {
     loading = true;
+    workText = text;
+    workProgress = std::move(progress);
     line.setText(text);
 }
 
 void TStatusLine::LoadingEnded()
 {
     loading = false;
+    workText.clear();
+    workProgress = nullptr;
     Refresh();
 }
 
@@ -169,8 +173,14 @@ TStatusForms TStatusLine::Forms()
 
 void TStatusLine::Refresh()
 {
-    if (loading)
-        return;   // the line says what is being loaded
+    if (loading) {
+        // The line says what is being loaded or carved, and how far a carve has got.
+        const QString progress = workProgress ? workProgress() : QString();
+        if (!progress.isEmpty())
+            line.setText(line.fontMetrics().elidedText(workText + gap + progress, Qt::ElideRight,
+                                                       line.contentsRect().width()));
+        return;
+    }
     // The longest form that fits the line, which is shorter in a small window.
     const TStatusForms forms = Forms();
     const QFontMetrics metrics = line.fontMetrics();

@@ -49,8 +49,9 @@ public:
     void Closed();
     // A file is being read: the line says so, until LoadingEnded.
     void LoadingStarted(const std::string& fileName);
-    // Other work under way (a resize): the line says text until LoadingEnded.
-    void WorkStarted(const QString& text);
+    // Other work under way (a resize): the line says text until LoadingEnded, and after it,
+    // refreshed as the carver's progress is (each tick), what progress says, if anything.
+    void WorkStarted(const QString& text, std::function<QString()> progress = {});
     void LoadingEnded();
     // fileName was written from the picture in use, width x height pixels: the line says so
     // while the picture in use keeps that size, and, when an animation's further frames could
@@ -85,6 +86,9 @@ private:
     // The file in use, as shown in the title and the line; empty before the first Load.
     QString shownName;
     bool loading = false;
+    // The work under way, and how far it has got.
+    QString workText;
+    std::function<QString()> workProgress;
     // What the last Save wrote, and the size of the picture it was written from; empty when
     // there is nothing to say.
     QString savedNotice;

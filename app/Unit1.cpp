@@ -374,7 +374,7 @@ void TForm1::ResizeButtonClick()
         connect(resizeDialog, &TResizeDialog::Applied, this, [this] {
             Guarded([this] {
                 const QSize chosen = resizeDialog->Chosen();
-                ResizeTo(chosen.width(), chosen.height());
+                ResizeTo(chosen.width(), chosen.height(), "Resize", resizeDialog->Method());
             });
         });
     }

@@ -44,6 +44,18 @@ struct TNamedMask {
 // (warp/Warp.h), which keeps shapes whole and straight lines straight.
 enum class TResizeMethod { Carve, Warp };
 
+// A method by the word that names it (seamcarve's --method, the Resize dialog's choice), with a
+// short line saying what it does, for a person choosing among them.
+struct TResizeMethodName {
+    const char* word;
+    TResizeMethod method;
+    const char* does;
+};
+
+// The resize methods, the default first: every front end offers these, so a method added here
+// is offered by all of them.
+const std::vector<TResizeMethodName>& ResizeMethodNames();
+
 struct TCarveOrder {
     std::string pictureName;   // what refusals call the picture: its file, an argument
     // A side's size wanted, or the seams to take out of it; at most one of the two a side.

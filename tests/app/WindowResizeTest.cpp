@@ -2,6 +2,7 @@
 // its worker: each result is, pixel for pixel, what seamcarve writes for the same loaded file,
 // marks and energy, and each is one step that Undo takes back exactly.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSignalSpy>
@@ -383,6 +384,84 @@ TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 10}})));
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// The dialog offers the methods of carving/'s table, each with its line; "warp", chosen with
+// the keys, gives what seamcarve --method warp writes (and CarvePicture makes of the same
+// order), as a new picture whatever its size, and stays chosen for the next Resize.
+TEST_F(WindowResizing, TheWarpChosenInTheDialogIsWhatSeamcarveWritesAndStaysChosen)
+{
+    const TIEBitmap picture = LoadedPicture();
+    Load(picture);
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, protectBlock);
+    form->ProtectButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    marksAtLoad = form->Document().Marks();
+    form->ResizeButton->click();
+    TResizeDialog* const dialog = form->resizeDialog;
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    ASSERT_EQ(dialog->methodBox->count(), int(ResizeMethodNames().size()));
+    for (size_t method = 0; method < ResizeMethodNames().size(); ++method) {
+        const TResizeMethodName& name = ResizeMethodNames()[method];
+        EXPECT_EQ(dialog->methodBox->itemText(int(method)), name.word);
+        dialog->methodBox->setCurrentIndex(int(method));
+        EXPECT_EQ(dialog->methodLine->text(), name.does);
+    }
+    dialog->methodBox->setCurrentIndex(0);
+    EXPECT_EQ(dialog->Method(), TResizeMethod::Carve);   // seams unless chosen otherwise
+
+    // As a person would: the size typed, Tab on past Height and the proportions to the method,
+    // "w" for warp, Enter.
+    dialog->keepProportions->setChecked(false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClicks(dialog->widthBox, "47");
+    QTest::keyClick(dialog->widthBox, Qt::Key_Tab);
+    QTest::keyClick(dialog->heightBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog->heightBox, "44");
+    QTest::keyClick(dialog->heightBox, Qt::Key_Tab);
+    QTest::keyClick(dialog->keepProportions, Qt::Key_Tab);
+    ASSERT_EQ(dialog->focusWidget(), dialog->methodBox);
+    QTest::keyClicks(dialog->methodBox, "w");
+    EXPECT_EQ(dialog->Chosen(), QSize(47, 44));
+    EXPECT_EQ(dialog->methodBox->currentText(), "warp");
+    EXPECT_EQ(dialog->Method(), TResizeMethod::Warp);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Return);
+    ASSERT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(WaitForResize());
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+
+    const PixelRows expected =
+        SeamcarveOutput({"--width", "47", "--height", "44", "--method", "warp"});
+    TCarveOrder order;
+    order.width = 47;
+    order.height = 44;
+    order.method = TResizeMethod::Warp;
+    order.protect = marksAtLoad.Mask(Protected);
+    TIEBitmap work(picture);
+    const TCarved warped = CarvePicture(work, order);
+    ASSERT_TRUE(warped.enlarged);
+    EXPECT_TRUE(SamePixels(RowsOf(*warped.enlarged), expected));
+    EXPECT_TRUE(SamePixels(Saved(), expected));
+    // A new picture, which Reset returns to, and the sliders carve it by seams from 0.
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), expected));
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
+    form->trackX->SetPosition(5);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form),
+                           CarvedAlone(*form->Document().Pristine(), {{CarveStep::Columns, 5}})));
+
+    // Chosen still, with its line, when the dialog opens again.
+    form->ResizeButton->click();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Method(), TResizeMethod::Warp);
+    EXPECT_EQ(dialog->methodLine->text(), ResizeMethodNames()[1].does);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Escape);
+
+    Undo();
+    Undo();
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
 }
 
 TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)

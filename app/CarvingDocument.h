@@ -190,9 +190,12 @@ private:
     // Makes the carver of the picture in use, with state (a snapshot of a carver of that
     // picture) or else a Reset pass to begin with; the caller starts it.
     void MakeCarver(const TCarverSnapshot* state);
-    // Puts picture in use instead of the one now, within this history.
+    // Puts picture in use instead of the one now, within this history. Its marks are newMarks
+    // (TMark values, the picture's size) when given and not empty, and none otherwise; without
+    // a state, its carver's Reset pass takes them up.
     void ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
-                        std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state);
+                        std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state,
+                        const TPixelMask* newMarks = nullptr);
     void ResetCounts();
     void MoveCounts(int32_t columns, int32_t rows);
     // Puts the loaded picture back with the counts at 0, hands the marks to the carver if they

@@ -106,14 +106,17 @@ bool TCarvingDocument::UseResized(const TResizeOrder& order, TResized resized,
     EndGestures();
     if (resized.enlarged) {
         // Larger than the loaded picture: the result is the picture Reset returns to, its
-        // planes grown with it, and its marks begin empty (the inserted pixels have none).
+        // planes grown with it, and its marks those that followed its seams, which steer the
+        // sliders from its first Reset pass on.
         auto planes = resized.enlargedPlanes.Empty()
                           ? nullptr
                           : std::make_shared<const TPicturePlanes>(
                                 std::move(resized.enlargedPlanes));
         ReplacePicture(std::make_shared<const TIEBitmap>(std::move(*resized.enlarged)),
-                       std::move(planes), nullptr);
+                       std::move(planes), nullptr, &resized.enlargedMarks);
         resultInUse = true;
+        marksChanged = false;   // the new carver has them
+        masksBehind = false;
     } else {
         // The carver as the carve left it, with the masks of the marks it was given.
         carver->Restore(*resized.carved);

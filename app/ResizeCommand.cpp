@@ -58,12 +58,14 @@ TResized ResizePicture(const TResizeOrder& order,
         // The planes ride the seams as seamcarve carries them; a carve without them is the
         // same as ever.
         TPicturePlanes planes = order.planes ? *order.planes : TPicturePlanes{};
+        TPixelMask marks;
         TCarved carved = CarvePicture(*order.picture, work, carveOrder, listener, &carver,
-                                      planes.Empty() ? nullptr : &planes);
+                                      planes.Empty() ? nullptr : &planes, &marks);
         TResized resized;
         if (carved.enlarged) {
             resized.enlarged = std::move(carved.enlarged);
             resized.enlargedPlanes = std::move(planes);
+            resized.enlargedMarks = std::move(marks);
         } else {
             resized.carved = carver->Snapshot();
         }

@@ -48,11 +48,13 @@ struct TResizeOrder {
 
 // What came of it: carved (the carver after its seams, removedColumns and removedRows the
 // counts, its planes riding them) when no seam had to be inserted, else enlarged, with the
-// planes grown with it.
+// planes grown with it and the marks that followed its seams (TMark values, each inserted pixel
+// with the mark of the pixel it was made from; empty for none, and after a warp).
 struct TResized {
     std::shared_ptr<const TCarverSnapshot> carved;
     std::optional<TIEBitmap> enlarged;
     TPicturePlanes enlargedPlanes;
+    TPixelMask enlargedMarks;
 };
 
 // Throws Exception, with a message a user can act on, for a size below 1 pixel or one that does

@@ -10,6 +10,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -462,6 +464,76 @@ TEST_F(WindowResizing, TheWarpChosenInTheDialogIsWhatSeamcarveWritesAndStaysChos
     Undo();
     EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
     EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+}
+
+// The tags of a tagged picture's pixels that marks gives mark, and how many pixels it gives it.
+std::pair<std::set<uint32_t>, size_t> TagsMarked(const TIEBitmap& picture,
+                                                 const TPictureMarks& marks, TMark mark)
+{
+    std::set<uint32_t> tags;
+    size_t pixels = 0;
+    for (int32_t row = 0; row < marks.Height(); ++row)
+        for (int32_t column = 0; column < marks.Width(); ++column)
+            if (marks.At(row, column) == mark) {
+                ++pixels;
+                tags.insert(Untag(PixelAt(picture, marks.Height() - 1 - row, column)));
+            }
+    return {tags, pixels};
+}
+
+// After a Resize to a larger size the marks were gone. They follow the seams now: every pixel
+// protected in the loaded picture is protected where it stands in the larger one, and no other
+// (an inserted pixel has the mark of the seam pixel it was made from, which seams that go
+// around the protection never are); the sliders and Reset go on steering by them.
+TEST_F(WindowResizing, TheMarksOfALargerResultFollowItsSeams)
+{
+    const TIEBitmap picture = TaggedPicture(loadedWidth, loadedHeight);
+    Load(picture);
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, protectBlock);
+    form->ProtectButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    marksAtLoad = form->Document().Marks();
+    const auto [protectedTags, protectedPixels] = TagsMarked(picture, marksAtLoad, Protected);
+    ASSERT_GT(protectedPixels, 50u);
+    ASSERT_EQ(protectedTags.size(), protectedPixels);
+
+    ResizeThroughTheDialog(83, 52);
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+    const TIEBitmap larger = *form->Document().Pristine();
+    ASSERT_EQ(larger.GetWidth(), 83);
+    const TPictureMarks& marks = form->Document().Marks();
+    ASSERT_EQ(marks.Width(), 83);
+    ASSERT_EQ(marks.Height(), 52);
+    const auto [tags, pixels] = TagsMarked(larger, marks, Protected);
+    EXPECT_EQ(pixels, protectedPixels);
+    EXPECT_EQ(tags, protectedTags);
+    EXPECT_FALSE(marks.Any(Removed));
+    EXPECT_FALSE(form->PaintView->Overlay().isNull());   // and they show
+
+    // The slider carves around them, as a carver given them as its masks does.
+    form->trackX->SetPosition(20);
+    ASSERT_TRUE(WaitForWorker(*form));
+    SuspendedCarver reference(larger);
+    reference.carver->SetMasks(marks.Mask(Protected), {});
+    reference.carver->ResetPass();
+    for (int32_t seam = 0; seam < 20; ++seam)
+        reference.carver->RemoveColumnSeam();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(reference.view)));
+    const std::map<uint32_t, std::pair<int32_t, int32_t>> places = TaggedPlaces(*form);
+    for (const uint32_t tag : protectedTags)
+        EXPECT_TRUE(places.count(tag)) << "protected pixel " << tag << " carved away";
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(larger)));
+    EXPECT_EQ(TagsMarked(larger, form->Document().Marks(), Protected).first, protectedTags);
+
+    // Undo all the way: the loaded picture with its own marks.
+    Undo();
+    Undo();
+    Undo();
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
+    EXPECT_EQ(form->Document().Marks(), marksAtLoad);
 }
 
 TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)

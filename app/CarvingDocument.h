@@ -204,9 +204,14 @@ private:
     bool PaintCarvedDisc(QPointF centre, double radius, TMark mark);
     void MarkCarved(const TPixelMask& mask, TMark mark);
     TWindowState CurrentState() const;
+    // The document as it is, for the other direction, before next is put back: its carver's
+    // copy made by trading places with next's where next holds one of this carver (next is
+    // then left without it, its carver in use already), else as CurrentState makes it.
+    TWindowState Traded(TWindowState& next);
     // A step named name begins; a step of the same gesture (a drag's next move) merges into it.
     void BeginStep(const QString& name);
-    void PutBack(TWindowState state);
+    // Puts state back, the energy requested in it (its carver's) with it.
+    void PutBack(TWindowState state, TEnergyKind requested);
     // A removal, a drag or a stroke under way ends: a step replaces what it worked on.
     void EndGestures();
 

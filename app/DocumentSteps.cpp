@@ -26,28 +26,46 @@ void TCarvingDocument::Undo()
 {
     if (!CanUndo())
         return;
-    PutBack(history.Undo(CurrentState()));
+    const TEnergyKind energyBack = TEnergyKind(history.NextUndo().carver->requestedEnergy);
+    TWindowState current = Traded(history.NextUndo());
+    PutBack(history.Undo(std::move(current)), energyBack);
 }
 
 void TCarvingDocument::Redo()
 {
     if (!CanRedo())
         return;
-    PutBack(history.Redo(CurrentState()));
+    const TEnergyKind energyBack = TEnergyKind(history.NextRedo().carver->requestedEnergy);
+    TWindowState current = Traded(history.NextRedo());
+    PutBack(history.Redo(std::move(current)), energyBack);
 }
 
-void TCarvingDocument::PutBack(TWindowState state)
+TWindowState TCarvingDocument::Traded(TWindowState& next)
+{
+    // The copy of the carver in use must go somewhere: into fresh memory, which a first Undo
+    // after a step always needed (nothing had gone yet whose memory it could take over), and a
+    // photograph's first touch of that much took a second where the copy takes a tenth. Where
+    // next holds a copy of this very carver, the two trade places instead, in next's memory.
+    if (next.picture != pristineCopy || next.carver.use_count() != 1 ||
+        !carver->Exchange(*next.carver))
+        return CurrentState();
+    return {std::move(next.carver), lastX,        lastY,          marks,      marksChanged,
+            masksBehind,            pristineCopy, pristinePlanes, resultInUse};
+}
+
+void TCarvingDocument::PutBack(TWindowState state, TEnergyKind requested)
 {
     // A removal or a stroke under way ends here: what it did so far is part of what is undone.
     EndGestures();
     // The carver first: its worker carries on with the requests the state held, which the
     // counts already count. Across a Resize that replaced the picture, the picture of the state
-    // comes back with a carver of its own.
+    // comes back with a carver of its own. A state without a carver traded it for the one in
+    // use already.
     if (state.picture != pristineCopy)
         ReplacePicture(state.picture, state.planes, state.carver.get());
-    else
+    else if (state.carver)
         carver->Restore(*state.carver);
-    energy = TEnergyKind(state.carver->requestedEnergy);
+    energy = requested;
     MoveCounts(state.lastX, state.lastY);
     if (!(state.marks == marks))
         markedSinceSave = true;

@@ -43,7 +43,8 @@ std::string DraggedFile(const QMimeData* data)
 }
 
 // How far a resize has got, in the words the status line uses for the sliders' requests; empty
-// before its first seam. The object's total grows while it is taken out, so it is a least.
+// before its first seam. The object's total grows while it is taken out: it is the fewest seams
+// it may take, not a count.
 QString ResizeProgress(const TCarveProgress& seams)
 {
     if (seams.done == 0)

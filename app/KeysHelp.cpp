@@ -11,10 +11,12 @@
 QString KeysHelpText()
 {
     // A table, not tabs: a message box stops tabs at fixed places, which the longer keys run
-    // past, so the actions would start wherever their keys happen to end. One row to a line.
+    // past, so the actions would start wherever their keys happen to end. One row to a line,
+    // neither cell wrapped: the box is narrow unless its text asks for room.
     QString text = "<table cellspacing=\"0\" cellpadding=\"2\">";
     for (const TWindowKey& key : WindowKeys())
-        text += QString("\n<tr><td nowrap style=\"padding-right:16px\">%1</td><td>%2</td></tr>")
+        text += QString("\n<tr><td style=\"white-space:nowrap; padding-right:16px\">%1</td>"
+                        "<td style=\"white-space:nowrap\">%2</td></tr>")
                     .arg(QString::fromUtf8(key.keys).toHtmlEscaped(),
                          QString::fromUtf8(key.action).toHtmlEscaped());
     return text + "\n</table>";

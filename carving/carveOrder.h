@@ -52,8 +52,8 @@ struct TResizeMethodName {
     const char* does;
 };
 
-// The resize methods, the default first: every front end offers these, so a method added here
-// is offered by all of them.
+// The resize methods, the default first: seamcarve's --method and the window's Resize dialog
+// offer these, so that a method added here is offered by both.
 const std::vector<TResizeMethodName>& ResizeMethodNames();
 
 struct TCarveOrder {

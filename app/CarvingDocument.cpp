@@ -127,7 +127,7 @@ void TCarvingDocument::MakeCarver(const TCarverSnapshot* state)
 
 void TCarvingDocument::ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
                                       std::shared_ptr<const TPicturePlanes> planes,
-                                      const TCarverSnapshot* state)
+                                      const TCarverSnapshot* state, const TPixelMask* newMarks)
 {
     // The file's facts stay: a Save of the result carries its EXIF data as any other would.
     screen.show(TIEBitmap(*picture), [&] {
@@ -137,6 +137,15 @@ void TCarvingDocument::ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
     pristineCopy = std::move(picture);
     MakeCarver(state);
     marks.Reset(pristineCopy->GetWidth(), pristineCopy->GetHeight());
+    if (newMarks && !newMarks->marks.empty()) {
+        for (const TMark mark : {Protected, Removed}) {
+            TPixelMask only{newMarks->width, newMarks->height, newMarks->marks};
+            for (uint8_t& pixel : only.marks)
+                pixel = pixel == mark;
+            marks.MarkAll(only, mark);
+        }
+        carver->SetMasks(marks.Mask(Protected), marks.Mask(Removed));   // before its Reset pass
+    }
     ResetCounts();
     carver->Start();
 }

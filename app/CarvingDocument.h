@@ -31,6 +31,7 @@
 #include "app/PictureMarks.h"
 #include "app/UndoHistory.h"
 #include "carver/seamCarver.h"
+#include "carving/carveOrder.h"
 #include "platform/IEBitmap.h"
 #include "platform/PicturePlanes.h"
 #include "platform/PictureReader.h"
@@ -162,7 +163,8 @@ public:
     void SetEnergy(TEnergyKind chosen);
     // What a Resize to width x height asks of the carve (ResizeCommand.h); refuses a size that
     // cannot be with an Exception naming it.
-    TResizeOrder ResizeOrder(int32_t width, int32_t height) const;
+    TResizeOrder ResizeOrder(int32_t width, int32_t height,
+                             TResizeMethod method = TResizeMethod::Carve) const;
     // A Resize's result in use as one step named name, when it was carved from the picture in
     // use (an Undo meanwhile may have put another one in its place); false when not.
     bool UseResized(const TResizeOrder& order, TResized resized, const QString& name);
@@ -188,9 +190,12 @@ private:
     // Makes the carver of the picture in use, with state (a snapshot of a carver of that
     // picture) or else a Reset pass to begin with; the caller starts it.
     void MakeCarver(const TCarverSnapshot* state);
-    // Puts picture in use instead of the one now, within this history.
+    // Puts picture in use instead of the one now, within this history. Its marks are newMarks
+    // (TMark values, the picture's size) when given and not empty, and none otherwise; without
+    // a state, its carver's Reset pass takes them up.
     void ReplacePicture(std::shared_ptr<const TIEBitmap> picture,
-                        std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state);
+                        std::shared_ptr<const TPicturePlanes> planes, const TCarverSnapshot* state,
+                        const TPixelMask* newMarks = nullptr);
     void ResetCounts();
     void MoveCounts(int32_t columns, int32_t rows);
     // Puts the loaded picture back with the counts at 0, hands the marks to the carver if they
@@ -199,9 +204,14 @@ private:
     bool PaintCarvedDisc(QPointF centre, double radius, TMark mark);
     void MarkCarved(const TPixelMask& mask, TMark mark);
     TWindowState CurrentState() const;
+    // The document as it is, for the other direction, before next is put back: its carver's
+    // copy made by trading places with next's where next holds one of this carver (next is
+    // then left without it, its carver in use already), else as CurrentState makes it.
+    TWindowState Traded(TWindowState& next);
     // A step named name begins; a step of the same gesture (a drag's next move) merges into it.
     void BeginStep(const QString& name);
-    void PutBack(TWindowState state);
+    // Puts state back, the energy requested in it (its carver's) with it.
+    void PutBack(TWindowState state, TEnergyKind requested);
     // A removal, a drag or a stroke under way ends: a step replaces what it worked on.
     void EndGestures();
 

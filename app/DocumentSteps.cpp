@@ -28,28 +28,46 @@ void TCarvingDocument::Undo()
 {
     if (!CanUndo())
         return;
-    PutBack(history.Undo(CurrentState()));
+    const TEnergyKind energyBack = TEnergyKind(history.NextUndo().carver->requestedEnergy);
+    TWindowState current = Traded(history.NextUndo());
+    PutBack(history.Undo(std::move(current)), energyBack);
 }
 
 void TCarvingDocument::Redo()
 {
     if (!CanRedo())
         return;
-    PutBack(history.Redo(CurrentState()));
+    const TEnergyKind energyBack = TEnergyKind(history.NextRedo().carver->requestedEnergy);
+    TWindowState current = Traded(history.NextRedo());
+    PutBack(history.Redo(std::move(current)), energyBack);
 }
 
-void TCarvingDocument::PutBack(TWindowState state)
+TWindowState TCarvingDocument::Traded(TWindowState& next)
+{
+    // The copy of the carver in use must go somewhere: into fresh memory, which a first Undo
+    // after a step always needed (nothing had gone yet whose memory it could take over), and a
+    // photograph's first touch of that much took a second where the copy takes a tenth. Where
+    // next holds a copy of this very carver, the two trade places instead, in next's memory.
+    if (next.picture != pristineCopy || next.carver.use_count() != 1 ||
+        !carver->Exchange(*next.carver))
+        return CurrentState();
+    return {std::move(next.carver), lastX,        lastY,          marks,      marksChanged,
+            masksBehind,            pristineCopy, pristinePlanes, resultInUse};
+}
+
+void TCarvingDocument::PutBack(TWindowState state, TEnergyKind requested)
 {
     // A removal or a stroke under way ends here: what it did so far is part of what is undone.
     EndGestures();
     // The carver first: its worker carries on with the requests the state held, which the
     // counts already count. Across a Resize that replaced the picture, the picture of the state
-    // comes back with a carver of its own.
+    // comes back with a carver of its own. A state without a carver traded it for the one in
+    // use already.
     if (state.picture != pristineCopy)
         ReplacePicture(state.picture, state.planes, state.carver.get());
-    else
+    else if (state.carver)
         carver->Restore(*state.carver);
-    energy = TEnergyKind(state.carver->requestedEnergy);
+    energy = requested;
     MoveCounts(state.lastX, state.lastY);
     if (!(state.marks == marks))
         markedSinceSave = true;
@@ -92,11 +110,13 @@ void TCarvingDocument::SetEnergy(TEnergyKind chosen)
     carvedSinceSave = true;
 }
 
-TResizeOrder TCarvingDocument::ResizeOrder(int32_t width, int32_t height) const
+TResizeOrder TCarvingDocument::ResizeOrder(int32_t width, int32_t height,
+                                           TResizeMethod method) const
 {
     CheckResizeFits(width, height, pristinePlanes.get());
     return {pristineCopy, pristinePlanes, marks.Mask(Protected), marks.Mask(Removed),
-            energy,       width,          height,                loadedFile};
+            energy,       width,          height,                loadedFile,
+            method};
 }
 
 bool TCarvingDocument::UseResized(const TResizeOrder& order, TResized resized,
@@ -108,14 +128,17 @@ bool TCarvingDocument::UseResized(const TResizeOrder& order, TResized resized,
     EndGestures();
     if (resized.enlarged) {
         // Larger than the loaded picture: the result is the picture Reset returns to, its
-        // planes grown with it, and its marks begin empty (the inserted pixels have none).
+        // planes grown with it, and its marks those that followed its seams, which steer the
+        // sliders from its first Reset pass on.
         auto planes = resized.enlargedPlanes.Empty()
                           ? nullptr
                           : std::make_shared<const TPicturePlanes>(
                                 std::move(resized.enlargedPlanes));
         ReplacePicture(std::make_shared<const TIEBitmap>(std::move(*resized.enlarged)),
-                       std::move(planes), nullptr);
+                       std::move(planes), nullptr, &resized.enlargedMarks);
         resultInUse = true;
+        marksChanged = false;   // the new carver has them
+        masksBehind = false;
     } else {
         // The carver as the carve left it, with the masks of the marks it was given.
         carver->Restore(*resized.carved);

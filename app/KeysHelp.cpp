@@ -11,14 +11,16 @@
 
 QString KeysHelpText()
 {
-    QString text;
-    for (const TWindowKey& key : WindowKeys()) {
-        if (!text.isEmpty())
-            text += '\n';
-        text += QCoreApplication::translate("WindowKeys", key.keys) + '\t' +
-                QCoreApplication::translate("WindowKeys", key.action);
-    }
-    return text;
+    // A table, not tabs: a message box stops tabs at fixed places, which the longer keys run
+    // past, so the actions would start wherever their keys happen to end. One row to a line,
+    // neither cell wrapped: the box is narrow unless its text asks for room.
+    QString text = "<table cellspacing=\"0\" cellpadding=\"2\">";
+    for (const TWindowKey& key : WindowKeys())
+        text += QString("\n<tr><td style=\"white-space:nowrap; padding-right:16px\">%1</td>"
+                        "<td style=\"white-space:nowrap\">%2</td></tr>")
+                    .arg(QCoreApplication::translate("WindowKeys", key.keys).toHtmlEscaped(),
+                         QCoreApplication::translate("WindowKeys", key.action).toHtmlEscaped());
+    return text + "\n</table>";
 }
 
 void AddKeysHelp(TForm1& form)

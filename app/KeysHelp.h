@@ -6,7 +6,8 @@
 
 class TForm1;
 
-// The keys and the mouse actions of WindowKeys' table, one to a line.
+// The keys and the mouse actions of WindowKeys' table, one to a line, as a table of rich
+// text whose actions line up in a column.
 QString KeysHelpText();
 // Gives the design's controls tooltips with their keys, and has F1 show KeysHelpText.
 void AddKeysHelp(TForm1& form);

@@ -57,7 +57,8 @@ void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes
     throw Exception(message.arg(limit / 1000000).toStdString());
 }
 
-TResized ResizePicture(const TResizeOrder& order, const std::function<void(double)>& progress)
+TResized ResizePicture(const TResizeOrder& order,
+                       const std::function<void(const TCarveProgress&)>& progress)
 {
     CheckResizeFits(order.width, order.height, order.planes.get());
     TCarveOrder carveOrder;
@@ -65,29 +66,27 @@ TResized ResizePicture(const TResizeOrder& order, const std::function<void(doubl
     carveOrder.width = order.width;
     carveOrder.height = order.height;
     carveOrder.energy = order.energy;
+    carveOrder.method = order.method;
     carveOrder.protect = order.protect;
     // Named in the refusals as seamcarve names its mask file.
     if (!order.remove.marks.empty())
         carveOrder.remove = TNamedMask{"the Remove brush", order.remove};
-    // The status line follows the seams that reach the size.
     TCarveListener listener;
-    if (progress)
-        listener.progress = [&progress](const TCarveProgress& step) {
-            if (step.stage == TCarveStage::Size)
-                progress(double(step.done) / double(step.total));
-        };
+    listener.progress = progress;
     try {
         TIEBitmap work(*order.picture);
         std::unique_ptr<TSeamCarver> carver;
         // The planes ride the seams as seamcarve carries them; a carve without them is the
         // same as ever.
         TPicturePlanes planes = order.planes ? *order.planes : TPicturePlanes{};
+        TPixelMask marks;
         TCarved carved = CarvePicture(*order.picture, work, carveOrder, listener, &carver,
-                                      planes.Empty() ? nullptr : &planes);
+                                      planes.Empty() ? nullptr : &planes, &marks);
         TResized resized;
         if (carved.enlarged) {
             resized.enlarged = std::move(carved.enlarged);
             resized.enlargedPlanes = std::move(planes);
+            resized.enlargedMarks = std::move(marks);
         } else {
             resized.carved = carver->Snapshot();
         }
@@ -111,12 +110,19 @@ TResizeJob::TResizeJob(TResizeOrder order, QObject* parent)
     : TBackgroundJob(parent), order(std::move(order))
 {
     Start([this] {
-        result = ResizePicture(this->order, [this](double done) {
+        result = ResizePicture(this->order, [this](const TCarveProgress& step) {
             if (Cancelled())
                 throw Exception(QCoreApplication::translate("ResizeCommand",
                                                             "The resize was cancelled.")
                                     .toStdString());
-            ReportProgress(done);
+            if (step.stage == TCarveStage::Size)
+                ReportProgress(double(step.done) / double(step.total));
+            {
+                std::lock_guard hold(seamsLock);
+                seams = step;
+            }
+            if (this->order.afterSeam)
+                this->order.afterSeam(step);
         });
     });
 }
@@ -125,6 +131,12 @@ TResizeJob::~TResizeJob()
 {
     Cancel();
     Wait();
+}
+
+TCarveProgress TResizeJob::Seams() const
+{
+    std::lock_guard hold(seamsLock);
+    return seams;
 }
 
 TResized TResizeJob::Take()

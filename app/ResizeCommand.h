@@ -13,11 +13,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "carver/pixelMasks.h"
 #include "carver/seamCarver.h"
+#include "carving/carveOrder.h"
 #include "platform/BackgroundJob.h"
 #include "platform/IEBitmap.h"
 #include "platform/PicturePlanes.h"
@@ -36,15 +38,23 @@ struct TResizeOrder {
     int32_t width = 0;
     int32_t height = 0;
     std::string fileName;
+    // The warp (warp/Warp.h) instead of seams: its result is a new picture at any size, as
+    // seamcarve's --method warp writes it.
+    TResizeMethod method = TResizeMethod::Carve;
+    // Called on the carve's thread after each seam it takes out, once the job has taken note of
+    // how far it has got: where a test holds a resize at a seam it chose (SeamGate.h).
+    std::function<void(const TCarveProgress&)> afterSeam;
 };
 
 // What came of it: carved (the carver after its seams, removedColumns and removedRows the
 // counts, its planes riding them) when no seam had to be inserted, else enlarged, with the
-// planes grown with it.
+// planes grown with it and the marks that followed its seams (TMark values, each inserted pixel
+// with the mark of the pixel it was made from; empty for none, and after a warp).
 struct TResized {
     std::shared_ptr<const TCarverSnapshot> carved;
     std::optional<TIEBitmap> enlarged;
     TPicturePlanes enlargedPlanes;
+    TPixelMask enlargedMarks;
 };
 
 // Throws Exception, with a message a user can act on, for a size below 1 pixel or one that does
@@ -52,10 +62,11 @@ struct TResized {
 // carve; planes null or empty for none), before any memory is taken for it.
 void CheckResizeFits(int32_t width, int32_t height, const TPicturePlanes* planes);
 
-// The carve itself, on the calling thread. progress hears how far the seams taken out have got
-// (0 to 1). Throws Exception: the size refused, the object that cannot be removed, the memory
+// The carve itself, on the calling thread. progress hears every seam taken out, of the object
+// and of the size (carveOrder.h's TCarveProgress). Throws Exception: the size refused, the object that cannot be removed, the memory
 // that ran out.
-TResized ResizePicture(const TResizeOrder& order, const std::function<void(double)>& progress = {});
+TResized ResizePicture(const TResizeOrder& order,
+                       const std::function<void(const TCarveProgress&)>& progress = {});
 
 // ResizePicture as a background job, started when the object is made. Finished is raised on
 // the thread that made the object, from its event loop, once the carve has ended, well or not;
@@ -72,7 +83,12 @@ public:
     const TResizeOrder order;
     // Only after Finished, once, on the thread that made the object.
     TResized Take();
+    // The seams taken out so far, as the carve last told them: none before the first (and
+    // none at all for a warp, which takes no seam).
+    TCarveProgress Seams() const;
 
 private:
     TResized result;
+    mutable std::mutex seamsLock;
+    TCarveProgress seams;
 };

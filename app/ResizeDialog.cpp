@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QGridLayout>
@@ -11,8 +13,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-
-#include "carving/carveOrder.h"
 
 namespace {
 QSpinBox* SizeBox(QWidget* parent, const char* name)
@@ -38,6 +38,7 @@ int32_t Proportional(int32_t changed, int32_t from, int32_t to)
 TResizeDialog::TResizeDialog(QWidget* parent)
     : QDialog(parent), widthBox(SizeBox(this, "widthBox")), heightBox(SizeBox(this, "heightBox")),
       keepProportions(new QCheckBox(tr("&Keep the proportions"), this)),
+      methodBox(new QComboBox(this)), methodLine(new QLabel(this)),
       widthPercent(new QLabel(this)), heightPercent(new QLabel(this)), refusal(new QLabel(this))
 {
     setObjectName("resizeDialog");
@@ -53,11 +54,23 @@ TResizeDialog::TResizeDialog(QWidget* parent)
     grid->addWidget(heightLabel, 1, 0);
     grid->addWidget(heightBox, 1, 1);
     grid->addWidget(heightPercent, 1, 2);
+    auto* const methodLabel = new QLabel(tr("&Method:"), this);
+    methodLabel->setBuddy(methodBox);
+    methodBox->setObjectName("methodBox");
+    for (const TResizeMethodName& name : ResizeMethodNames())
+        methodBox->addItem(name.word, int(name.method));
+    grid->addWidget(keepProportions, 2, 0, 1, 3);
+    grid->addWidget(methodLabel, 3, 0);
+    grid->addWidget(methodBox, 3, 1, 1, 2);
+    grid->addWidget(methodLine, 4, 1, 1, 2);
+    methodLine->setObjectName("methodLine");
+    methodLine->setWordWrap(true);
+    ShowMethod();
+    connect(methodBox, &QComboBox::currentIndexChanged, this, [this] { ShowMethod(); });
     auto* const buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Resize"));
     auto* const layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(keepProportions);
     refusal->setObjectName("refusal");
     refusal->setWordWrap(true);
     refusal->hide();
@@ -103,6 +116,18 @@ void TResizeDialog::Ask(QSize inUse, QSize size)
 QSize TResizeDialog::Chosen() const
 {
     return {widthBox->value(), heightBox->value()};
+}
+
+TResizeMethod TResizeDialog::Method() const
+{
+    return TResizeMethod(methodBox->currentData().toInt());
+}
+
+void TResizeDialog::ShowMethod()
+{
+    for (const TResizeMethodName& name : ResizeMethodNames())
+        if (name.method == Method())
+            methodLine->setText(QCoreApplication::translate("ResizeMethods", name.does));
 }
 
 void TResizeDialog::Refuse(const QString& why)

@@ -1,7 +1,9 @@
 #pragma once
 // The Resize dialog: Width and Height in pixels, filled in with the size of the picture in use,
 // with the percent of the loaded picture's size beside each and "Keep the proportions", which
-// makes either follow the other. Width has the focus, so that a size can be typed at once; Enter
+// makes either follow the other, and the method that reaches the size (carving/'s
+// ResizeMethodNames, seams first) with a line under it saying what the chosen one does; the
+// method chosen stays chosen for the next Resize. Width has the focus, so that a size can be typed at once; Enter
 // applies, Escape cancels. What Enter carves is what the boxes show: a box follows the other only
 // when that one's value changes, not when Enter or Tab merely confirms it. A box left at 0 or
 // empty, or a size that the window refuses, keeps the dialog open with what was typed and says
@@ -13,7 +15,10 @@
 #include <QDialog>
 #include <QSize>
 
+#include "carving/carveOrder.h"
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QSpinBox;
 
@@ -30,6 +35,7 @@ public:
     // Opens the dialog with inUse filled in; loaded is what the percentages count from.
     void Ask(QSize inUse, QSize loaded);
     QSize Chosen() const;
+    TResizeMethod Method() const;
     // Asked before the dialog closes with a size of at least 1 pixel each way: false keeps it
     // open (whoever refuses has said why).
     std::function<bool(QSize)> Accepts;
@@ -37,6 +43,9 @@ public:
     QSpinBox* const widthBox;
     QSpinBox* const heightBox;
     QCheckBox* const keepProportions;
+    QComboBox* const methodBox;
+    // What the chosen method does.
+    QLabel* const methodLine;
 
 signals:
     // OK or Enter: Chosen is the size asked for.
@@ -50,6 +59,7 @@ private:
     void Refuse(const QString& why);
     void Follow(QSpinBox& changed);
     void ShowPercent();
+    void ShowMethod();
 
     QLabel* const widthPercent;
     QLabel* const heightPercent;

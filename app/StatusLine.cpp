@@ -29,6 +29,14 @@ QString Translated(const char* source, int32_t count = -1)
 }
 
 constexpr const char* gap = "    ";
+
+// 100 %, 156 %, and a tenth below 10 %: the wheel's quarter steps go down to 3.1 %.
+QString ZoomPercent(double zoom)
+{
+    const double percent = zoom * 100;
+    return Translated(QT_TRANSLATE_NOOP("TStatusLine", "%1 %"))
+        .arg(percent, 0, 'f', percent < 10 ? 1 : 0);
+}
 }  // namespace
 
 // The line's text in its forms, longest first: the whole of it, then without the file's name
@@ -85,15 +93,19 @@ void TStatusLine::LoadingStarted(const std::string& fileName)
         Translated(QT_TRANSLATE_NOOP("TStatusLine", "Loading %1\u2026")).arg(NameOf(fileName)));
 }
 
-void TStatusLine::WorkStarted(const QString& text)
+void TStatusLine::WorkStarted(const QString& text, std::function<QString()> progress)
 {
     loading = true;
+    workText = text;
+    workProgress = std::move(progress);
     line.setText(text);
 }
 
 void TStatusLine::LoadingEnded()
 {
     loading = false;
+    workText.clear();
+    workProgress = nullptr;
     Refresh();
 }
 
@@ -159,6 +171,9 @@ TStatusForms TStatusLine::Forms()
         text += gap + Translated(QT_TRANSLATE_NOOP("TStatusLine", "frame %1 of %2"))
                           .arg(shown.frameShown + 1)
                           .arg(shown.frames);
+    // Fitted, the view's scale is whatever the window's size makes it, and says nothing.
+    if (shown.zoom > 0)
+        text += gap + Translated(QT_TRANSLATE_NOOP("TStatusLine", "zoom %1")).arg(ZoomPercent(shown.zoom));
     QString brief = size + QString(" (\u2212%1, \u2212%2)").arg(columns).arg(rows);
     // A request under way: how many of the seams asked for since the last Load or Reset are
     // done, in each direction that still has some to do.
@@ -182,8 +197,14 @@ TStatusForms TStatusLine::Forms()
 
 void TStatusLine::Refresh()
 {
-    if (loading)
-        return;   // the line says what is being loaded
+    if (loading) {
+        // The line says what is being loaded or carved, and how far a carve has got.
+        const QString progress = workProgress ? workProgress() : QString();
+        if (!progress.isEmpty())
+            line.setText(line.fontMetrics().elidedText(workText + gap + progress, Qt::ElideRight,
+                                                       line.contentsRect().width()));
+        return;
+    }
     // The longest form that fits the line, which is shorter in a small window.
     const TStatusForms forms = Forms();
     const QFontMetrics metrics = line.fontMetrics();

@@ -4,7 +4,8 @@
 // during a long request, how far the worker has got; the view's refreshes bring it up to date,
 // and between them, during a long request, a timer does. Where the line is too short for all
 // that (a small window), it drops the file's name, and then says the size and the seams removed
-// in a few figures. While a file is read the line says so instead. After a Save the line says
+// in a few figures. While the view does not fit the picture, the line says its zoom as well.
+// While a file is read the line says so instead. After a Save the line says
 // what was written, until the picture in use changes.
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,8 @@ struct TCarvingShown {
     // An animation's frame in the view (0 the first) and how many it has; 1 for a picture.
     int32_t frameShown = 0;
     int32_t frames = 1;
+    // The view's zoom (view pixels a picture pixel spans), 0 while it fits the picture.
+    double zoom = 0;
 };
 
 class TStatusLine : public QObject {
@@ -46,8 +49,9 @@ public:
     void Closed();
     // A file is being read: the line says so, until LoadingEnded.
     void LoadingStarted(const std::string& fileName);
-    // Other work under way (a resize): the line says text until LoadingEnded.
-    void WorkStarted(const QString& text);
+    // Other work under way (a resize): the line says text until LoadingEnded, and after it,
+    // refreshed as the carver's progress is (each tick), what progress says, if anything.
+    void WorkStarted(const QString& text, std::function<QString()> progress = {});
     void LoadingEnded();
     // fileName was written from the picture in use, width x height pixels: the line says so
     // while the picture in use keeps that size, and, when an animation's further frames could
@@ -82,6 +86,9 @@ private:
     // The file in use, as shown in the title and the line; empty before the first Load.
     QString shownName;
     bool loading = false;
+    // The work under way, and how far it has got.
+    QString workText;
+    std::function<QString()> workProgress;
     // What the last Save wrote, and the size of the picture it was written from; empty when
     // there is nothing to say.
     QString savedNotice;

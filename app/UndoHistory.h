@@ -6,7 +6,8 @@
 // under the same name, and a new step forgets what could be redone.
 //
 // A state holds a whole copy of the carver (carverSnapshot.h), so putting one back costs one
-// copy of the picture and the tables, however many seams the step took. The oldest steps go
+// copy of the picture and the tables, however many seams the step took; Undo and Redo trade
+// the carver in use for the state's copy in that copy's memory, so neither needs fresh memory. The oldest steps go
 // once the kept states pass the budget; the newest one always stays, so that a step on a
 // picture larger than the budget can still be undone.
 //
@@ -30,7 +31,8 @@
 #include "platform/PicturePlanes.h"
 
 struct TWindowState {
-    std::shared_ptr<const TCarverSnapshot> carver;
+    // Null in a state handed back once its carver is in use already (TCarvingDocument::PutBack).
+    std::shared_ptr<TCarverSnapshot> carver;
     int32_t lastX = 0;   // the sliders' positions, handed to the carver already
     int32_t lastY = 0;
     TPictureMarks marks;
@@ -65,6 +67,10 @@ public:
     // The state to put back, with current kept for the other direction. Only when possible.
     TWindowState Undo(TWindowState current);
     TWindowState Redo(TWindowState current);
+    // The state Undo (Redo) would give back next, for its carver's copy to trade places with
+    // the carver in use before it goes (TSeamCarver::Exchange). Only when possible.
+    TWindowState& NextUndo() { return undo.back().state; }
+    TWindowState& NextRedo() { return redo.back().state; }
     size_t Bytes() const;
 
 private:

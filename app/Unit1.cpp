@@ -51,7 +51,8 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // The status line reads the document, which tells it when to; it goes after the document.
     status = std::make_unique<TStatusLine>(*this, *statusLine, ProgramTitle, [this] {
         return TCarvingShown{document->Carver(), document->ColumnsAsked(),
-                             document->RowsAsked(), document->FrameShown(), document->Frames()};
+                             document->RowsAsked(), document->FrameShown(), document->Frames(),
+                             PaintView->Zoom()};
     });
     document = std::make_unique<TCarvingDocument>(Screen());
     // A drag's moves are one step, up to the release.
@@ -80,6 +81,7 @@ TForm1::TForm1(QWidget* Owner) : QWidget(Owner)
     // The view's refreshes (one per request served, one per load or reset) bring the status
     // line up to date as well; between them, during a long request, its timer does.
     connect(PaintView, &TImageEnVect::Updated, this, [this] { status->Refresh(); });
+    connect(PaintView, &TImageEnVect::Zoomed, this, [this] { status->Refresh(); });
     status->ticked = [this] {
         if (document->CarvedOnSinceGlance())
             PaintView->Glance();   // the view shows how far a long request has got
@@ -371,7 +373,9 @@ void TForm1::ResizeButtonClick()
         connect(resizeDialog, &TResizeDialog::Applied, this, [this] {
             Guarded([this] {
                 const QSize chosen = resizeDialog->Chosen();
-                ResizeTo(chosen.width(), chosen.height());
+                ResizeTo(chosen.width(), chosen.height(),
+                         QCoreApplication::translate("TCarvingDocument", "Resize"),
+                         resizeDialog->Method());
             });
         });
     }

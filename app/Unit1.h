@@ -25,6 +25,7 @@
 // sliders stay until the new picture is ready; the hand-over is then the design's Load, on the
 // GUI thread.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,10 +155,15 @@ public:
     // the GUI thread, its result is in use as one step named name (unless another picture has
     // come meanwhile), or the error box says why not and nothing changes. A size that cannot be
     // (below 1 pixel, beyond the memory) is refused at once with an Exception naming it.
+    // method is how the size is reached: by seams, or the warp.
     void ResizeTo(int32_t width, int32_t height,
-                  const QString& name = QCoreApplication::translate("TCarvingDocument", "Resize"));
+                  const QString& name = QCoreApplication::translate("TCarvingDocument", "Resize"),
+                  TResizeMethod method = TResizeMethod::Carve);
     // True from ResizeTo until its result is in use or its failure shown.
     bool Resizing() const { return resizing != nullptr; }
+    // Handed to each resize's order (ResizeCommand.h): called on its thread after each seam,
+    // where a test holds it to look at the window meanwhile. Empty in use.
+    std::function<void(const TCarveProgress&)> resizeAfterSeam;
 
     // The frame of an animation that the view shows, 0 the first (the picture that is carved);
     // the further frames ride its seams. "." and "," step to the next and the one before, within

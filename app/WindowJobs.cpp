@@ -9,10 +9,12 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include "app/ResizeCommand.h"
@@ -41,6 +43,22 @@ std::string DraggedFile(const QMimeData* data)
         return file.toStdString();
     }
     return {};
+}
+
+// How far a resize has got, in the words the status line uses for the sliders' requests; empty
+// before its first seam. The object's total grows while it is taken out: it is the fewest seams
+// it may take, not a count.
+QString ResizeProgress(const TCarveProgress& seams)
+{
+    if (seams.done == 0)
+        return {};
+    if (seams.stage == TCarveStage::Object)
+        return QCoreApplication::translate("TForm1", "removing the object: %1 of at least %2 seams")
+            .arg(seams.done)
+            .arg(seams.total);
+    return QCoreApplication::translate("TForm1", "carving: %1 of %2 seams")
+        .arg(seams.done)
+        .arg(seams.total);
 }
 }  // namespace
 
@@ -88,18 +106,25 @@ void TForm1::UsePicture(const std::string& fileName, TPictureAndCopy read)
                   std::move(read.planes));
 }
 
-void TForm1::ResizeTo(int32_t width, int32_t height, const QString& name)
+void TForm1::ResizeTo(int32_t width, int32_t height, const QString& name,
+                      TResizeMethod method)
 {
     if (!document->Carver())
         return;
-    TResizeOrder order = document->ResizeOrder(width, height);
+    TResizeOrder order = document->ResizeOrder(width, height, method);
+    order.afterSeam = resizeAfterSeam;
     // A resize under way is dropped, not waited for, as a read is (ResizeDone).
     DropResize();
     resizing = new TResizeJob(std::move(order), this);
     TResizeJob* const job = resizing;
     connect(job, &TResizeJob::Finished, this, [this, job, name] { ResizeDone(job, name); });
     setCursor(Qt::BusyCursor);
-    status->WorkStarted(tr("Resizing to %1 \u00d7 %2\u2026").arg(width).arg(height));
+    // Asked at each of the status line's ticks; the job may have gone by then (a load that
+    // began meanwhile keeps the line busy after the resize's end).
+    status->WorkStarted(tr("Resizing to %1 \u00d7 %2\u2026").arg(width).arg(height),
+                        [job = QPointer<TResizeJob>(job)] {
+                            return job ? ResizeProgress(job->Seams()) : QString();
+                        });
 }
 
 void TForm1::ResizeDone(TResizeJob* job, const QString& name)

@@ -3,6 +3,7 @@
 #include "carverSnapshot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstring>
 #include <mutex>
@@ -23,10 +24,29 @@ void CopyOut(const TCarverTable& table, int32_t* to, int32_t width, int32_t heig
         std::memcpy(to + size_t(row) * size_t(width), table[row], sizeof(int32_t) * size_t(width));
 }
 
+// Rows that are the same on both sides are left alone, here and in SwapRows: a table the carve
+// has not written yet (the rows' steps of a picture carved only across) is still the untouched
+// memory the kernel hands out zeroed, and writing it, zeros over zeros, would take it in page
+// by page, which on a photograph took several times as long as the whole copy. Comparing reads
+// it as the one shared zero page; a row that differs mostly does so from its first entries.
 void CopyIn(const int32_t* from, TCarverTable& table, int32_t width, int32_t height)
 {
-    for (int32_t row = 0; row < height; ++row)
-        std::memcpy(table[row], from + size_t(row) * size_t(width), sizeof(int32_t) * size_t(width));
+    const size_t rowBytes = sizeof(int32_t) * size_t(width);
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t* const source = from + size_t(row) * size_t(width);
+        if (std::memcmp(table[row], source, rowBytes) != 0)
+            std::memcpy(table[row], source, rowBytes);
+    }
+}
+
+void SwapRows(int32_t* other, TCarverTable& table, int32_t width, int32_t height)
+{
+    const size_t rowBytes = sizeof(int32_t) * size_t(width);
+    for (int32_t row = 0; row < height; ++row) {
+        int32_t* const line = other + size_t(row) * size_t(width);
+        if (std::memcmp(table[row], line, rowBytes) != 0)
+            std::swap_ranges(table[row], table[row] + width, line);
+    }
 }
 
 size_t PixelBytes(int32_t width, int32_t height)
@@ -57,6 +77,8 @@ TSparePool& Spare()
     return spare;
 }
 
+std::atomic<int64_t> blocksMapped{0};
+
 void Unmap(uint8_t* bytes, size_t size)
 {
     if (bytes)
@@ -77,6 +99,11 @@ void DropSpareSnapshotBlock()
     Unmap(spare, size);
 }
 
+int64_t SnapshotBlocksMapped()
+{
+    return blocksMapped.load(std::memory_order_relaxed);
+}
+
 TSnapshotBlock::TSnapshotBlock(size_t bytes) : size(bytes)
 {
     {
@@ -93,6 +120,7 @@ TSnapshotBlock::TSnapshotBlock(size_t bytes) : size(bytes)
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     madvise(mapped, std::max<size_t>(bytes, 1), MADV_HUGEPAGE);
+    blocksMapped.fetch_add(1, std::memory_order_relaxed);
     this->bytes = static_cast<uint8_t*>(mapped);
 }
 
@@ -128,7 +156,7 @@ size_t TCarverSnapshot::Bytes() const
            planes.Bytes();
 }
 
-std::shared_ptr<const TCarverSnapshot> TSeamCarver::Snapshot() const
+std::shared_ptr<TCarverSnapshot> TSeamCarver::Snapshot() const
 {
     std::lock_guard hold(carverLock);
     auto snapshot = std::make_shared<TCarverSnapshot>(width, height, steering.Steers());
@@ -175,35 +203,102 @@ void TSeamCarver::Restore(const TCarverSnapshot& snapshot)
         steering.Load(snapshot.steering);
         if (snapshot.weights)
             CopyIn(snapshot.weights, *steering.weights, width, height);
-        planes.Load(snapshot.planes);
-        seamLog = snapshot.seams;
-        std::copy(snapshot.lastSeam.begin(), snapshot.lastSeam.end(), scratch->seamPath);
-        lastSeamVertical = snapshot.lastSeamVertical;
-        minColumnCost = snapshot.minColumnCost;
-        minRowCost = snapshot.minRowCost;
-        seamColumn = snapshot.seamColumn;
-        seamRow = snapshot.seamRow;
-        removedColumns = snapshot.removedColumns;
-        removedRows = snapshot.removedRows;
-        PublishProgress();
-        energyKind = TEnergyKind(snapshot.energyKind);
-        requestedEnergy = TEnergyKind(snapshot.requestedEnergy);
-        if (requestedEnergy == TEnergyKind::Forward || energyKind == TEnergyKind::Forward)
-            scratch->UseForward();
-        // The queues hold at most RequestCapacity entries, and a snapshot holds fewer.
-        columnRequestCount = int32_t(snapshot.columnRequests.size());
-        std::copy(snapshot.columnRequests.begin(), snapshot.columnRequests.end(), columnRequests);
-        rowRequestCount = int32_t(snapshot.rowRequests.size());
-        std::copy(snapshot.rowRequests.begin(), snapshot.rowRequests.end(), rowRequests);
-        columnRequestNext = rowRequestNext = 0;
-        servingMode = Idle;
-        servedSeams = 0;
-        // A batch under way is left at its next look at the lock, its request forgotten: the
-        // queues above are the ones to serve now.
-        ++restores;
-        mode.store(snapshot.mode);
+        RestoreFields(snapshot);
     }
     WakeWorker();
+}
+
+void TSeamCarver::RestoreFields(const TCarverSnapshot& snapshot)
+{
+    planes.Load(snapshot.planes);
+    seamLog = snapshot.seams;
+    std::copy(snapshot.lastSeam.begin(), snapshot.lastSeam.end(), scratch->seamPath);
+    lastSeamVertical = snapshot.lastSeamVertical;
+    minColumnCost = snapshot.minColumnCost;
+    minRowCost = snapshot.minRowCost;
+    seamColumn = snapshot.seamColumn;
+    seamRow = snapshot.seamRow;
+    removedColumns = snapshot.removedColumns;
+    removedRows = snapshot.removedRows;
+    PublishProgress();
+    energyKind = TEnergyKind(snapshot.energyKind);
+    requestedEnergy = TEnergyKind(snapshot.requestedEnergy);
+    if (requestedEnergy == TEnergyKind::Forward || energyKind == TEnergyKind::Forward)
+        scratch->UseForward();
+    // The queues hold at most RequestCapacity entries, and a snapshot holds fewer.
+    columnRequestCount = int32_t(snapshot.columnRequests.size());
+    std::copy(snapshot.columnRequests.begin(), snapshot.columnRequests.end(), columnRequests);
+    rowRequestCount = int32_t(snapshot.rowRequests.size());
+    std::copy(snapshot.rowRequests.begin(), snapshot.rowRequests.end(), rowRequests);
+    columnRequestNext = rowRequestNext = 0;
+    servingMode = Idle;
+    servedSeams = 0;
+    // A batch under way is left at its next look at the lock, its request forgotten: the
+    // queues above are the ones to serve now.
+    ++restores;
+    mode.store(snapshot.mode);
+}
+
+bool TSeamCarver::Exchange(TCarverSnapshot& snapshot)
+{
+    if (snapshot.width != width || snapshot.height != height)
+        throw Exception("A snapshot of another picture cannot be restored.");
+    {
+        std::lock_guard hold(carverLock);
+        if ((snapshot.weights != nullptr) != (weights != nullptr))
+            return false;
+        const size_t rowBytes = 3 * size_t(width);
+        for (int32_t row = 0; row < height; ++row) {
+            uint8_t* const line = workSurface->bgrRows[row];
+            std::swap_ranges(line, line + rowBytes, snapshot.pixels + size_t(row) * rowBytes);
+        }
+        TCarverTable* const own[] = {&energy, &cumulative, &rowSteps, &columnSteps};
+        for (size_t table = 0; table < 4; ++table)
+            SwapRows(snapshot.tables[table], *own[table], width, height);
+        if (snapshot.weights)
+            SwapRows(snapshot.weights, *steering.weights, width, height);
+        // The rest is small beside those: what the carver is now, as Snapshot copies it, kept
+        // aside while the snapshot's goes in.
+        TCarverSteering::TSaved steeringNow = steering.Save();
+        TCarverPlanes::TSaved planesNow = planes.Save();
+        TSeamLog seamsNow = seamLog;
+        std::vector<int32_t> lastSeamNow(scratch->seamPath,
+                                         scratch->seamPath + std::max(width, height));
+        const bool lastSeamVerticalNow = lastSeamVertical;
+        const int32_t minColumnCostNow = minColumnCost;
+        const int32_t minRowCostNow = minRowCost;
+        const int32_t seamColumnNow = seamColumn;
+        const int32_t seamRowNow = seamRow;
+        const int32_t removedColumnsNow = removedColumns;
+        const int32_t removedRowsNow = removedRows;
+        const TEnergyKind energyKindNow = energyKind;
+        const TEnergyKind requestedEnergyNow = requestedEnergy;
+        std::vector<int32_t> columnRequestsNow =
+            Unserved(columnRequests, columnRequestCount, columnRequestNext, CarveColumns);
+        std::vector<int32_t> rowRequestsNow =
+            Unserved(rowRequests, rowRequestCount, rowRequestNext, CarveRows);
+        const int32_t modeNow = mode.load();
+        steering.Load(snapshot.steering);   // the same weights table: both have one, or neither
+        RestoreFields(snapshot);
+        snapshot.steering = std::move(steeringNow);
+        snapshot.planes = std::move(planesNow);
+        snapshot.seams = std::move(seamsNow);
+        snapshot.lastSeam = std::move(lastSeamNow);
+        snapshot.lastSeamVertical = lastSeamVerticalNow;
+        snapshot.minColumnCost = minColumnCostNow;
+        snapshot.minRowCost = minRowCostNow;
+        snapshot.seamColumn = seamColumnNow;
+        snapshot.seamRow = seamRowNow;
+        snapshot.removedColumns = removedColumnsNow;
+        snapshot.removedRows = removedRowsNow;
+        snapshot.energyKind = int32_t(energyKindNow);
+        snapshot.requestedEnergy = int32_t(requestedEnergyNow);
+        snapshot.columnRequests = std::move(columnRequestsNow);
+        snapshot.rowRequests = std::move(rowRequestsNow);
+        snapshot.mode = modeNow;
+    }
+    WakeWorker();
+    return true;
 }
 
 void TSeamCarver::MarkInUse(std::span<const TSurfacePoint> points, TMark mark)

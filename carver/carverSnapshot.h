@@ -34,6 +34,9 @@ private:
 
 // Lets go of the block kept for the next snapshot: its picture has gone.
 void DropSpareSnapshotBlock();
+// How many blocks have been mapped afresh in this process, those taken over from the spare one
+// not counted: what a test counts to see that a step back or forth took no fresh memory.
+int64_t SnapshotBlocksMapped();
 
 struct TCarverSnapshot {
     // Room for a surface of width x height, with a weights table or without.

@@ -200,8 +200,14 @@ public:
     // Undo and Redo (carverSnapshot.h). Snapshot copies the carver between two seams, Restore
     // puts such a copy back and has the worker carry on with the requests it held; a seam under
     // way is finished first. Both take carverLock, and neither waits for the worker's requests.
-    std::shared_ptr<const TCarverSnapshot> Snapshot() const;
+    std::shared_ptr<TCarverSnapshot> Snapshot() const;
     void Restore(const TCarverSnapshot& snapshot);
+    // Restore that leaves in snapshot what the carver was, as Snapshot would have copied it
+    // just before: the two trade places in one pass over the snapshot's memory, so that the
+    // state replaced is kept without fresh memory for it (a photograph's first touch of its
+    // snapshot's size takes many times the copy). False, and nothing changed, when snapshot
+    // has a weights table and the carver none or the other way round: Snapshot and Restore then.
+    bool Exchange(TCarverSnapshot& snapshot);
 
     // Marks on a carved picture. The pixels of the picture in use at points get mark (Unmarked
     // erases), and the seams from the next one on steer by it, the carve kept. The masks stay
@@ -272,6 +278,9 @@ private:
     // The queue of the unserved requests, the seams of the one under way still to come first.
     std::vector<int32_t> Unserved(const int32_t* requests, int32_t count, int32_t next,
                                   TCarverMode ownMode) const;
+    // Restore's and Exchange's part after the pixels, the tables and the steering: the planes,
+    // the seams, the counters, the energies and the requests. Under carverLock.
+    void RestoreFields(const TCarverSnapshot& snapshot);
     void ColumnBatch();
     void RowBatch();
     void RefreshView();

@@ -111,6 +111,50 @@ void GrowPlanes(TPicturePlanes* planes, const std::vector<uint8_t>& chosen, int3
         (vertical ? GrowPlaneColumns : GrowPlaneRows)(*plane, chosen, seams);
 }
 
+// Carried marks made as InsertColumnSeams makes the picture: after every mark of the seams its
+// own copy.
+void CarryColumns(TPixelMask* carried, const std::vector<uint8_t>& chosen, int32_t seams)
+{
+    if (!carried || carried->marks.empty())
+        return;
+    const int32_t width = carried->width;
+    const int32_t height = carried->height;
+    TPixelMask wider{width + seams, height, {}};
+    wider.marks.reserve(size_t(width + seams) * size_t(height));
+    for (int32_t pictureRow = 0; pictureRow < height; ++pictureRow) {
+        const uint8_t* const marks = &carried->marks[size_t(pictureRow) * size_t(width)];
+        const uint8_t* const seamPixels = &chosen[size_t(height - 1 - pictureRow) * size_t(width)];
+        for (int32_t column = 0; column < width; ++column) {
+            wider.marks.push_back(marks[column]);
+            if (seamPixels[column])
+                wider.marks.push_back(marks[column]);
+        }
+    }
+    *carried = std::move(wider);
+}
+
+// As InsertRowSeams makes the picture: above every mark of the seams its own copy, column by
+// column in surface rows (row 0 at the bottom).
+void CarryRows(TPixelMask* carried, const std::vector<uint8_t>& chosen, int32_t seams)
+{
+    if (!carried || carried->marks.empty())
+        return;
+    const int32_t width = carried->width;
+    const int32_t height = carried->height;
+    const int32_t newHeight = height + seams;
+    TPixelMask higher{width, newHeight, std::vector<uint8_t>(size_t(width) * size_t(newHeight))};
+    for (int32_t column = 0; column < width; ++column) {
+        int32_t next = 0;   // the next surface row of the higher marks
+        for (int32_t row = 0; row < height; ++row) {
+            const uint8_t mark = carried->marks[size_t(height - 1 - row) * size_t(width) + size_t(column)];
+            const int32_t copies = chosen[size_t(row) * size_t(width) + size_t(column)] ? 2 : 1;
+            for (int32_t copy = 0; copy < copies; ++copy, ++next)
+                higher.marks[size_t(newHeight - 1 - next) * size_t(width) + size_t(column)] = mark;
+        }
+    }
+    *carried = std::move(higher);
+}
+
 // An animation's frames alone, for the carver that finds the seams: it chooses them on every
 // frame, as removal does, and the other planes need not ride its seams.
 TPicturePlanes FramesOf(const TPicturePlanes* planes)
@@ -135,7 +179,7 @@ bool Marked(const TPixelMask& mask, int32_t pictureRow, int32_t column)
 }  // namespace
 
 TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                            TEnergyKind energy, TPicturePlanes* planes)
+                            TEnergyKind energy, TPicturePlanes* planes, TPixelMask* carried)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -194,11 +238,12 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
     if (!protect.marks.empty())
         protect = std::move(grown);
     GrowPlanes(planes, chosen, seams, true);
+    CarryColumns(carried, chosen, seams);
     return wider;
 }
 
 TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                         TEnergyKind energy, TPicturePlanes* planes)
+                         TEnergyKind energy, TPicturePlanes* planes, TPixelMask* carried)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -261,11 +306,13 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
     if (!protect.marks.empty())
         protect = std::move(grown);
     GrowPlanes(planes, chosen, seams, false);
+    CarryRows(carried, chosen, seams);
     return higher;
 }
 
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
-                      int32_t rows, bool rowsFirst, TEnergyKind energy, TPicturePlanes* planes)
+                      int32_t rows, bool rowsFirst, TEnergyKind energy, TPicturePlanes* planes,
+                      TPixelMask* carried)
 {
     TIEBitmap current(picture);
     TPixelMask mask = protect;
@@ -273,8 +320,8 @@ TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32
         while (seams > 0) {
             const int32_t size = vertical ? current.GetWidth() : current.GetHeight();
             const int32_t step = std::min(seams, std::max(size / 2, 1));
-            current = vertical ? InsertColumnSeams(current, mask, step, energy, planes)
-                               : InsertRowSeams(current, mask, step, energy, planes);
+            current = vertical ? InsertColumnSeams(current, mask, step, energy, planes, carried)
+                               : InsertRowSeams(current, mask, step, energy, planes, carried);
             seams -= step;
         }
     };

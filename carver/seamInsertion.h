@@ -18,6 +18,11 @@
 // wherever the picture gets a new pixel, the average of the seam pixel's value and its
 // neighbour's, sample by sample and rounded as the pixels are, (a + b + 1) / 2, for 8- and
 // 16-bit samples alike. They must be the picture's size (Exception otherwise).
+//
+// Carried marks (any byte a pixel, the top row first, as TPixelMask holds them), when given,
+// grow too, but each new pixel carries the very mark of the seam pixel it was made from: marks
+// that a person painted go on marking the picture that the inserted seams widened. They steer
+// nothing here.
 #include <cstdint>
 
 #include "carver/seamCarver.h"
@@ -28,12 +33,15 @@ class TIEBitmap;
 // protect may be empty. Throws Exception when a step needs a seam through protected pixels.
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
                       int32_t rows, bool rowsFirst = false,
-                      TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr);
+                      TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr,
+                      TPixelMask* carried = nullptr);
 
 // One step: exactly `seams` vertical (or horizontal) seams, at most the picture's width
 // (height). protect, if not empty, grows with the picture: the new pixels are unprotected; so do
-// planes.
+// planes, and carried marks (neither given nor empty: none).
 TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                            TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr);
+                            TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr,
+                            TPixelMask* carried = nullptr);
 TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                         TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr);
+                         TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr,
+                         TPixelMask* carried = nullptr);

@@ -49,6 +49,18 @@ struct TNamedMask {
 // (carving/combinedResize.h).
 enum class TResizeMethod { Carve, Warp, Combined };
 
+// A method by the word that names it (seamcarve's --method, the Resize dialog's choice), with a
+// short line saying what it does, for a person choosing among them.
+struct TResizeMethodName {
+    const char* word;
+    TResizeMethod method;
+    const char* does;
+};
+
+// The resize methods, the default first: seamcarve's --method and the window's Resize dialog
+// offer these, so that a method added here is offered by both.
+const std::vector<TResizeMethodName>& ResizeMethodNames();
+
 struct TCarveOrder {
     std::string pictureName;   // what refusals call the picture: its file, an argument
     // A side's size wanted, or the seams to take out of it; at most one of the two a side.

@@ -55,6 +55,24 @@ TIEBitmap PartInUse(const TSeamCarver& carver, TPixelMask& protect)
     return carver.CopyPictureInUse();
 }
 
+// The marks of the part in use, Protected over Unmarked and Removed over both (a pixel the
+// carver has in both masks is taken out first); empty when it has none.
+TPixelMask MarksInUse(const TSeamCarver& carver)
+{
+    TPixelMask marks;
+    for (const TMark mark : {Protected, Removed}) {
+        const TPixelMask inUse = carver.MaskInUse(mark);
+        if (MarkedPixels(inUse) == 0)
+            continue;
+        if (marks.marks.empty())
+            marks = {inUse.width, inUse.height, std::vector<uint8_t>(inUse.marks.size(), Unmarked)};
+        for (size_t pixel = 0; pixel < inUse.marks.size(); ++pixel)
+            if (inUse.marks[pixel])
+                marks.marks[pixel] = mark;
+    }
+    return marks;
+}
+
 // With protectFaces, the faces found join protect, for seams and warp alike.
 void ProtectFaces(const TIEBitmap& picture, const TCarveOrder& order, TPixelMask& protect,
                   const TCarveListener& listener)
@@ -267,7 +285,7 @@ TCarved CarvePicture(TIEBitmap& picture, const TCarveOrder& order, const TCarveL
 
 TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrder& order,
                      const TCarveListener& listener, std::unique_ptr<TSeamCarver>* kept,
-                     TPicturePlanes* planes)
+                     TPicturePlanes* planes, TPixelMask* marks)
 {
     if (order.method == TResizeMethod::Warp)
         return WarpInstead(picture, order, listener, planes);
@@ -347,9 +365,12 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
     }
     TPixelMask protectLeft;
     const TIEBitmap part = PartInUse(carver, protectLeft);
+    if (marks)
+        *marks = MarksInUse(carver);
     try {
         carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
-                                      std::max(-rows, 0), order.rowsFirst, order.energy, planes);
+                                      std::max(-rows, 0), order.rowsFirst, order.energy, planes,
+                                      marks);
     } catch (const Exception& error) {
         throw Exception("\"" + order.pictureName + "\": " + error.what());
     }

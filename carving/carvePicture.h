@@ -40,10 +40,13 @@ TCarved CarvePicture(TIEBitmap& picture, const TCarveOrder& order,
 // work, a bitmap of picture's size holding the same pixels. When kept is given and no seam had
 // to be inserted, the carver is handed over as the carve left it, its Reset pass done and every
 // seam taken out of work, so that it can go on from there (it was never started). planes, when
-// given, are picture's and are carved as above.
+// given, are picture's and are carved as above. marks, when given and seams had to be inserted,
+// are set to the marks of the larger picture (TMark values, pixelMasks.h): the pixels still
+// protected or marked for removal keep their marks, and each inserted pixel carries the mark of
+// the pixel it was made from; empty when nothing marked is left. Left as they are otherwise.
 TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrder& order,
                      const TCarveListener& listener, std::unique_ptr<TSeamCarver>* kept,
-                     TPicturePlanes* planes = nullptr);
+                     TPicturePlanes* planes = nullptr, TPixelMask* marks = nullptr);
 
 // Where the result lies after CarvePicture: which bitmap, and its part in use (rows from the
 // top). Keep-size shows the whole picture with the removed seams as black bands.

@@ -258,6 +258,7 @@ void TImageEnVect::ZoomTo(double newZoom, QPointF at)
         vertical->setValue(int(std::lround(kept.y() * zoom - at.y())));
     }
     update();
+    emit Zoomed();
 }
 
 void TImageEnVect::LayoutScrollBars()

@@ -172,6 +172,8 @@ signals:
     // Raised at the end of every Update, on the GUI thread: for a carver's refresh, while its
     // worker still waits for it, so an observer sees the carver exactly as the refresh shows it.
     void Updated();
+    // Raised when the zoom changes (SetZoom, ZoomAt, Ctrl+wheel), after the view has taken it.
+    void Zoomed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

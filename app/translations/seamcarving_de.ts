@@ -55,6 +55,21 @@
     </message>
 </context>
 <context>
+    <name>ResizeMethods</name>
+    <message>
+        <source>Takes seams out or puts them in, through the parts with the least detail.</source>
+        <translation>Nimmt Nähte heraus oder fügt sie ein, durch die Teile mit den wenigsten Einzelheiten.</translation>
+    </message>
+    <message>
+        <source>Narrows or widens every column and row of a grid, the more the less it holds, so that shapes stay whole and straight lines straight.</source>
+        <translation>Verengt oder weitet jede Spalte und Zeile eines Gitters, umso mehr, je weniger sie enthält, sodass Formen ganz und gerade Linien gerade bleiben.</translation>
+    </message>
+    <message>
+        <source>Takes out the seams that cut no content, trims empty margins and warps the rest.</source>
+        <translation>Nimmt die Nähte heraus, die keinen Inhalt schneiden, beschneidet leere Ränder und verzerrt den Rest.</translation>
+    </message>
+</context>
+<context>
     <name>TApplication</name>
     <message>
         <source>&amp;Save</source>
@@ -179,6 +194,14 @@ oder hierher ziehen</translation>
         <source>Resizing to %1 × %2…</source>
         <translation>Größe wird auf %1 × %2 geändert …</translation>
     </message>
+    <message>
+        <source>removing the object: %1 of at least %2 seams</source>
+        <translation>Objekt wird entfernt: %1 von mindestens %2 Nähten</translation>
+    </message>
+    <message>
+        <source>carving: %1 of %2 seams</source>
+        <translation>Nähte entfernt: %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>TOpenImageEnDialog</name>
@@ -228,6 +251,10 @@ oder hierher ziehen</translation>
     <message>
         <source>%1 %</source>
         <translation>%L1 %</translation>
+    </message>
+    <message>
+        <source>&amp;Method:</source>
+        <translation>&amp;Verfahren:</translation>
     </message>
 </context>
 <context>
@@ -310,6 +337,14 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>, </source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%L1 %</translation>
+    </message>
+    <message>
+        <source>zoom %1</source>
+        <translation>Zoom %1</translation>
     </message>
 </context>
 <context>

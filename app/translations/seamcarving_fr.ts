@@ -55,6 +55,21 @@
     </message>
 </context>
 <context>
+    <name>ResizeMethods</name>
+    <message>
+        <source>Takes seams out or puts them in, through the parts with the least detail.</source>
+        <translation>Retire ou insère des coutures, à travers les parties les moins détaillées.</translation>
+    </message>
+    <message>
+        <source>Narrows or widens every column and row of a grid, the more the less it holds, so that shapes stay whole and straight lines straight.</source>
+        <translation>Rétrécit ou élargit chaque colonne et chaque ligne d’une grille, d’autant plus qu’elle contient peu, pour que les formes restent entières et les lignes droites droites.</translation>
+    </message>
+    <message>
+        <source>Takes out the seams that cut no content, trims empty margins and warps the rest.</source>
+        <translation>Retire les coutures qui ne coupent aucun contenu, rogne les marges vides et déforme le reste.</translation>
+    </message>
+</context>
+<context>
     <name>TApplication</name>
     <message>
         <source>&amp;Save</source>
@@ -179,6 +194,14 @@ ou déposez-la ici</translation>
         <source>Resizing to %1 × %2…</source>
         <translation>Redimensionnement à %1 × %2…</translation>
     </message>
+    <message>
+        <source>removing the object: %1 of at least %2 seams</source>
+        <translation>retrait de l’objet&#xa0;: %1 sur au moins %2 coutures</translation>
+    </message>
+    <message>
+        <source>carving: %1 of %2 seams</source>
+        <translation>retrait des coutures&#xa0;: %1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>TOpenImageEnDialog</name>
@@ -228,6 +251,10 @@ ou déposez-la ici</translation>
     <message>
         <source>%1 %</source>
         <translation>%L1&#xa0;%</translation>
+    </message>
+    <message>
+        <source>&amp;Method:</source>
+        <translation>&amp;Méthode&#xa0;:</translation>
     </message>
 </context>
 <context>
@@ -310,6 +337,14 @@ Voulez-vous le remplacer&#xa0;?</translation>
     <message>
         <source>, </source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%L1&#xa0;%</translation>
+    </message>
+    <message>
+        <source>zoom %1</source>
+        <translation>zoom %1</translation>
     </message>
 </context>
 <context>

@@ -12,9 +12,15 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QAbstractTextDocumentLayout>
 
 #include "app/KeysHelp.h"
 #include "app/ViewTools.h"
+#include "app/WindowKeys.h"
 #include "platform/Panel.h"
 #include "MarkingWindow.h"
 
@@ -34,13 +40,20 @@ TEST(WindowHelpText, IsByteForByteTheListItHasAlwaysBeen)
     EXPECT_EQ(KeysHelpText().toStdString() + "\n", kept);
 }
 
-// The keys of F1's lines, each before its tab.
+// The keys of F1's rows, each its row's first cell, as they are typed.
 std::vector<std::string> HelpKeys()
 {
     std::istringstream lines(KeysHelpText().toStdString());
     std::vector<std::string> keys;
-    for (std::string line; std::getline(lines, line);)
-        keys.push_back(line.substr(0, line.find('\t')));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("<tr>"))
+            continue;
+        const size_t start = line.find('>', line.find("<td")) + 1;
+        const QString cell = QString::fromStdString(line.substr(start, line.find("</td>") - start));
+        QTextDocument unescaped;
+        unescaped.setHtml(cell);
+        keys.push_back(unescaped.toPlainText().toStdString());
+    }
     return keys;
 }
 
@@ -98,6 +111,49 @@ TEST_F(WindowHelp, FOneListsEveryKeyOfTheWindow)
         EXPECT_TRUE(text.contains(shortcut->key().toString())) << shortcut->key().toString().toStdString();
     for (const char* mouse : {"Ctrl+wheel", "Left button", "right button", "\\ (held)"})
         EXPECT_TRUE(text.contains(mouse)) << mouse;
+}
+
+// Where each action of F1's box starts across it, laid out as the box's label lays its text out
+// (rich text where it looks like it, as QMessageBox decides), in the window's font.
+std::vector<std::pair<std::string, double>> ActionStarts(const QString& text, const QFont& font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    if (Qt::mightBeRichText(text))
+        document.setHtml(text);
+    else
+        document.setPlainText(text);
+    document.setTextWidth(2000);   // room enough that no action wraps
+    std::vector<std::pair<std::string, double>> starts;
+    for (const TWindowKey& key : WindowKeys()) {
+        const QTextCursor found = document.find(QString::fromUtf8(key.action));
+        if (found.isNull()) {
+            starts.emplace_back(key.action, -1);
+            continue;
+        }
+        const QTextBlock block = found.block();
+        const int32_t inBlock = found.selectionStart() - block.position();
+        // Asking for the block's place lays the document out, which its lines need first.
+        const double left = document.documentLayout()->blockBoundingRect(block).x();
+        const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+        starts.emplace_back(key.action, line.isValid() ? left + line.cursorToX(inBlock) : -1);
+    }
+    return starts;
+}
+
+// The box F1 shows has its actions in one column, however long the keys before them: with tabs
+// the short keys' actions started at the first tab stop and the long keys' further on.
+TEST_F(WindowHelp, FOnesActionsLineUp)
+{
+    QTest::keyClick(form->trackY, Qt::Key_F1);
+    ASSERT_EQ(app.messages.size(), 1u);
+    const std::vector<std::pair<std::string, double>> starts =
+        ActionStarts(app.messages.front().text, form->font());
+    ASSERT_EQ(starts.size(), WindowKeys().size());
+    const double first = starts.front().second;
+    EXPECT_GT(first, 0);
+    for (const auto& [action, x] : starts)
+        EXPECT_EQ(x, first) << action;
 }
 
 TEST_F(WindowHelp, TooltipsNameTheControlsKeys)

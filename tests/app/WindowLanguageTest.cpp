@@ -138,7 +138,11 @@ TEST_P(WindowInLanguage, ShowsItsTexts)
     EXPECT_EQ(form.Button3->text().toStdString(), c.save);
     EXPECT_EQ(form.ProtectButton->text().toStdString(), c.protect);
     EXPECT_EQ(form.RemoveObjectButton->text().toStdString(), c.removeObject);
-    EXPECT_EQ(KeysHelpText().section('\n', 0, 0).toStdString(), c.firstHelpLine);
+    // F1's first row: its key and its action, each a cell of its own.
+    const QString firstRow = KeysHelpText().section('\n', 1, 1);
+    for (const QString& cell : QString::fromUtf8(c.firstHelpLine).split('\t'))
+        EXPECT_TRUE(firstRow.contains(">" + cell.toHtmlEscaped() + "</td>"))
+            << firstRow.toStdString() << " has no cell " << cell.toStdString();
     ExpectCaptionsFit(form);
 
     ASSERT_TRUE(LoadThroughTheDialog(form, folder.Save(RandomFlatPicture(40, 20, 5), "flat.png")));
@@ -176,7 +180,7 @@ TEST_P(WindowInLanguage, ShowsItsTexts)
         ++marked;
         keys.insert(text[ampersand + 1].toLower());
     }
-    EXPECT_EQ(marked, 3);   // width, height and the proportions
+    EXPECT_EQ(marked, 4);   // width, height, the proportions and the method
     EXPECT_EQ(int(keys.size()), marked) << "two controls share an Alt key";
     dialog->reject();
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "MarkingWindow.h"
+#include "app/ResizeDialog.h"
 #include "app/StatusLine.h"
 #include "support/Pictures.h"
 #include "support/SeamGate.h"
@@ -176,6 +177,42 @@ TEST_F(WindowProgress, EscapeBeforeTheResetPassPutsTheSlidersBack)
     EXPECT_EQ(form->Document().Carver()->State().removedColumns, 2);
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 2}})));
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// A Resize carves on a thread and a carver of its own, which the sliders' progress never saw:
+// the status line said "Resizing to ..." alone until the end. It now says how many of the seams
+// are done at each tick; the carve is held at chosen seams so that any machine shows it.
+TEST_F(WindowProgress, AResizeShowsHowFarItHasGot)
+{
+    Load(RandomFlatPicture(200, 40, 16));
+    form->status->TickByHand();
+    TSeamGate gate;
+    form->resizeAfterSeam = gate.ProgressHook();
+    const int32_t holds[] = {10, 35};
+    gate.HoldAt(holds[0]);
+    form->ResizeButton->click();
+    TResizeDialog* const dialog = form->resizeDialog;
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    dialog->keepProportions->setChecked(false);
+    dialog->widthBox->setValue(150);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Return);
+    std::set<std::string> seen;
+    for (size_t hold = 0; hold < std::size(holds); ++hold) {
+        SCOPED_TRACE(holds[hold]);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held(); }, 120000));
+        form->status->Tick();
+        const QString text = form->statusLine->text();
+        EXPECT_TRUE(text.startsWith("Resizing to 150 \u00d7 40\u2026")) << text.toStdString();
+        EXPECT_NE(text.indexOf(QString("carving: %1 of 50 seams").arg(holds[hold])), -1)
+            << text.toStdString();
+        seen.insert(text.toStdString());
+        gate.Release(hold + 1 < std::size(holds) ? holds[hold + 1] : -1);
+    }
+    ASSERT_TRUE(WaitForResize(*form));
+    EXPECT_EQ(seen.size(), std::size(holds));
+    EXPECT_NE(form->statusLine->text().indexOf("150 \u00d7 40 pixels"), -1)
+        << form->statusLine->text().toStdString();
+    EXPECT_EQ(form->statusLine->text().indexOf("Resizing"), -1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // its worker: each result is, pixel for pixel, what seamcarve writes for the same loaded file,
 // marks and energy, and each is one step that Undo takes back exactly.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QSignalSpy>
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -383,6 +386,154 @@ TEST_F(WindowResizing, ResetAndUndoAfterALargerResult)
     ASSERT_TRUE(WaitForWorker(*form));
     EXPECT_TRUE(SamePixels(ViewRows(*form), CarvedAlone(picture, {{CarveStep::Columns, 10}})));
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// The dialog offers the methods of carving/'s table, each with its line; "warp", chosen with
+// the keys, gives what seamcarve --method warp writes (and CarvePicture makes of the same
+// order), as a new picture whatever its size, and stays chosen for the next Resize.
+TEST_F(WindowResizing, TheWarpChosenInTheDialogIsWhatSeamcarveWritesAndStaysChosen)
+{
+    const TIEBitmap picture = LoadedPicture();
+    Load(picture);
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, protectBlock);
+    form->ProtectButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    marksAtLoad = form->Document().Marks();
+    form->ResizeButton->click();
+    TResizeDialog* const dialog = form->resizeDialog;
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    ASSERT_EQ(dialog->methodBox->count(), int(ResizeMethodNames().size()));
+    for (size_t method = 0; method < ResizeMethodNames().size(); ++method) {
+        const TResizeMethodName& name = ResizeMethodNames()[method];
+        EXPECT_EQ(dialog->methodBox->itemText(int(method)), name.word);
+        dialog->methodBox->setCurrentIndex(int(method));
+        EXPECT_EQ(dialog->methodLine->text(), name.does);
+    }
+    dialog->methodBox->setCurrentIndex(0);
+    EXPECT_EQ(dialog->Method(), TResizeMethod::Carve);   // seams unless chosen otherwise
+
+    // As a person would: the size typed, Tab on past Height and the proportions to the method,
+    // "w" for warp, Enter.
+    dialog->keepProportions->setChecked(false);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClicks(dialog->widthBox, "47");
+    QTest::keyClick(dialog->widthBox, Qt::Key_Tab);
+    QTest::keyClick(dialog->heightBox, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dialog->heightBox, "44");
+    QTest::keyClick(dialog->heightBox, Qt::Key_Tab);
+    QTest::keyClick(dialog->keepProportions, Qt::Key_Tab);
+    ASSERT_EQ(dialog->focusWidget(), dialog->methodBox);
+    QTest::keyClicks(dialog->methodBox, "w");
+    EXPECT_EQ(dialog->Chosen(), QSize(47, 44));
+    EXPECT_EQ(dialog->methodBox->currentText(), "warp");
+    EXPECT_EQ(dialog->Method(), TResizeMethod::Warp);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Return);
+    ASSERT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(WaitForResize());
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+
+    const PixelRows expected =
+        SeamcarveOutput({"--width", "47", "--height", "44", "--method", "warp"});
+    TCarveOrder order;
+    order.width = 47;
+    order.height = 44;
+    order.method = TResizeMethod::Warp;
+    order.protect = marksAtLoad.Mask(Protected);
+    TIEBitmap work(picture);
+    const TCarved warped = CarvePicture(work, order);
+    ASSERT_TRUE(warped.enlarged);
+    EXPECT_TRUE(SamePixels(RowsOf(*warped.enlarged), expected));
+    EXPECT_TRUE(SamePixels(Saved(), expected));
+    // A new picture, which Reset returns to, and the sliders carve it by seams from 0.
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), expected));
+    EXPECT_EQ(form->Document().ColumnsAsked(), 0);
+    form->trackX->SetPosition(5);
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form),
+                           CarvedAlone(*form->Document().Pristine(), {{CarveStep::Columns, 5}})));
+
+    // Chosen still, with its line, when the dialog opens again.
+    form->ResizeButton->click();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->Method(), TResizeMethod::Warp);
+    EXPECT_EQ(dialog->methodLine->text(), ResizeMethodNames()[1].does);
+    QTest::keyClick(dialog->widthBox, Qt::Key_Escape);
+
+    Undo();
+    Undo();
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(picture)));
+}
+
+// The tags of a tagged picture's pixels that marks gives mark, and how many pixels it gives it.
+std::pair<std::set<uint32_t>, size_t> TagsMarked(const TIEBitmap& picture,
+                                                 const TPictureMarks& marks, TMark mark)
+{
+    std::set<uint32_t> tags;
+    size_t pixels = 0;
+    for (int32_t row = 0; row < marks.Height(); ++row)
+        for (int32_t column = 0; column < marks.Width(); ++column)
+            if (marks.At(row, column) == mark) {
+                ++pixels;
+                tags.insert(Untag(PixelAt(picture, marks.Height() - 1 - row, column)));
+            }
+    return {tags, pixels};
+}
+
+// After a Resize to a larger size the marks were gone. They follow the seams now: every pixel
+// protected in the loaded picture is protected where it stands in the larger one, and no other
+// (an inserted pixel has the mark of the seam pixel it was made from, which seams that go
+// around the protection never are); the sliders and Reset go on steering by them.
+TEST_F(WindowResizing, TheMarksOfALargerResultFollowItsSeams)
+{
+    const TIEBitmap picture = TaggedPicture(loadedWidth, loadedHeight);
+    Load(picture);
+    form->ProtectButton->click();
+    PaintBlock(Qt::LeftButton, protectBlock);
+    form->ProtectButton->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    marksAtLoad = form->Document().Marks();
+    const auto [protectedTags, protectedPixels] = TagsMarked(picture, marksAtLoad, Protected);
+    ASSERT_GT(protectedPixels, 50u);
+    ASSERT_EQ(protectedTags.size(), protectedPixels);
+
+    ResizeThroughTheDialog(83, 52);
+    ASSERT_TRUE(app.boxes.empty()) << app.boxes.front().text.toStdString();
+    const TIEBitmap larger = *form->Document().Pristine();
+    ASSERT_EQ(larger.GetWidth(), 83);
+    const TPictureMarks& marks = form->Document().Marks();
+    ASSERT_EQ(marks.Width(), 83);
+    ASSERT_EQ(marks.Height(), 52);
+    const auto [tags, pixels] = TagsMarked(larger, marks, Protected);
+    EXPECT_EQ(pixels, protectedPixels);
+    EXPECT_EQ(tags, protectedTags);
+    EXPECT_FALSE(marks.Any(Removed));
+    EXPECT_FALSE(form->PaintView->Overlay().isNull());   // and they show
+
+    // The slider carves around them, as a carver given them as its masks does.
+    form->trackX->SetPosition(20);
+    ASSERT_TRUE(WaitForWorker(*form));
+    SuspendedCarver reference(larger);
+    reference.carver->SetMasks(marks.Mask(Protected), {});
+    reference.carver->ResetPass();
+    for (int32_t seam = 0; seam < 20; ++seam)
+        reference.carver->RemoveColumnSeam();
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(reference.view)));
+    const std::map<uint32_t, std::pair<int32_t, int32_t>> places = TaggedPlaces(*form);
+    for (const uint32_t tag : protectedTags)
+        EXPECT_TRUE(places.count(tag)) << "protected pixel " << tag << " carved away";
+    form->Button2->click();
+    ASSERT_TRUE(WaitForWorker(*form));
+    EXPECT_TRUE(SamePixels(ViewRows(*form), RowsOf(larger)));
+    EXPECT_EQ(TagsMarked(larger, form->Document().Marks(), Protected).first, protectedTags);
+
+    // Undo all the way: the loaded picture with its own marks.
+    Undo();
+    Undo();
+    Undo();
+    EXPECT_TRUE(SamePixels(RowsOf(*form->Document().Pristine()), RowsOf(picture)));
+    EXPECT_EQ(form->Document().Marks(), marksAtLoad);
 }
 
 TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)

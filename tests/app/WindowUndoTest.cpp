@@ -13,6 +13,7 @@
 #include "MarkingWindow.h"
 #include "support/FacePicture.h"
 #include "app/StatusLine.h"
+#include "carver/carverSnapshot.h"
 #include "platform/PictureReader.h"
 #include "support/SeamcarveRun.h"
 
@@ -136,6 +137,31 @@ TEST_F(WindowUndo, SliderStepsGoBackAndComeAgainExactly)
 
 // The arrows' tooltips name the step each would take back or do again, and read as before
 // while there is none.
+// The first Undo after a step took a second on a photograph where the later ones took a tenth:
+// it copied the carver into fresh memory, since nothing had gone yet whose memory it could take
+// over. Undo and Redo now trade places with the state they put back, in its memory: after the
+// step's own snapshot, going back and forth maps no further block, and each lands exactly.
+TEST_F(WindowUndo, StepsBackAndForthTakeNoFreshMemory)
+{
+    const TIEBitmap picture = RandomFlatPicture(90, 60, 23);
+    Load(picture);
+    Slide(*form->trackX, 12);
+    Slide(*form->trackY, 5);
+    const int64_t mapped = SnapshotBlocksMapped();
+    for (int32_t round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Undo();
+        EXPECT_TRUE(CarvedAs(*form, picture, {{CarveStep::Columns, 12}}));
+        Undo();
+        EXPECT_TRUE(CarvedAs(*form, picture, {}));
+        Redo();
+        EXPECT_TRUE(CarvedAs(*form, picture, {{CarveStep::Columns, 12}}));
+        Redo();
+        EXPECT_TRUE(CarvedAs(*form, picture, {{CarveStep::Columns, 12}, {CarveStep::Rows, 5}}));
+    }
+    EXPECT_EQ(SnapshotBlocksMapped(), mapped);
+}
+
 TEST_F(WindowUndo, TheArrowsNameTheirSteps)
 {
     const QString undoNothing = "Undo the last step (Ctrl+Z)";

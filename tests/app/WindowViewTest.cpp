@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <QLabel>
 #include <QScrollBar>
 
 #include "app/ViewTools.h"
@@ -171,6 +172,26 @@ TEST_F(WindowView, CtrlWheelZoomsAtThePointerAndThePlainWheelStillSizesTheBrush)
     EXPECT_EQ(form->brush->diameter, diameter);
     Wheel(at, 1);   // no Ctrl: the brush's size, as before
     EXPECT_GT(form->brush->diameter, diameter);
+}
+
+// Zoomed, the status line says by how much, as the view shows it; fitted, it says nothing of it.
+TEST_F(WindowView, TheStatusLineSaysTheZoomWhileTheViewDoesNotFit)
+{
+    Load(TaggedPicture(tagWidth, tagHeight));
+    const QLabel& line = *form->statusLine;
+    EXPECT_FALSE(line.text().contains("zoom")) << line.text().toStdString();
+    QTest::keyClick(form->trackY, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(line.text().contains("zoom 100 %")) << line.text().toStdString();
+    const QPoint at = View().PictureRect().center();
+    for (const auto& [notches, shown] : {std::pair{1, "zoom 125 %"}, std::pair{-2, "zoom 80 %"}}) {
+        QWheelEvent wheel(at, View().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&View(), &wheel);
+        EXPECT_NEAR(View().PictureRect().width(), tagWidth * View().Zoom(), 1.0);
+        EXPECT_TRUE(line.text().contains(shown)) << line.text().toStdString();
+    }
+    QTest::keyClick(form->trackY, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_FALSE(line.text().contains("zoom")) << line.text().toStdString();
 }
 
 TEST_F(WindowView, ComparingShowsTheLoadedPictureWhileHeldOrChecked)

@@ -190,6 +190,37 @@ TEST_P(CarverUndo, RestoredCarverIsTheOneThatStoppedThere)
     EXPECT_TRUE(SameState(undone.View(), through.View()));
 }
 
+// Exchange puts the snapshot back as Restore does and leaves in it the carver it replaced, so
+// that trading again goes forward: Undo and Redo without a copy into fresh memory.
+TEST_P(CarverUndo, ExchangeTradesPlacesWithTheSnapshot)
+{
+    const TUndoCase& c = GetParam();
+    const TIEBitmap picture = NoisePicture(37, 29, 7);
+    TRig undone(picture, c.kind, c.masks);
+    Carve(*undone.carver, c.before);
+    const std::shared_ptr<TCarverSnapshot> traded = undone.carver->Snapshot();
+    Carve(*undone.carver, c.undone);
+
+    ASSERT_TRUE(undone.carver->Exchange(*traded));
+    TRig straight(picture, c.kind, c.masks);
+    Carve(*straight.carver, c.before);
+    ASSERT_TRUE(SameState(undone.View(), straight.View()));
+    EXPECT_EQ(undone.carver->Seams().Seams(), straight.carver->Seams().Seams());
+    // What the snapshot holds now is the carver after the seams undone, as Snapshot copies it.
+    TRig through(picture, c.kind, c.masks);
+    Carve(*through.carver, std::string(c.before) + c.undone);
+    TRig restored(picture, c.kind, c.masks);
+    restored.carver->Restore(*traded);
+    EXPECT_TRUE(SameState(restored.View(), through.View()));
+    EXPECT_EQ(restored.carver->Seams().Seams(), through.carver->Seams().Seams());
+
+    ASSERT_TRUE(undone.carver->Exchange(*traded));
+    ASSERT_TRUE(SameState(undone.View(), through.View()));
+    Carve(*undone.carver, c.after);
+    Carve(*through.carver, c.after);
+    EXPECT_TRUE(SameState(undone.View(), through.View()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Plans, CarverUndo, testing::ValuesIn(undoCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -203,6 +234,26 @@ TEST(CarverUndoRefusals, SnapshotOfAnotherSizeIsRefusedAndChangesNothing)
     Carve(*same.carver, "CRC");
     EXPECT_THROW(rig.carver->Restore(*small.carver->Snapshot()), Exception);
     EXPECT_TRUE(SameState(rig.View(), same.View()));
+}
+
+// A snapshot with weights and a carver without (or the other way round) cannot trade places in
+// the snapshot's memory: Exchange says so and changes neither.
+TEST(CarverUndoRefusals, ExchangeAcrossTheWeightsIsRefusedAndChangesNothing)
+{
+    const TIEBitmap picture = NoisePicture(20, 15, 3);
+    TRig plain(picture, TEnergyKind::Gradient, false);
+    Carve(*plain.carver, "CRC");
+    TRig steered(picture, TEnergyKind::Gradient, true);
+    Carve(*steered.carver, "CC");
+    const std::shared_ptr<TCarverSnapshot> snapshot = steered.carver->Snapshot();
+    TRig same(picture, TEnergyKind::Gradient, false);
+    Carve(*same.carver, "CRC");
+    EXPECT_FALSE(plain.carver->Exchange(*snapshot));
+    EXPECT_TRUE(SameState(plain.View(), same.View()));
+    TRig steeredAgain(picture, TEnergyKind::Gradient, true);
+    Carve(*steeredAgain.carver, "CC");
+    steeredAgain.carver->Restore(*snapshot);   // the snapshot is as it was
+    EXPECT_TRUE(SameState(steeredAgain.View(), steered.View()));
 }
 
 struct TMarkCase {

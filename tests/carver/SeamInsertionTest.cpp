@@ -214,4 +214,71 @@ TEST(SeamInsertionSeams, ForwardEnergyDoublesItsOwnSeams)
               RowsOf(PlainInsertSeams(picture, {}, 0, 4, false, TEnergyKind::Forward)));
 }
 
+// Marks carried through an insertion: every original pixel keeps its own, and each new pixel
+// has the mark of the seam pixel it was made from. Each pixel is marked with its column (a
+// vertical seam) or its surface row (a horizontal one), so that the larger marks name, pixel
+// by pixel, which original each comes from; the pixels there must be that original, or for a
+// second one its average with the next, as insertion makes them.
+TEST(SeamInsertionMarks, EachNewPixelCarriesTheMarkOfTheSeamPixelItWasMadeFrom)
+{
+    constexpr int32_t width = 12;
+    constexpr int32_t height = 9;
+    constexpr int32_t seams = 4;
+    const TIEBitmap picture = TaggedPicture(width, height);
+    for (const bool vertical : {true, false}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        TPixelMask carried{width, height, std::vector<uint8_t>(size_t(width) * height)};
+        for (int32_t row = 0; row < height; ++row)   // surface rows
+            for (int32_t column = 0; column < width; ++column)
+                carried.marks[size_t(height - 1 - row) * width + column] =
+                    uint8_t((vertical ? column : row) + 1);
+        TPixelMask none;
+        const TIEBitmap larger =
+            vertical ? InsertColumnSeams(picture, none, seams, TEnergyKind::Gradient, nullptr, &carried)
+                     : InsertRowSeams(picture, none, seams, TEnergyKind::Gradient, nullptr, &carried);
+        ASSERT_EQ(carried.width, larger.GetWidth());
+        ASSERT_EQ(carried.height, larger.GetHeight());
+        ASSERT_EQ(carried.marks.size(), size_t(carried.width) * size_t(carried.height));
+        const int32_t length = vertical ? width : height;
+        for (int32_t line = 0; line < (vertical ? height : width); ++line) {
+            const auto original = [&](int32_t position) {
+                return vertical ? PixelAt(picture, line, position) : PixelAt(picture, position, line);
+            };
+            const auto enlarged = [&](int32_t position) {
+                return vertical ? PixelAt(larger, line, position) : PixelAt(larger, position, line);
+            };
+            const auto markAt = [&](int32_t position) {
+                const int32_t row = vertical ? line : position;
+                const int32_t column = vertical ? position : line;
+                return int32_t(carried.marks[size_t(carried.height - 1 - row) * carried.width + column]);
+            };
+            int32_t previous = 0;
+            int32_t doubled = 0;
+            for (int32_t position = 0; position < length + seams; ++position) {
+                const int32_t from = markAt(position) - 1;
+                ASSERT_TRUE(from == previous || from == previous + 1 || (position == 0 && from == 0))
+                    << "line " << line << ", position " << position << " carries " << from;
+                if (position > 0 && from == previous) {
+                    const Bgr next = from + 1 < length ? original(from + 1) : original(from);
+                    EXPECT_EQ(enlarged(position), Average(original(from), next))
+                        << "line " << line << ", position " << position;
+                    ++doubled;
+                } else {
+                    EXPECT_EQ(enlarged(position), original(from))
+                        << "line " << line << ", position " << position;
+                }
+                previous = from;
+            }
+            EXPECT_EQ(doubled, seams) << "line " << line;
+        }
+    }
+    // Over several steps in both directions they grow with the picture.
+    TPixelMask carried{width, height, std::vector<uint8_t>(size_t(width) * height, 7)};
+    const TIEBitmap larger = InsertSeams(picture, {}, 20, 11, false, TEnergyKind::Gradient,
+                                         nullptr, &carried);
+    EXPECT_EQ(carried.width, larger.GetWidth());
+    EXPECT_EQ(carried.height, larger.GetHeight());
+    EXPECT_EQ(carried.marks, std::vector<uint8_t>(size_t(width + 20) * (height + 11), 7));
+}
+
 }  // namespace

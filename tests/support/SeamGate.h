@@ -7,13 +7,18 @@
 // the GUI thread can take the lock, paint and tick while the worker waits. Make the gate while
 // the worker is idle; its state is shared with the hook, so a worker that outlives the gate
 // (a carver destroyed later) finds it open.
+//
+// A carve that is no worker's (a Resize's job, on a carver of its own) is held the same way
+// through the hook it calls after each seam: the gate made without a carver gives it.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 #include "carver/seamCarver.h"
+#include "carving/carveOrder.h"
 
 class TSeamGate {
 public:
@@ -21,16 +26,18 @@ public:
     {
         carver.afterSeam = [state = state, &carver] {
             const TCarverState progress = carver.Progress();
-            const int32_t removed = progress.removedColumns + progress.removedRows;
-            std::unique_lock lock(state->mutex);
-            if (removed != state->holdAt)
-                return;
-            state->held = true;
-            state->changed.notify_all();
-            state->changed.wait(lock, [&] { return !state->held; });
+            state->HoldIfAt(progress.removedColumns + progress.removedRows);
         };
     }
+    TSeamGate() = default;
     ~TSeamGate() { Release(-1); }
+
+    // For a carve that tells its seams: it is held after the seam that brings its seams done
+    // (of the stage under way) to the count HoldAt gives.
+    std::function<void(const TCarveProgress&)> ProgressHook() const
+    {
+        return [state = state](const TCarveProgress& step) { state->HoldIfAt(step.done); };
+    }
     TSeamGate(const TSeamGate&) = delete;
     TSeamGate& operator=(const TSeamGate&) = delete;
 
@@ -69,8 +76,19 @@ private:
     struct TState {
         std::mutex mutex;
         std::condition_variable changed;
-        int32_t holdAt = -1;
+        int64_t holdAt = -1;
         bool held = false;
+
+        // On the carving thread: waits there while removed is where the gate holds.
+        void HoldIfAt(int64_t removed)
+        {
+            std::unique_lock lock(mutex);
+            if (removed != holdAt)
+                return;
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return !held; });
+        }
     };
     const std::shared_ptr<TState> state = std::make_shared<TState>();
 };

@@ -24,7 +24,8 @@ TEST(WorkerUndo, SnapshotsTakenDuringRequestsCarryOnToTheSameEnd)
     rig.carver->QueueRows(6);
     rig.carver->SetMode(TSeamCarver::CarveColumns);
     rig.carver->Start();
-    const auto anyMoment = rig.carver->Snapshot();   // wherever the worker has got to
+    const std::shared_ptr<const TCarverSnapshot> anyMoment =
+        rig.carver->Snapshot();   // wherever the worker has got to
     ASSERT_TRUE(WaitUntilIdle(*rig.carver));
     ASSERT_NE(betweenRequests, nullptr);
     const TIEBitmap expected = ReferenceCarve(rig.pristine, {Columns(16), Rows(6)});

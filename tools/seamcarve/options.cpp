@@ -18,6 +18,15 @@ std::vector<std::pair<const char*, TChoice>> EnergyChoices()
     return choices;
 }
 
+// The resize methods' words as the table's choices, from the carving's own list.
+std::vector<std::pair<const char*, TChoice>> MethodChoices()
+{
+    std::vector<std::pair<const char*, TChoice>> choices;
+    for (const TResizeMethodName& name : ResizeMethodNames())
+        choices.emplace_back(name.word, name.method);
+    return choices;
+}
+
 const char* const description =
     "Resizes the picture INPUT by seam carving and writes the result to OUTPUT, in the\n"
     "format that OUTPUT's extension names (.png, .jpg, .webp, .tiff, .heic, .avif, .jxl,\n"
@@ -120,9 +129,7 @@ const std::vector<TOptionGroup> optionGroups = {
                   "by seams first):\n"
                   "  seamcarve in.jpg out.jpg --width 4500 --method warp\n"
                   "  seamcarve in.jpg out.jpg --width 3000 --method combined",
-          .choices = {{"carve", TResizeMethod::Carve},
-                      {"warp", TResizeMethod::Warp},
-                      {"combined", TResizeMethod::Combined}}},
+          .choices = MethodChoices()},
          {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
           .help = "carve a large picture on N threads (default: one per processor)",
           .range = ThreadsRange},

@@ -152,14 +152,18 @@ void TCarverScratch::UseForward()
     // A vector may read a few entries past the last column.
     const size_t rowEntries = size_t(width) + 2 * cacheLineEntries;
     const size_t columnEntries = size_t(stride) * size_t(blockColumns);
-    forwardStorage.reset(new int32_t[9 * rowEntries + 3 * size_t(lanes) * columnEntries]());
-    int32_t* const columns = forwardStorage.get() + 9 * rowEntries;
-    for (int k = 0; k < 3; ++k) {
-        channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
-        channelRows[1][k] = forwardStorage.get() + size_t(3 + k) * rowEntries;
-        largestRows[k] = forwardStorage.get() + size_t(6 + k) * rowEntries;
-        for (int32_t lane = 0; lane < lanes; ++lane)
-            rooms[lane].forwardColumns[k] = columns + size_t(3 * lane + k) * columnEntries;
+    const size_t laneEntries = 9 * rowEntries + 3 * columnEntries;
+    forwardStorage.reset(new int32_t[size_t(lanes) * laneEntries]());
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        TSearchRoom& room = rooms[lane];
+        int32_t* const rows = forwardStorage.get() + size_t(lane) * laneEntries;
+        int32_t* const columns = rows + 9 * rowEntries;
+        for (int k = 0; k < 3; ++k) {
+            room.channelRows[0][k] = rows + size_t(k) * rowEntries;
+            room.channelRows[1][k] = rows + size_t(3 + k) * rowEntries;
+            room.largestRows[k] = rows + size_t(6 + k) * rowEntries;
+            room.forwardColumns[k] = columns + size_t(k) * columnEntries;
+        }
     }
 }
 

@@ -115,6 +115,12 @@ struct TSearchRoom {
     int32_t* stepColumns = nullptr;     // blockColumns columns
     // Forward energy's step costs C_U, C_L and C_R, laid out as energyColumns (UseForward).
     int32_t* forwardColumns[3] = {};
+    // Forward energy's rows of the vertical search, made by UseForward, at the columns' own
+    // indices: the three channels of two pixel rows as int32 entries (a row's and the one above
+    // it), and an animation's largest step costs C_U, C_L and C_R of a row. Each lane's strip
+    // has its own.
+    int32_t* channelRows[2][3] = {};
+    int32_t* largestRows[3] = {};
     // With several lanes: how far this room's searches have come, as a count over the whole
     // search, so that it only grows: rows 1..r of the last cost column of the search's block b
     // are final at b * (rows in use + 1) + r. Read and written only through the functions
@@ -162,13 +168,9 @@ public:
     }
     size_t StripRowEntries() const { return TableRowEntries(width) + cacheLineEntries; }
 
-    // Forward energy's room, made by UseForward: the rooms' forwardColumns, and for vertical
-    // seams the three channels of two pixel rows as int32 entries, at the columns' own indices
-    // (a row's and the one above it), and an animation's largest step costs C_U, C_L and C_R of
-    // a row, likewise.
+    // Forward energy's room, made by UseForward: the rooms' forwardColumns, channelRows and
+    // largestRows.
     void UseForward();
-    int32_t* channelRows[2][3] = {};
-    int32_t* largestRows[3] = {};
 
     // Runs task(context, lane) for lanes 0..count - 1 (count <= lanes) at once, lane 0 on the
     // calling thread and the others on the helpers, and returns once every one has returned.

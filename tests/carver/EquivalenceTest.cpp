@@ -204,6 +204,10 @@ testing::AssertionResult SameState(TCarverPair& pair)
                        << ") channel " << byte % 3 << " is " << int(productLine[byte])
                        << ", the plain carver has " << int(plainLine[byte]);
     }
+    // The planes ride the same seams: a removal that moved the pixels right but a plane's
+    // values in a part of the columns or rows wrong shows only here.
+    if (!(product.CopySurfacePlanes() == plain.planes))
+        return testing::AssertionFailure() << "the planes differ from the plain carver's";
     for (const auto& result :
          {SameTable("energy", product.energy, plain.energy, width, height),
           SameTable("cumulative", product.cumulative, plain.cumulative, width, height),
@@ -535,6 +539,62 @@ TEST_P(CarverEquivalence, PicturesInStrips)
 TEST_P(CarverEquivalence, ForwardEnergyPicturesInStrips)
 {
     PicturesInStrips(TEnergyKind::Forward);
+}
+
+// Planes as the picture reader makes them (an RGBA 8-bit or RGB 16-bit plane of the first
+// frame, an animation's RGBA frames), riding the seams on every number of threads: each
+// removal moves their values in the same rows or columns and the same parts of them as the
+// pixels. Random values, tied to nothing: only the seams move them.
+TPicturePlanes RandomPlanes(int32_t width, int32_t height, int32_t samples, int32_t sampleBytes,
+                            int32_t frames, TRandom& random)
+{
+    TPicturePlanes planes;
+    planes.full = TCompanionPlane(width, height, samples, sampleBytes);
+    planes.frames.assign(size_t(frames), TCompanionPlane(width, height, 4, 1));
+    planes.delays.assign(size_t(frames) + 1, 100);
+    for (TCompanionPlane* plane : planes.All())
+        for (uint8_t& byte : plane->bytes)
+            byte = uint8_t(Uniform(random, 0, 255));
+    return planes;
+}
+
+void PlanesInStrips(TEnergyKind energy)
+{
+    struct TCase {
+        int32_t width, height;
+        int32_t samples, sampleBytes, frames;
+        std::string plan;
+    };
+    const TCase cases[] = {
+        {117, 45, 4, 1, 0, Repeat('C', 10) + Repeat('R', 12) + "CRC"},
+        {203, 37, 3, 2, 0, "CRCR" + Repeat('R', 10) + Repeat('C', 5)},
+        {131, 29, 4, 2, 1, Repeat('R', 8) + "CC" + Repeat('R', 4)},
+    };
+    uint32_t seed = 6000;
+    for (const TCase& c : cases) {
+        TRandom random(++seed);
+        SCOPED_TRACE(PictureTrace(seed, c.width, c.height, TPictureKind::FlatAreas));
+        TCarverPair pair(MakePicture(c.width, c.height, TPictureKind::FlatAreas, random), energy);
+        const TPicturePlanes planes =
+            RandomPlanes(c.width, c.height, c.samples, c.sampleBytes, c.frames, random);
+        pair.product->SetPlanes(planes);
+        pair.plain.SetPlanes(planes);
+        pair.product->ResetPass();
+        pair.plain.Reset();
+        RunPlan(pair, c.plan);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+TEST_P(CarverEquivalence, PlanesInStrips)
+{
+    PlanesInStrips(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyPlanesInStrips)
+{
+    PlanesInStrips(TEnergyKind::Forward);
 }
 
 // The searches and refreshes on their own, over tables that no earlier seam could have left:

@@ -22,9 +22,11 @@
 // search gives each lane a strip of columns: the strips meet at a barrier every few rows
 // (MinMeetRows), and in between each strip computes, in rows of its own, the cells beyond
 // its edges that its own cells depend on (one column more on each side for every row still to
-// go before the meeting), so that no strip waits for its neighbour's row. The removal of a
-// vertical seam gives each lane a run of rows. A photograph's seams are bound by memory, and
-// one core moves only part of what all of them move together.
+// go before the meeting), so that no strip waits for its neighbour's row; with forward energy
+// as well, whose cells read the pixels around them, which no search changes. The removal of a
+// vertical seam gives each lane a run of rows, that of a horizontal seam a part of the columns
+// of every row. A photograph's seams are bound by memory, and one core moves only part of what
+// all of them move together.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -146,7 +148,7 @@ public:
     ~TCarverScratch();
 
     int32_t blockColumns = NarrowBlockColumns;   // one of the two above
-    // Threads of the searches and the vertical removal: for tables that live in memory
+    // Threads of the searches and the removals: for tables that live in memory
     // (largeTableBytes and more) the processor's hardware threads, else 1, unless
     // UseCarverSearchLanes chose a number; at most MaxLanes.
     static constexpr int32_t MaxLanes = 64;
@@ -261,6 +263,8 @@ TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratc
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow
 // (RefreshEnergyRows for its band); the pixels, energies and plane values move row by row
 // rather than column by column. The energy rows above the seam's lowest point, which move whole, move by their
-// pointers in grid.energy rather than by their entries. The trace is left in scratch.seamPath.
+// pointers in grid.energy rather than by their entries. With several lanes each moves a part
+// of the columns, and computes the band again over them once all have moved. The trace is left
+// in scratch.seamPath.
 TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                               int32_t seamRow);

@@ -189,17 +189,29 @@ double EnlargeMs(const TIEBitmap& picture, bool columns, int32_t seams)
     return ms;
 }
 
-// The planes of the planes table: one 8-bit alpha sample a pixel, or an animation of `frames`
-// RGBA 8-bit frames. Their values do not matter to the time; they are not all 0 all the same.
-TPicturePlanes BenchPlanes(int32_t width, int32_t height, int32_t frames)
+// The planes of the planes table, laid out as the picture reader makes them: the first
+// frame's own samples (RGBA 8-bit for a transparent picture, RGB or RGBA 16-bit for a deeper
+// one), or an animation of `frames` RGBA 8-bit frames. Their values do not matter to the time;
+// they are not all 0 all the same.
+struct TPlanesRow {
+    const char* name;
+    int32_t samples, sampleBytes;   // of the full-depth plane
+    int32_t frames;                 // 0: a still picture
+};
+const TPlanesRow planesRows[] = {
+    {"rgba8", 4, 1, 0},
+    {"rgb16", 3, 2, 0},
+    {"rgba16", 4, 2, 0},
+    {"animation", 4, 1, 10},
+};
+
+TPicturePlanes BenchPlanes(int32_t width, int32_t height, const TPlanesRow& row)
 {
     TPicturePlanes planes;
-    if (frames == 0) {
-        planes.full = TCompanionPlane(width, height, 1, 1);
-    } else {
-        planes.full = TCompanionPlane(width, height, 4, 1);
-        planes.frames.assign(size_t(frames - 1), TCompanionPlane(width, height, 4, 1));
-        planes.delays.assign(size_t(frames), 100);
+    planes.full = TCompanionPlane(width, height, row.samples, row.sampleBytes);
+    if (row.frames > 0) {
+        planes.frames.assign(size_t(row.frames - 1), TCompanionPlane(width, height, 4, 1));
+        planes.delays.assign(size_t(row.frames), 100);
     }
     for (TCompanionPlane* plane : planes.All())
         for (size_t byte = 0; byte < plane->bytes.size(); ++byte)
@@ -211,8 +223,8 @@ TPicturePlanes BenchPlanes(int32_t width, int32_t height, int32_t frames)
 // best of repeats.
 void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_t repeats)
 {
-    std::printf("\nPlanes riding the seams (ms per seam; alpha: one 8-bit sample a pixel, "
-                "animation: 10 RGBA 8-bit frames)\n");
+    std::printf("\nPlanes riding the seams (ms per seam; rgba8, rgb16, rgba16: the first frame's "
+                "samples, as the reader keeps them; animation: 10 RGBA 8-bit frames)\n");
     std::printf("%-11s %-3s %-9s | %8s %8s %8s | %6s %10s\n", "picture", "dir", "planes",
                 "none", "planes", "/none", "B/px", "ms/(B/px)");
     for (const std::string& path : pictures) {
@@ -220,12 +232,11 @@ void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_
         const int32_t width = picture.GetWidth(), height = picture.GetHeight();
         const bool photo = int64_t(width) * height >= PhotoPixels;
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        std::vector<int32_t> frameCounts = {0};
-        if (int64_t(width) * height <= 640 * 427)
-            frameCounts.push_back(10);
-        for (const int32_t frames : frameCounts) {
-            const TPicturePlanes planes = BenchPlanes(width, height, frames);
-            const int32_t planeBytes = frames == 0 ? 1 : 4 * frames;
+        for (const TPlanesRow& row : planesRows) {
+            if (row.frames > 0 && int64_t(width) * height > 640 * 427)
+                continue;
+            const TPicturePlanes planes = BenchPlanes(width, height, row);
+            const int64_t planeBytes = planes.PixelBytes();
             for (const bool columns : {true, false}) {
                 const int32_t seamsHere =
                     std::min(photo ? std::max(seams / 4, 1) : seams,
@@ -238,9 +249,9 @@ void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_
                         ModeMs(picture, columns, seamsHere, false, TEnergyKind::Gradient, planes));
                 }
                 std::printf("%-11s %-3s %-9s | %8.3f %8.3f %8.2f | %6d %10.4f\n", size.c_str(),
-                            columns ? "V" : "H", frames == 0 ? "alpha" : "animation",
-                            Best(none), Best(riding), Best(riding) / Best(none), planeBytes,
-                            (Best(riding) - Best(none)) / planeBytes);
+                            columns ? "V" : "H", row.name, Best(none), Best(riding),
+                            Best(riding) / Best(none), int32_t(planeBytes),
+                            (Best(riding) - Best(none)) / double(planeBytes));
             }
         }
     }
@@ -397,7 +408,7 @@ void ThreadsTable(int32_t seams, int32_t repeats)
                 CarverKernels().name, repeats, LoadAverage().c_str());
     std::printf("reading 1 GB: %.1f GB/s on one thread, %.1f GB/s on %d\n\n",
                 ReadGBs(size_t(1) << 30, 1, 3), ReadGBs(size_t(1) << 30, all, 3), all);
-    std::printf("%-11s %-3s %7s | %9s %8s | %8s %8s\n", "picture", "dir", "threads",
+    std::printf("%-11s %-3s %-8s %7s | %9s %8s | %8s %8s\n", "picture", "dir", "energy", "threads",
                 "ms/seam", "1 thr/", "MB/seam", "GB/s");
     for (const std::string& path : {std::string(SAMPLES_DIR "/dandelions-1920x1080.jpg"),
                                     std::string("6000x4000")}) {
@@ -406,22 +417,24 @@ void ThreadsTable(int32_t seams, int32_t repeats)
         const int32_t seamsHere = photo ? std::max(seams / 4, 1) : seams;
         const std::string size =
             std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
-        for (const bool columns : {true, false}) {
-            const double bytes = BytesPerSeam(picture, columns, seamsHere);
-            double oneThread = 0;
-            for (const int32_t count : counts) {
-                UseCarverSearchLanes(count);
-                std::vector<double> times;
-                for (int32_t repeat = 0; repeat < repeats; ++repeat)
-                    times.push_back(ProductMs(picture, columns, seamsHere));
-                const double ms = Best(times);
-                if (count == 1)
-                    oneThread = ms;
-                std::printf("%-11s %-3s %7d | %9.3f %8.2f | %8.1f %8.1f\n", size.c_str(),
-                            columns ? "V" : "H", count, ms, oneThread / ms, bytes / 1e6,
-                            bytes / ms / 1e6);
+        for (const TEnergyKind energy : {TEnergyKind::Gradient, TEnergyKind::Forward})
+            for (const bool columns : {true, false}) {
+                const double bytes = BytesPerSeam(picture, columns, seamsHere);
+                double oneThread = 0;
+                for (const int32_t count : counts) {
+                    UseCarverSearchLanes(count);
+                    std::vector<double> times;
+                    for (int32_t repeat = 0; repeat < repeats; ++repeat)
+                        times.push_back(ModeMs(picture, columns, seamsHere, false, energy));
+                    const double ms = Best(times);
+                    if (count == 1)
+                        oneThread = ms;
+                    std::printf("%-11s %-3s %-8s %7d | %9.3f %8.2f | %8.1f %8.1f\n",
+                                size.c_str(), columns ? "V" : "H",
+                                energy == TEnergyKind::Forward ? "forward" : "gradient", count,
+                                ms, oneThread / ms, bytes / 1e6, bytes / ms / 1e6);
+                }
             }
-        }
     }
     UseCarverSearchLanes(0);
     std::printf("\n1 thr/: how many times faster than on one thread. GB/s: the bytes a seam "

@@ -5,13 +5,15 @@
 // pixels, and the time this machine takes to stream that many bytes in the same run: the
 // product's distance from the memory's floor. Then the steering modes in both directions, each
 // against the default: masks, forward energy (alone and with the masks) and enlarging, with
-// liblqr's bias and enlarging beside them. Last, planes riding the seams against none: an alpha
-// plane (one 8-bit sample) on every picture, and on pictures no larger than 640 x 427 an
-// animation of 10 frames, each RGBA 8-bit (the first frame's as the full-depth plane, nine
-// further frames), with what each plane byte of a pixel adds to a seam. --threads-table runs
-// instead a row for each thread count (1, 2, 4, 8 and the hardware threads) at 1920 x 1080 and
-// 6000 x 4000 in both directions: ms per seam, against one thread, the bytes a seam moves and
-// the GB/s that makes, beside the GB/s this machine reads with one thread and with all.
+// liblqr's bias and enlarging beside them. Last, planes riding the seams against none: the
+// first frame's own samples as the picture reader keeps them (RGBA 8-bit for a transparent
+// picture, RGB and RGBA 16-bit for a deeper one) on every picture, and on pictures no larger
+// than 640 x 427 an animation of 10 frames, each RGBA 8-bit (the first frame's as the
+// full-depth plane, nine further frames), with what each plane byte of a pixel adds to a seam.
+// --threads-table runs instead a row for each thread count (1, 2, 4, 8 and the hardware
+// threads) at 1920 x 1080 and 6000 x 4000 in both directions, with either energy: ms per seam,
+// against one thread, the bytes a seam moves (with the gradient) and the GB/s that makes,
+// beside the GB/s this machine reads with one thread and with all.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
 //                [--threads N] [--planes-only | --threads-table] [picture...]

@@ -448,9 +448,10 @@ namespace {
 // the cells move exactly as on one thread (row by row from the top, each row read before it is
 // written), and no two lanes touch a column's cells, so the result is the same bit for bit. The
 // energy rows that move whole move by their pointers, which all columns share: that is done
-// once every lane has read row low (the band's last reader), by lane 0 between two meetings.
-// The band's energies are then computed again, each lane over its columns, as every pixel is
-// final by then; row low, whose pointer lane 0 has just changed, by lane 0 alone.
+// once, by lane 0, after the lanes have met, when every one has read row low (the band's last
+// reader). The band's energies are then computed again, each lane over its columns, as every
+// pixel is final by then; row low, whose pointer lane 0 has just changed, by lane 0 alone, and
+// the rows above it, whose pointers stay, by every lane while lane 0 turns the others.
 struct TRowSeamParts {
     const TCarverGrid* grid;
     TCarverScratch* scratch;

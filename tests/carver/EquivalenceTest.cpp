@@ -587,6 +587,53 @@ void PlanesInStrips(TEnergyKind energy)
     }
 }
 
+// The planes owe vertical seams until they are read (TCarverPlanes::OwedSeams): runs of
+// vertical seams longer than that, shorter and broken by horizontal ones, compared only at the
+// end of each run, so that many seams are owed at once, with traces into the removed band among
+// them (the gradient's seams may take a band column's leftover cost).
+void PlanesOwingSeams(TEnergyKind energy)
+{
+    const TPlanCase cases[] = {
+        {83, 21, Repeat('C', 40) + "|" + Repeat('C', 7) + "R" + Repeat('C', 33) + "|"},
+        {40, 9, Repeat('C', 5) + "|" + Repeat('C', 32) + "|RRC|"},
+        {3, 70, "CC|RC|"},
+    };
+    uint32_t seed = 6100;
+    for (const TPlanCase& c : cases)
+        for (const TPictureKind kind : {TPictureKind::FlatAreas, TPictureKind::Noise}) {
+            TRandom random(++seed);
+            SCOPED_TRACE(PictureTrace(seed, c.width, c.height, kind));
+            TIEBitmap picture = MakePicture(c.width, c.height, kind, random);
+            // Noise right of a black left edge: the first seams take the edge, whose leftover
+            // costs then undercut the noise, so that later seams step into the band.
+            if (kind == TPictureKind::Noise)
+                for (int32_t row = 0; row < c.height; ++row)
+                    std::memset(picture.GetScanLine(row), 0, 3 * size_t(std::min(c.width, 6)));
+            TCarverPair pair(picture, energy);
+            const TPicturePlanes planes = RandomPlanes(c.width, c.height, 4, 2, 1, random);
+            pair.product->SetPlanes(planes);
+            pair.plain.SetPlanes(planes);
+            pair.product->ResetPass();
+            pair.plain.Reset();
+            for (size_t seam = 0; seam < c.plan.size(); ++seam) {
+                if (c.plan[seam] == '|')
+                    ASSERT_TRUE(SameState(pair)) << "after seam " << seam << " of " << c.plan;
+                else
+                    pair.Step(c.plan[seam]);
+            }
+        }
+}
+
+TEST_P(CarverEquivalence, PlanesOwingSeams)
+{
+    PlanesOwingSeams(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyPlanesOwingSeams)
+{
+    PlanesOwingSeams(TEnergyKind::Forward);
+}
+
 TEST_P(CarverEquivalence, PlanesInStrips)
 {
     PlanesInStrips(TEnergyKind::Gradient);

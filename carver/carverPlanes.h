@@ -13,7 +13,9 @@
 // TSeamCarver owns one and calls it at the Reset pass, for the grid that the removals take, and
 // for Undo's copies; the planes never call the carver. The removals themselves
 // (RemoveTracedColumnSeam and RemoveTracedRowSeam in carverKernels.h) move the values row by
-// row beside the pixels, so that no extra pass over the picture is made.
+// row beside the pixels, so that no extra pass over the picture is made; vertical seams the
+// working planes owe, and take many at once (OweColumnSeam), while the flattened frames move
+// with each.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -152,14 +152,18 @@ void TCarverScratch::UseForward()
     // A vector may read a few entries past the last column.
     const size_t rowEntries = size_t(width) + 2 * cacheLineEntries;
     const size_t columnEntries = size_t(stride) * size_t(blockColumns);
-    forwardStorage.reset(new int32_t[9 * rowEntries + 3 * size_t(lanes) * columnEntries]());
-    int32_t* const columns = forwardStorage.get() + 9 * rowEntries;
-    for (int k = 0; k < 3; ++k) {
-        channelRows[0][k] = forwardStorage.get() + size_t(k) * rowEntries;
-        channelRows[1][k] = forwardStorage.get() + size_t(3 + k) * rowEntries;
-        largestRows[k] = forwardStorage.get() + size_t(6 + k) * rowEntries;
-        for (int32_t lane = 0; lane < lanes; ++lane)
-            rooms[lane].forwardColumns[k] = columns + size_t(3 * lane + k) * columnEntries;
+    const size_t laneEntries = 9 * rowEntries + 3 * columnEntries;
+    forwardStorage.reset(new int32_t[size_t(lanes) * laneEntries]());
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        TSearchRoom& room = rooms[lane];
+        int32_t* const rows = forwardStorage.get() + size_t(lane) * laneEntries;
+        int32_t* const columns = rows + 9 * rowEntries;
+        for (int k = 0; k < 3; ++k) {
+            room.channelRows[0][k] = rows + size_t(k) * rowEntries;
+            room.channelRows[1][k] = rows + size_t(3 + k) * rowEntries;
+            room.largestRows[k] = rows + size_t(6 + k) * rowEntries;
+            room.forwardColumns[k] = columns + size_t(k) * columnEntries;
+        }
     }
 }
 
@@ -439,6 +443,113 @@ TSeamSpan TraceRowSeam(const TCarverGrid& grid, int32_t seamRow, int32_t* seamRo
     return span;
 }
 
+namespace {
+// A horizontal seam's removal split by columns, each lane a part of every row: within a column
+// the cells move exactly as on one thread (row by row from the top, each row read before it is
+// written), and no two lanes touch a column's cells, so the result is the same bit for bit. The
+// energy rows that move whole move by their pointers, which all columns share: that is done
+// once, by lane 0, after the lanes have met, when every one has read row low (the band's last
+// reader). The band's energies are then computed again, each lane over its columns, as every
+// pixel is final by then; row low, whose pointer lane 0 has just changed, by lane 0 alone, and
+// the rows above it, whose pointers stay, by every lane while lane 0 turns the others.
+struct TRowSeamParts {
+    const TCarverGrid* grid;
+    TCarverScratch* scratch;
+    int32_t firstRow;
+    int32_t low;
+    int32_t high;
+    int32_t base;   // band rows above it move in runs (FindBandRuns)
+    int32_t parts;
+
+    // A part's first column, on a whole table line of energies, as the strips' (and at least
+    // one line wide: parts are taken only where every one has a line).
+    int32_t PartFirst(int32_t part) const
+    {
+        const int32_t columns = grid->lastColumn + 1;
+        if (part == parts)
+            return columns;
+        const int32_t at = int32_t(int64_t(columns) * part / parts);
+        return at / cacheLineEntries * cacheLineEntries;
+    }
+
+    static void Run(void* context, int32_t lane)
+    {
+        static_cast<const TRowSeamParts*>(context)->Remove(lane);
+    }
+
+    void Remove(int32_t lane) const
+    {
+        const TCarverGrid& g = *grid;
+        const int32_t first = PartFirst(lane);
+        const int32_t last = PartFirst(lane + 1) - 1;
+        const size_t count = size_t(last - first + 1);
+        const int32_t* const runs = scratch->bandRuns;
+        const int32_t* const runsFrom = scratch->bandRunsFrom;
+        for (int32_t target = high; target > firstRow; --target) {
+            if (target - 2 >= firstRow) {   // the rows to come lie on pages of their own
+                const uint8_t* const pixels = g.pixelRows[target - 2] + 3 * size_t(first);
+                for (size_t byte = 0; byte < 3 * count; byte += cacheLineBytes)
+                    __builtin_prefetch(pixels + byte);
+                if (target - 2 >= low) {
+                    const int32_t* const energies = g.energy[target - 2] + first;
+                    for (size_t entry = 0; entry < count; entry += cacheLineEntries)
+                        __builtin_prefetch(energies + entry);
+                }
+            }
+            uint8_t* const to = g.pixelRows[target];
+            const uint8_t* const from = g.pixelRows[target - 1];
+            if (target <= low) {
+                std::memcpy(to + 3 * size_t(first), from + 3 * size_t(first), 3 * count);
+                for (int32_t plane = 0; plane < g.planeCount; ++plane) {
+                    const TPlaneRows& rows = g.planes[plane];
+                    const size_t at = rows.pixelBytes * size_t(first);
+                    std::memcpy(rows.Row(target) + at, rows.Row(target - 1) + at,
+                                rows.pixelBytes * count);
+                }
+                continue;
+            }
+            int32_t* const energyTo = g.energy[target];
+            const int32_t* const energyFrom = g.energy[target - 1];
+            const int32_t* const runsEnd = runs + 2 * runsFrom[target - base];
+            for (const int32_t* run = runs + 2 * runsFrom[target - base - 1]; run < runsEnd;
+                 run += 2) {
+                const int32_t runFirst = std::max(run[0], first);
+                const int32_t runLast = std::min(run[1], last);
+                if (runFirst > runLast)
+                    continue;
+                const size_t at = size_t(runFirst);
+                const size_t cells = size_t(runLast - runFirst + 1);
+                std::memcpy(to + 3 * at, from + 3 * at, 3 * cells);
+                std::memcpy(energyTo + at, energyFrom + at, sizeof(int32_t) * cells);
+                for (int32_t plane = 0; plane < g.planeCount; ++plane) {
+                    const TPlaneRows& rows = g.planes[plane];
+                    std::memcpy(rows.Row(target) + rows.pixelBytes * at,
+                                rows.Row(target - 1) + rows.pixelBytes * at,
+                                rows.pixelBytes * cells);
+                }
+            }
+        }
+        std::memset(g.pixelRows[firstRow] + 3 * size_t(first), 0, 3 * count);
+        for (int32_t plane = 0; plane < g.planeCount; ++plane) {
+            const TPlaneRows& rows = g.planes[plane];
+            std::memset(rows.Row(firstRow) + rows.pixelBytes * size_t(first), 0,
+                        rows.pixelBytes * count);
+        }
+        scratch->MeetLanes();   // every pixel is final, and row low has been read
+        const TCarverKernels& kernels = CarverKernels();
+        if (low <= firstRow) {   // nothing moves by its pointer
+            kernels.energyRect(g, low, high, first, last);
+            return;
+        }
+        if (lane == 0) {
+            RotateRowsDown(g.energy, firstRow, low, size_t(g.lastColumn) + 1);
+            kernels.energyRect(g, low, low, 0, g.lastColumn);
+        }
+        kernels.energyRect(g, low + 1, high, first, last);
+    }
+};
+}  // namespace
+
 TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                               int32_t seamRow)
 {
@@ -459,6 +570,13 @@ TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, 
     int32_t* const runsFrom = scratch.bandRunsFrom;
     if (high > base)
         FindBandRuns(grid.lastColumn, seamRows, base, high, scratch.bandRuns, runsFrom);
+    // On several lanes where every lane gets a table line of columns at least.
+    const int32_t parts = std::min(scratch.lanes, (grid.lastColumn + 1) / cacheLineEntries);
+    if (parts > 1) {
+        TRowSeamParts all{&grid, &scratch, firstRow, low, high, base, parts};
+        scratch.RunLanes(parts, &TRowSeamParts::Run, &all);
+        return span;
+    }
     const TCarverKernels& kernels = CarverKernels();
     const size_t width = size_t(grid.lastColumn) + 1;
     int32_t refreshRow = high;   // the highest row of the band still to compute

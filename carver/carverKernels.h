@@ -22,9 +22,11 @@
 // search gives each lane a strip of columns: the strips meet at a barrier every few rows
 // (MinMeetRows), and in between each strip computes, in rows of its own, the cells beyond
 // its edges that its own cells depend on (one column more on each side for every row still to
-// go before the meeting), so that no strip waits for its neighbour's row. The removal of a
-// vertical seam gives each lane a run of rows. A photograph's seams are bound by memory, and
-// one core moves only part of what all of them move together.
+// go before the meeting), so that no strip waits for its neighbour's row; with forward energy
+// as well, whose cells read the pixels around them, which no search changes. The removal of a
+// vertical seam gives each lane a run of rows, that of a horizontal seam a part of the columns
+// of every row. A photograph's seams are bound by memory, and one core moves only part of what
+// all of them move together.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -115,6 +117,12 @@ struct TSearchRoom {
     int32_t* stepColumns = nullptr;     // blockColumns columns
     // Forward energy's step costs C_U, C_L and C_R, laid out as energyColumns (UseForward).
     int32_t* forwardColumns[3] = {};
+    // Forward energy's rows of the vertical search, made by UseForward, at the columns' own
+    // indices: the three channels of two pixel rows as int32 entries (a row's and the one above
+    // it), and an animation's largest step costs C_U, C_L and C_R of a row. Each lane's strip
+    // has its own.
+    int32_t* channelRows[2][3] = {};
+    int32_t* largestRows[3] = {};
     // With several lanes: how far this room's searches have come, as a count over the whole
     // search, so that it only grows: rows 1..r of the last cost column of the search's block b
     // are final at b * (rows in use + 1) + r. Read and written only through the functions
@@ -140,7 +148,7 @@ public:
     ~TCarverScratch();
 
     int32_t blockColumns = NarrowBlockColumns;   // one of the two above
-    // Threads of the searches and the vertical removal: for tables that live in memory
+    // Threads of the searches and the removals: for tables that live in memory
     // (largeTableBytes and more) the processor's hardware threads, else 1, unless
     // UseCarverSearchLanes chose a number; at most MaxLanes.
     static constexpr int32_t MaxLanes = 64;
@@ -162,13 +170,9 @@ public:
     }
     size_t StripRowEntries() const { return TableRowEntries(width) + cacheLineEntries; }
 
-    // Forward energy's room, made by UseForward: the rooms' forwardColumns, and for vertical
-    // seams the three channels of two pixel rows as int32 entries, at the columns' own indices
-    // (a row's and the one above it), and an animation's largest step costs C_U, C_L and C_R of
-    // a row, likewise.
+    // Forward energy's room, made by UseForward: the rooms' forwardColumns, channelRows and
+    // largestRows.
     void UseForward();
-    int32_t* channelRows[2][3] = {};
-    int32_t* largestRows[3] = {};
 
     // Runs task(context, lane) for lanes 0..count - 1 (count <= lanes) at once, lane 0 on the
     // calling thread and the others on the helpers, and returns once every one has returned.
@@ -259,6 +263,8 @@ TSeamSpan RemoveTracedColumnSeam(const TCarverGrid& grid, TCarverScratch& scratc
 // The same for a horizontal seam traced from seamRow through rowSteps, rows from firstRow
 // (RefreshEnergyRows for its band); the pixels, energies and plane values move row by row
 // rather than column by column. The energy rows above the seam's lowest point, which move whole, move by their
-// pointers in grid.energy rather than by their entries. The trace is left in scratch.seamPath.
+// pointers in grid.energy rather than by their entries. With several lanes each moves a part
+// of the columns, and computes the band again over them once all have moved. The trace is left
+// in scratch.seamPath.
 TSeamSpan RemoveTracedRowSeam(const TCarverGrid& grid, TCarverScratch& scratch, int32_t firstRow,
                               int32_t seamRow);

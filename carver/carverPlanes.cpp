@@ -61,6 +61,8 @@ void TCarverPlanes::Set(std::shared_ptr<const TPicturePlanes> planes)
 
 void TCarverPlanes::Fill()
 {
+    owedFirst.clear();
+    owedColumns.clear();
     working = Pristine();
     flatFrames.clear();
     for (const TCompanionPlane& frame : working.frames) {
@@ -103,8 +105,75 @@ void TCarverPlanes::RideGrid(TCarverGrid& grid) const
     grid.frameCount = 1 + int32_t(flatTables.size());
 }
 
+void TCarverPlanes::LeaveOut(TCarverGrid& grid) const
+{
+    const int32_t workingCount = int32_t(rows.size() - flatFrames.size());   // they come first
+    grid.planes = rows.data() + workingCount;
+    grid.planeCount = int32_t(flatFrames.size());
+}
+
+void TCarverPlanes::OweColumnSeam(int32_t firstColumn, const int32_t* seamColumns)
+{
+    if (rows.size() == flatFrames.size())
+        return;   // no working plane to owe it
+    // Row by row, OwedSeams a row, as Settle reads them; a trace into the band takes the first
+    // column in use, as RemovePixelInRow clears it.
+    const size_t seam = owedFirst.size();
+    owedFirst.push_back(firstColumn);
+    owedColumns.resize(size_t(height) * OwedSeams);
+    for (int32_t row = 0; row < height; ++row)
+        owedColumns[size_t(row) * OwedSeams + seam] = std::max(seamColumns[row], firstColumn);
+    if (int32_t(owedFirst.size()) == OwedSeams)
+        Settle();
+}
+
+// Seam k took out, in each row, the value at its column, moved first..column - 1 one column on
+// and cleared first, first being the first column of seam 0 plus k. All of them together keep the
+// values they leave in their order, packed to the right, and clear the owed columns from
+// seam 0's first on: each row's values that were taken out are found where they stood before
+// seam 0 (a column at seam k stood one column further left before seam i < k where it was not
+// right of seam i's), and the runs between them move once, each by as many columns as were
+// taken out right of it.
+void TCarverPlanes::Settle() const
+{
+    const int32_t owed = int32_t(owedFirst.size());
+    if (owed == 0)
+        return;
+    const int32_t workingCount = int32_t(rows.size() - flatFrames.size());
+    const int32_t first = owedFirst[0];
+    int32_t taken[OwedSeams];
+    for (int32_t row = 0; row < height; ++row) {
+        const int32_t* const columns = owedColumns.data() + size_t(row) * OwedSeams;
+        for (int32_t seam = 0; seam < owed; ++seam) {
+            int32_t column = columns[seam];
+            for (int32_t before = seam - 1; before >= 0; --before)
+                column -= column <= columns[before];
+            taken[seam] = column;
+        }
+        std::sort(taken, taken + owed, [](int32_t a, int32_t b) { return a > b; });
+        for (int32_t plane = 0; plane < workingCount; ++plane) {
+            const TPlaneRows& planeRows = rows[size_t(plane)];
+            uint8_t* const line = planeRows.Row(row);
+            const size_t pixel = planeRows.pixelBytes;
+            // From the right: run k lies between the k-th and the (k + 1)-th column taken out
+            // and moves k columns on, into columns no run further left reads.
+            for (int32_t k = 1; k <= owed; ++k) {
+                const int32_t runFirst = k < owed ? taken[k] + 1 : first;
+                const int32_t runEnd = taken[k - 1];   // one past the run
+                if (runEnd > runFirst)
+                    std::memmove(line + pixel * size_t(runFirst + k), line + pixel * size_t(runFirst),
+                                 pixel * size_t(runEnd - runFirst));
+            }
+            std::memset(line + pixel * size_t(first), 0, pixel * size_t(owed));
+        }
+    }
+    owedFirst.clear();
+    owedColumns.clear();
+}
+
 TPicturePlanes TCarverPlanes::InUse(int32_t firstColumn, int32_t removedRows) const
 {
+    Settle();
     TPicturePlanes inUse;
     inUse.delays = working.delays;
     inUse.loop = working.loop;
@@ -125,6 +194,7 @@ TPicturePlanes TCarverPlanes::InUse(int32_t firstColumn, int32_t removedRows) co
 
 TCarverPlanes::TSaved TCarverPlanes::Save() const
 {
+    Settle();
     return {pristine, working, flatFrames};
 }
 
@@ -138,6 +208,8 @@ size_t TCarverPlanes::TSaved::Bytes() const
 
 void TCarverPlanes::Load(const TSaved& saved)
 {
+    owedFirst.clear();
+    owedColumns.clear();
     pristine = saved.pristine;
     working = saved.working;
     flatFrames = saved.flatFrames;

@@ -13,7 +13,9 @@
 // TSeamCarver owns one and calls it at the Reset pass, for the grid that the removals take, and
 // for Undo's copies; the planes never call the carver. The removals themselves
 // (RemoveTracedColumnSeam and RemoveTracedRowSeam in carverKernels.h) move the values row by
-// row beside the pixels, so that no extra pass over the picture is made.
+// row beside the pixels, so that no extra pass over the picture is made; vertical seams the
+// working planes owe, and take many at once (OweColumnSeam), while the flattened frames move
+// with each.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,12 +49,32 @@ public:
     // for the energy map.
     void RideGrid(TCarverGrid& grid) const;
 
+    // A vertical seam's removal moves half of every row on average, and in a picture whose
+    // tables fit in the caches that is most of the seam's cost: a plane's 4 to 8 bytes a pixel
+    // moved beside the pixels' 3 and the energies' 4 made such a seam 1.5 to 2 times as long.
+    // Nothing reads the working planes during a search, so they owe up to OwedSeams vertical
+    // seams and take them all in one pass over each row, which moves every value once, when
+    // they are next read (Surface, InUse, Save), before a horizontal seam, or when that many
+    // are owed. The flattened frames, which the energy map reads, move with every seam.
+    static constexpr int32_t OwedSeams = 32;
+    // Leaves the working planes out of grid, for a vertical seam's removal that they will owe.
+    void LeaveOut(TCarverGrid& grid) const;
+    // The seam just removed from grid without them: its column in each surface row, traced from
+    // firstColumn on (TraceColumnSeam).
+    void OweColumnSeam(int32_t firstColumn, const int32_t* seamColumns);
+    // Moves what the working planes owe.
+    void Settle() const;
+
     // The planes as given, empty ones while none were.
     TPicturePlanes Pristine() const { return pristine ? *pristine : TPicturePlanes{}; }
     // The same without a copy: null while none were given.
     const std::shared_ptr<const TPicturePlanes>& Shared() const { return pristine; }
     // The working planes over the whole surface, bands included.
-    const TPicturePlanes& Surface() const { return working; }
+    const TPicturePlanes& Surface() const
+    {
+        Settle();
+        return working;
+    }
     // Their part over the picture in use: columns firstColumn.. and rows above the removed
     // band, rows from the top, with the pristine copy's delays and loop.
     TPicturePlanes InUse(int32_t firstColumn, int32_t removedRows) const;
@@ -74,7 +96,12 @@ private:
     const int32_t width;
     const int32_t height;
     std::shared_ptr<const TPicturePlanes> pristine;   // shared with Undo's copies
-    TPicturePlanes working;
+    // Mutable, as what they owe is moved when they are read.
+    mutable TPicturePlanes working;
+    // The vertical seams owed: each one's first column in use, and the column each took out of
+    // every row, row by row, OwedSeams entries a row.
+    mutable std::vector<int32_t> owedFirst;
+    mutable std::vector<int32_t> owedColumns;
     // The further frames flattened, rows from the top as the planes, and their row tables in
     // surface order (row 0 the bottom), one a frame.
     std::vector<TCompanionPlane> flatFrames;

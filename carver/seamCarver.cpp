@@ -160,9 +160,13 @@ void TSeamCarver::RemoveColumnSeam()
     // RefreshEnergyColumns over the columns the seam takes, computed row by row as soon as a
     // row's neighbours have moved. The refresh reads only pixels, so it makes no difference
     // that it runs before the counters change.
+    // The planes owe the seam (TCarverPlanes::OwedSeams) but for an animation's flattened
+    // frames, which the energies read.
     TCarverGrid bare = Grid();
     bare.weights = nullptr;
+    planes.LeaveOut(bare);
     const TSeamSpan span = RemoveTracedColumnSeam(bare, *scratch, removedColumns, seamColumn);
+    planes.OweColumnSeam(removedColumns, scratch->seamPath);
     seamLog.Append(true, removedColumns, {scratch->seamPath, size_t(height)});
     if (steered)
         steering.FollowColumnSeam(energy, scratch->seamPath, span, removedColumns);
@@ -192,6 +196,7 @@ void TSeamCarver::RemoveRowSeam()
     // RemovePixelInColumn along the trace and RefreshEnergyRows over the rows the seam takes,
     // done row by row: a column's cells lie one table row apart, so moving them column by
     // column would touch a new line for every cell.
+    planes.Settle();   // the vertical seams owed come first
     TCarverGrid bare = Grid();
     bare.weights = nullptr;
     const TSeamSpan span = RemoveTracedRowSeam(bare, *scratch, removedRows, seamRow);

@@ -5,14 +5,16 @@
 // pixels, and the time this machine takes to stream that many bytes in the same run: the
 // product's distance from the memory's floor. Then the steering modes in both directions, each
 // against the default: masks, forward energy (alone and with the masks) and enlarging, with
-// liblqr's bias and enlarging beside them. Last, planes riding the seams against none: an alpha
-// plane (one 8-bit sample) on every picture, and on pictures no larger than 640 x 427 an
-// animation of 10 frames, each RGBA 8-bit (the first frame's as the full-depth plane, nine
-// further frames), with what each plane byte of a pixel adds to a seam. --threads-table runs
-// instead a row for each thread count (1, 2, 4, 8 and the hardware threads) at 1920 x 1080 and
-// 6000 x 4000 in both directions: ms per seam, against one thread, the bytes a seam moves and
-// the GB/s that makes, beside the GB/s this machine reads with one thread and with all, and
-// liblqr's row over the same seams.
+// liblqr's bias and enlarging beside them. Last, planes riding the seams against none: the
+// first frame's own samples as the picture reader keeps them (RGBA 8-bit for a transparent
+// picture, RGB and RGBA 16-bit for a deeper one) on every picture, and on pictures no larger
+// than 640 x 427 an animation of 10 frames, each RGBA 8-bit (the first frame's as the
+// full-depth plane, nine further frames), with what each plane byte of a pixel adds to a seam.
+// --threads-table runs instead a row for each thread count (1, 2, 4, 8 and the hardware
+// threads) at 1920 x 1080 and 6000 x 4000 in both directions, with either energy: ms per seam,
+// against one thread, the bytes a seam moves (with the gradient) and the GB/s that makes,
+// beside the GB/s this machine reads with one thread and with all, and liblqr's row over the
+// same seams.
 //
 //   carver_bench [--seams N] [--repeats R] [--kernels portable|sse2|avx2|avx512] [--no-peers]
 //                [--threads N] [--planes-only | --threads-table] [picture...]
@@ -190,17 +192,29 @@ double EnlargeMs(const TIEBitmap& picture, bool columns, int32_t seams)
     return ms;
 }
 
-// The planes of the planes table: one 8-bit alpha sample a pixel, or an animation of `frames`
-// RGBA 8-bit frames. Their values do not matter to the time; they are not all 0 all the same.
-TPicturePlanes BenchPlanes(int32_t width, int32_t height, int32_t frames)
+// The planes of the planes table, laid out as the picture reader makes them: the first
+// frame's own samples (RGBA 8-bit for a transparent picture, RGB or RGBA 16-bit for a deeper
+// one), or an animation of `frames` RGBA 8-bit frames. Their values do not matter to the time;
+// they are not all 0 all the same.
+struct TPlanesRow {
+    const char* name;
+    int32_t samples, sampleBytes;   // of the full-depth plane
+    int32_t frames;                 // 0: a still picture
+};
+const TPlanesRow planesRows[] = {
+    {"rgba8", 4, 1, 0},
+    {"rgb16", 3, 2, 0},
+    {"rgba16", 4, 2, 0},
+    {"animation", 4, 1, 10},
+};
+
+TPicturePlanes BenchPlanes(int32_t width, int32_t height, const TPlanesRow& row)
 {
     TPicturePlanes planes;
-    if (frames == 0) {
-        planes.full = TCompanionPlane(width, height, 1, 1);
-    } else {
-        planes.full = TCompanionPlane(width, height, 4, 1);
-        planes.frames.assign(size_t(frames - 1), TCompanionPlane(width, height, 4, 1));
-        planes.delays.assign(size_t(frames), 100);
+    planes.full = TCompanionPlane(width, height, row.samples, row.sampleBytes);
+    if (row.frames > 0) {
+        planes.frames.assign(size_t(row.frames - 1), TCompanionPlane(width, height, 4, 1));
+        planes.delays.assign(size_t(row.frames), 100);
     }
     for (TCompanionPlane* plane : planes.All())
         for (size_t byte = 0; byte < plane->bytes.size(); ++byte)
@@ -212,8 +226,8 @@ TPicturePlanes BenchPlanes(int32_t width, int32_t height, int32_t frames)
 // best of repeats.
 void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_t repeats)
 {
-    std::printf("\nPlanes riding the seams (ms per seam; alpha: one 8-bit sample a pixel, "
-                "animation: 10 RGBA 8-bit frames)\n");
+    std::printf("\nPlanes riding the seams (ms per seam; rgba8, rgb16, rgba16: the first frame's "
+                "samples, as the reader keeps them; animation: 10 RGBA 8-bit frames)\n");
     std::printf("%-11s %-3s %-9s | %8s %8s %8s | %6s %10s\n", "picture", "dir", "planes",
                 "none", "planes", "/none", "B/px", "ms/(B/px)");
     for (const std::string& path : pictures) {
@@ -221,12 +235,11 @@ void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_
         const int32_t width = picture.GetWidth(), height = picture.GetHeight();
         const bool photo = int64_t(width) * height >= PhotoPixels;
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        std::vector<int32_t> frameCounts = {0};
-        if (int64_t(width) * height <= 640 * 427)
-            frameCounts.push_back(10);
-        for (const int32_t frames : frameCounts) {
-            const TPicturePlanes planes = BenchPlanes(width, height, frames);
-            const int32_t planeBytes = frames == 0 ? 1 : 4 * frames;
+        for (const TPlanesRow& row : planesRows) {
+            if (row.frames > 0 && int64_t(width) * height > 640 * 427)
+                continue;
+            const TPicturePlanes planes = BenchPlanes(width, height, row);
+            const int64_t planeBytes = planes.PixelBytes();
             for (const bool columns : {true, false}) {
                 const int32_t seamsHere =
                     std::min(photo ? std::max(seams / 4, 1) : seams,
@@ -239,9 +252,9 @@ void PlanesTable(const std::vector<std::string>& pictures, int32_t seams, int32_
                         ModeMs(picture, columns, seamsHere, false, TEnergyKind::Gradient, planes));
                 }
                 std::printf("%-11s %-3s %-9s | %8.3f %8.3f %8.2f | %6d %10.4f\n", size.c_str(),
-                            columns ? "V" : "H", frames == 0 ? "alpha" : "animation",
-                            Best(none), Best(riding), Best(riding) / Best(none), planeBytes,
-                            (Best(riding) - Best(none)) / planeBytes);
+                            columns ? "V" : "H", row.name, Best(none), Best(riding),
+                            Best(riding) / Best(none), int32_t(planeBytes),
+                            (Best(riding) - Best(none)) / double(planeBytes));
             }
         }
     }
@@ -399,8 +412,8 @@ void ThreadsTable(int32_t seams, int32_t repeats)
     const double allCoresGBs = ReadGBs(size_t(1) << 30, all, 3);
     std::printf("reading 1 GB: %.1f GB/s on one thread, %.1f GB/s on %d\n\n",
                 ReadGBs(size_t(1) << 30, 1, 3), allCoresGBs, all);
-    std::printf("%-11s %-3s %7s %6s | %9s %8s | %8s %8s %8s\n", "picture", "dir", "threads",
-                "seams", "ms/seam", "1 thr/", "MB/seam", "GB/s", "/all-read");
+    std::printf("%-11s %-3s %-8s %7s %6s | %9s %8s | %8s %8s %8s\n", "picture", "dir", "energy",
+                "threads", "seams", "ms/seam", "1 thr/", "MB/seam", "GB/s", "/all-read");
     for (const std::string& path : {std::string(SAMPLES_DIR "/dandelions-1920x1080.jpg"),
                                     std::string("6000x4000")}) {
         const TIEBitmap picture = ReadPicture(path);
@@ -408,31 +421,37 @@ void ThreadsTable(int32_t seams, int32_t repeats)
         const int32_t seamsHere = photo ? std::max(seams / 4, 1) : seams;
         const std::string size =
             std::to_string(picture.GetWidth()) + "x" + std::to_string(picture.GetHeight());
-        for (const bool columns : {true, false}) {
-            const double bytes = BytesPerSeam(picture, columns, seamsHere);
-            double oneThread = 0;
-            for (const int32_t count : counts) {
-                UseCarverSearchLanes(count);
-                std::vector<double> times;
-                for (int32_t repeat = 0; repeat < repeats; ++repeat)
-                    times.push_back(ProductMs(picture, columns, seamsHere));
-                const double ms = Best(times);
-                if (count == 1)
-                    oneThread = ms;
-                std::printf("%-11s %-3s %7d %6d | %9.3f %8.2f | %8.1f %8.1f %8.2f\n",
-                            size.c_str(), columns ? "V" : "H", count, seamsHere, ms,
-                            oneThread / ms, bytes / 1e6, bytes / ms / 1e6,
-                            bytes / ms / 1e6 / allCoresGBs);
+        for (const TEnergyKind energy : {TEnergyKind::Gradient, TEnergyKind::Forward})
+            for (const bool columns : {true, false}) {
+                const double bytes = BytesPerSeam(picture, columns, seamsHere);
+                const char* const energyName =
+                    energy == TEnergyKind::Forward ? "forward" : "gradient";
+                double oneThread = 0;
+                for (const int32_t count : counts) {
+                    UseCarverSearchLanes(count);
+                    std::vector<double> times;
+                    for (int32_t repeat = 0; repeat < repeats; ++repeat)
+                        times.push_back(ModeMs(picture, columns, seamsHere, false, energy));
+                    const double ms = Best(times);
+                    if (count == 1)
+                        oneThread = ms;
+                    std::printf("%-11s %-3s %-8s %7d %6d | %9.3f %8.2f | %8.1f %8.1f %8.2f\n",
+                                size.c_str(), columns ? "V" : "H", energyName, count, seamsHere,
+                                ms, oneThread / ms, bytes / 1e6, bytes / ms / 1e6,
+                                bytes / ms / 1e6 / allCoresGBs);
+                }
+                if (energy != TEnergyKind::Gradient)
+                    continue;
+                // liblqr on its one thread, over as many seams as the product's rows (at most
+                // two runs on a photograph, where each of its seams takes a tenth of a second).
+                std::vector<double> lqr;
+                for (int32_t repeat = 0; repeat < (photo ? std::min(repeats, 2) : repeats);
+                     ++repeat)
+                    lqr.push_back(LqrMs(picture, columns, seamsHere));
+                std::printf("%-11s %-3s %-8s %7s %6d | %9.3f %8.2f |\n", size.c_str(),
+                            columns ? "V" : "H", energyName, "liblqr", seamsHere, Best(lqr),
+                            oneThread / Best(lqr));
             }
-            // liblqr on its one thread, over as many seams as the product's rows (at most two
-            // runs on a photograph, where each of its seams takes most of a second).
-            std::vector<double> lqr;
-            for (int32_t repeat = 0; repeat < (photo ? std::min(repeats, 2) : repeats); ++repeat)
-                lqr.push_back(LqrMs(picture, columns, seamsHere));
-            std::printf("%-11s %-3s %7s %6d | %9.3f %8.2f |\n", size.c_str(),
-                        columns ? "V" : "H", "liblqr", seamsHere, Best(lqr),
-                        oneThread / Best(lqr));
-        }
     }
     UseCarverSearchLanes(0);
     std::printf("\n1 thr/: how many times faster than the product on one thread (liblqr's: "

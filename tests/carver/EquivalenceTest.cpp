@@ -204,6 +204,10 @@ testing::AssertionResult SameState(TCarverPair& pair)
                        << ") channel " << byte % 3 << " is " << int(productLine[byte])
                        << ", the plain carver has " << int(plainLine[byte]);
     }
+    // The planes ride the same seams: a removal that moved the pixels right but a plane's
+    // values in a part of the columns or rows wrong shows only here.
+    if (!(product.CopySurfacePlanes() == plain.planes))
+        return testing::AssertionFailure() << "the planes differ from the plain carver's";
     for (const auto& result :
          {SameTable("energy", product.energy, plain.energy, width, height),
           SameTable("cumulative", product.cumulative, plain.cumulative, width, height),
@@ -535,6 +539,109 @@ TEST_P(CarverEquivalence, PicturesInStrips)
 TEST_P(CarverEquivalence, ForwardEnergyPicturesInStrips)
 {
     PicturesInStrips(TEnergyKind::Forward);
+}
+
+// Planes as the picture reader makes them (an RGBA 8-bit or RGB 16-bit plane of the first
+// frame, an animation's RGBA frames), riding the seams on every number of threads: each
+// removal moves their values in the same rows or columns and the same parts of them as the
+// pixels. Random values, tied to nothing: only the seams move them.
+TPicturePlanes RandomPlanes(int32_t width, int32_t height, int32_t samples, int32_t sampleBytes,
+                            int32_t frames, TRandom& random)
+{
+    TPicturePlanes planes;
+    planes.full = TCompanionPlane(width, height, samples, sampleBytes);
+    planes.frames.assign(size_t(frames), TCompanionPlane(width, height, 4, 1));
+    planes.delays.assign(size_t(frames) + 1, 100);
+    for (TCompanionPlane* plane : planes.All())
+        for (uint8_t& byte : plane->bytes)
+            byte = uint8_t(Uniform(random, 0, 255));
+    return planes;
+}
+
+void PlanesInStrips(TEnergyKind energy)
+{
+    struct TCase {
+        int32_t width, height;
+        int32_t samples, sampleBytes, frames;
+        std::string plan;
+    };
+    const TCase cases[] = {
+        {117, 45, 4, 1, 0, Repeat('C', 10) + Repeat('R', 12) + "CRC"},
+        {203, 37, 3, 2, 0, "CRCR" + Repeat('R', 10) + Repeat('C', 5)},
+        {131, 29, 4, 2, 1, Repeat('R', 8) + "CC" + Repeat('R', 4)},
+    };
+    uint32_t seed = 6000;
+    for (const TCase& c : cases) {
+        TRandom random(++seed);
+        SCOPED_TRACE(PictureTrace(seed, c.width, c.height, TPictureKind::FlatAreas));
+        TCarverPair pair(MakePicture(c.width, c.height, TPictureKind::FlatAreas, random), energy);
+        const TPicturePlanes planes =
+            RandomPlanes(c.width, c.height, c.samples, c.sampleBytes, c.frames, random);
+        pair.product->SetPlanes(planes);
+        pair.plain.SetPlanes(planes);
+        pair.product->ResetPass();
+        pair.plain.Reset();
+        RunPlan(pair, c.plan);
+        if (testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// The planes owe vertical seams until they are read (TCarverPlanes::OwedSeams): runs of
+// vertical seams longer than that, shorter and broken by horizontal ones, compared only at the
+// end of each run, so that many seams are owed at once, with traces into the removed band among
+// them (the gradient's seams may take a band column's leftover cost).
+void PlanesOwingSeams(TEnergyKind energy)
+{
+    const TPlanCase cases[] = {
+        {83, 21, Repeat('C', 40) + "|" + Repeat('C', 7) + "R" + Repeat('C', 33) + "|"},
+        {40, 9, Repeat('C', 5) + "|" + Repeat('C', 32) + "|RRC|"},
+        {3, 70, "CC|RC|"},
+    };
+    uint32_t seed = 6100;
+    for (const TPlanCase& c : cases)
+        for (const TPictureKind kind : {TPictureKind::FlatAreas, TPictureKind::Noise}) {
+            TRandom random(++seed);
+            SCOPED_TRACE(PictureTrace(seed, c.width, c.height, kind));
+            TIEBitmap picture = MakePicture(c.width, c.height, kind, random);
+            // Noise right of a black left edge: the first seams take the edge, whose leftover
+            // costs then undercut the noise, so that later seams step into the band.
+            if (kind == TPictureKind::Noise)
+                for (int32_t row = 0; row < c.height; ++row)
+                    std::memset(picture.GetScanLine(row), 0, 3 * size_t(std::min(c.width, 6)));
+            TCarverPair pair(picture, energy);
+            const TPicturePlanes planes = RandomPlanes(c.width, c.height, 4, 2, 1, random);
+            pair.product->SetPlanes(planes);
+            pair.plain.SetPlanes(planes);
+            pair.product->ResetPass();
+            pair.plain.Reset();
+            for (size_t seam = 0; seam < c.plan.size(); ++seam) {
+                if (c.plan[seam] == '|')
+                    ASSERT_TRUE(SameState(pair)) << "after seam " << seam << " of " << c.plan;
+                else
+                    pair.Step(c.plan[seam]);
+            }
+        }
+}
+
+TEST_P(CarverEquivalence, PlanesOwingSeams)
+{
+    PlanesOwingSeams(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyPlanesOwingSeams)
+{
+    PlanesOwingSeams(TEnergyKind::Forward);
+}
+
+TEST_P(CarverEquivalence, PlanesInStrips)
+{
+    PlanesInStrips(TEnergyKind::Gradient);
+}
+
+TEST_P(CarverEquivalence, ForwardEnergyPlanesInStrips)
+{
+    PlanesInStrips(TEnergyKind::Forward);
 }
 
 // The searches and refreshes on their own, over tables that no earlier seam could have left:

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "carver/pixelMasks.h"
 #include "platform/IEBitmap.h"
 #include "platform/PictureWriter.h"
+#include "support/Pictures.h"
 
 struct TSeamcarveRun {
     int exitCode = -1;
@@ -89,4 +91,21 @@ inline QString SaveIn(const QTemporaryDir& folder, const TIEBitmap& picture, con
     const QString path = PathIn(folder, name);
     WritePicture(picture, path.toStdString());
     return path;
+}
+
+// A mask file for --protect or --remove over width x height, the rectangle [left, right) x
+// [top, bottom) white (rows from the top), written to path; and the same marks in memory, for
+// the library's side of a comparison.
+inline TPixelMask WriteRectangleMask(const QString& path, int32_t width, int32_t height,
+                                     int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    TIEBitmap picture = SolidPicture(width, height, 0, 0, 0);
+    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
+    for (int32_t row = top; row < bottom; ++row)
+        for (int32_t column = left; column < right; ++column) {
+            SetPixel(picture, height - 1 - row, column, {255, 255, 255});
+            mask.marks[size_t(row) * size_t(width) + size_t(column)] = 1;
+        }
+    WritePicture(picture, path.toStdString());
+    return mask;
 }

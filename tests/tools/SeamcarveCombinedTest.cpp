@@ -21,21 +21,6 @@
 
 namespace {
 
-// A mask file over width x height marking [left, right) x [top, bottom), and the marks.
-TPixelMask WriteMask(const QString& path, int32_t width, int32_t height, int32_t left,
-                     int32_t top, int32_t right, int32_t bottom)
-{
-    TIEBitmap picture = SolidPicture(width, height, 0, 0, 0);
-    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
-    for (int32_t row = top; row < bottom; ++row)
-        for (int32_t column = left; column < right; ++column) {
-            SetPixel(picture, height - 1 - row, column, {255, 255, 255});
-            mask.marks[size_t(row) * size_t(width) + size_t(column)] = 1;
-        }
-    WritePicture(picture, path.toStdString());
-    return mask;
-}
-
 struct CombinedRunCase {
     const char* name;
     QStringList sizes;
@@ -75,12 +60,13 @@ TEST_P(SeamcarveCombined, WritesWhatTheLibraryMakes)
     order.height = c.height;
     order.rowsFirst = c.sizes.contains("--rows-first");
     if (c.protect) {
-        order.protect = WriteMask(PathIn(folder, "keep.png"), 60, 40, 5, 5, 20, 30);
+        order.protect = WriteRectangleMask(PathIn(folder, "keep.png"), 60, 40, 5, 5, 20, 30);
         arguments += {"--protect", PathIn(folder, "keep.png")};
     }
     if (c.remove) {
-        order.remove = TNamedMask{PathIn(folder, "drop.png").toStdString(),
-                                  WriteMask(PathIn(folder, "drop.png"), 60, 40, 30, 10, 36, 35)};
+        order.remove =
+            TNamedMask{PathIn(folder, "drop.png").toStdString(),
+                       WriteRectangleMask(PathIn(folder, "drop.png"), 60, 40, 30, 10, 36, 35)};
         arguments += {"--remove", PathIn(folder, "drop.png")};
     }
     const TSeamcarveRun run = RunSeamcarve(arguments);

@@ -21,22 +21,6 @@
 
 namespace {
 
-// A mask file over width x height marking the rectangle [left, right) x [top, bottom) white,
-// and the same marks in memory.
-TPixelMask WriteMask(const QString& path, int32_t width, int32_t height, int32_t left,
-                     int32_t top, int32_t right, int32_t bottom)
-{
-    TIEBitmap picture = SolidPicture(width, height, 0, 0, 0);
-    TPixelMask mask{width, height, std::vector<uint8_t>(size_t(width) * size_t(height), 0)};
-    for (int32_t row = top; row < bottom; ++row)
-        for (int32_t column = left; column < right; ++column) {
-            SetPixel(picture, height - 1 - row, column, {255, 255, 255});
-            mask.marks[size_t(row) * size_t(width) + size_t(column)] = 1;
-        }
-    WritePicture(picture, path.toStdString());
-    return mask;
-}
-
 struct WarpRunCase {
     const char* name;
     QStringList sizes;
@@ -73,11 +57,11 @@ TEST_P(SeamcarveWarp, WritesWhatTheLibraryMakes)
     request.width = c.width;
     request.height = c.height;
     if (c.protect) {
-        request.protect = WriteMask(PathIn(folder, "keep.png"), 60, 40, 5, 5, 20, 30);
+        request.protect = WriteRectangleMask(PathIn(folder, "keep.png"), 60, 40, 5, 5, 20, 30);
         arguments += {"--protect", PathIn(folder, "keep.png")};
     }
     if (c.remove) {
-        request.remove = WriteMask(PathIn(folder, "drop.png"), 60, 40, 30, 10, 42, 35);
+        request.remove = WriteRectangleMask(PathIn(folder, "drop.png"), 60, 40, 30, 10, 42, 35);
         arguments += {"--remove", PathIn(folder, "drop.png")};
     }
     const TSeamcarveRun run = RunSeamcarve(arguments);

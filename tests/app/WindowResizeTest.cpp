@@ -1,6 +1,7 @@
 // Resize, the forward energy toggle and "Remove object" keeping the size, on the real window with
 // its worker: each result is, pixel for pixel, what seamcarve writes for the same loaded file,
 // marks and energy, and each is one step that Undo takes back exactly.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
@@ -78,6 +79,15 @@ protected:
         return RowsOf(ReadPicture(output.toStdString()));
     }
 
+    // Marks block with a brush, as a person does: the brush's button down, a stroke, the button
+    // up again.
+    void Mark(QAbstractButton* brush, const QRect& block)
+    {
+        brush->click();
+        PaintBlock(Qt::LeftButton, block);
+        brush->click();
+    }
+
     // By the arrows: the dialog, a window of its own, may have kept the keys' focus.
     void Undo()
     {
@@ -128,16 +138,10 @@ TEST_P(ResizeResults, GivesWhatSeamcarveWritesAndUndoTakesItBack)
     const ResizeCase& c = GetParam();
     const TIEBitmap picture = LoadedPicture();
     Load(picture);
-    if (c.protect) {
-        form->ProtectButton->click();
-        PaintBlock(Qt::LeftButton, protectBlock);
-        form->ProtectButton->click();
-    }
-    if (c.remove) {
-        form->RemoveButton->click();
-        PaintBlock(Qt::LeftButton, removeBlock);
-        form->RemoveButton->click();
-    }
+    if (c.protect)
+        Mark(form->ProtectButton, protectBlock);
+    if (c.remove)
+        Mark(form->RemoveButton, removeBlock);
     if (c.forward)
         form->ForwardButton->click();
     ASSERT_TRUE(WaitForWorker(*form));
@@ -395,9 +399,7 @@ TEST_F(WindowResizing, TheWarpChosenInTheDialogIsWhatSeamcarveWritesAndStaysChos
 {
     const TIEBitmap picture = LoadedPicture();
     Load(picture);
-    form->ProtectButton->click();
-    PaintBlock(Qt::LeftButton, protectBlock);
-    form->ProtectButton->click();
+    Mark(form->ProtectButton, protectBlock);
     ASSERT_TRUE(WaitForWorker(*form));
     marksAtLoad = form->Document().Marks();
     form->ResizeButton->click();
@@ -489,9 +491,7 @@ TEST_F(WindowResizing, TheMarksOfALargerResultFollowItsSeams)
 {
     const TIEBitmap picture = TaggedPicture(loadedWidth, loadedHeight);
     Load(picture);
-    form->ProtectButton->click();
-    PaintBlock(Qt::LeftButton, protectBlock);
-    form->ProtectButton->click();
+    Mark(form->ProtectButton, protectBlock);
     ASSERT_TRUE(WaitForWorker(*form));
     marksAtLoad = form->Document().Marks();
     const auto [protectedTags, protectedPixels] = TagsMarked(picture, marksAtLoad, Protected);
@@ -540,9 +540,7 @@ TEST_F(WindowResizing, RemoveObjectKeepingTheSizeIsWhatSeamcarveMakes)
 {
     const TIEBitmap picture = LoadedPicture();
     Load(picture);
-    form->RemoveButton->click();
-    PaintBlock(Qt::LeftButton, removeBlock);
-    form->RemoveButton->click();
+    Mark(form->RemoveButton, removeBlock);
     ASSERT_TRUE(WaitForWorker(*form));
     marksAtLoad = form->Document().Marks();
     form->KeepSizeButton->click();

@@ -108,8 +108,11 @@ TCarverScratch::TCarverScratch(int32_t width, int32_t height) : width(width)
     // On fewer than four cores the strips' meetings cost more than a second lane gains: on two
     // cores a 6000 x 4000 picture's vertical seam took 21 to 25 ms on two lanes against 16.4 ms
     // on one, and a horizontal seam 26 to 28 against 24.4 ms.
+    // Beyond eight lanes each meeting waits for more of them than the strips gain: on 12 and 15
+    // cores a 6000 x 4000 picture's vertical seam took 12.6 to 13.4 ms against 7.7 to 9.7 on
+    // eight lanes, its horizontal seam about as long (11.5 against 11.3).
     const int32_t usable = UsableThreads();
-    lanes = large && usable >= 4 ? usable : 1;
+    lanes = large && usable >= 4 ? std::min(usable, DefaultMostLanes) : 1;
     if (const int32_t chosen = ChosenSearchLanes())
         lanes = chosen;
     lanes = std::clamp(lanes, 1, MaxLanes);

@@ -149,9 +149,10 @@ public:
 
     int32_t blockColumns = NarrowBlockColumns;   // one of the two above
     // Threads of the searches and the removals: for tables that live in memory
-    // (largeTableBytes and more) the processor's hardware threads, else 1, unless
-    // UseCarverSearchLanes chose a number; at most MaxLanes.
+    // (largeTableBytes and more) the processor's hardware threads up to DefaultMostLanes, else
+    // 1, unless UseCarverSearchLanes chose a number; at most MaxLanes.
     static constexpr int32_t MaxLanes = 64;
+    static constexpr int32_t DefaultMostLanes = 8;
     int32_t lanes = 1;
 
     int32_t stride = 0;   // of the rooms' columns: the rows in use and two, rounded to lines

@@ -743,7 +743,7 @@ method  how the size is reached: "carve" by the seams above; "warp" narrows
         trims margins that hold none and warps the rest. energy is for carve
         alone.
 threads carve on this many threads (1 to 64); None: a large picture on one per
-        processor. The pixels are the same on any number.
+        processor, up to 8. The pixels are the same on any number.
 
 The same as seamcarve IN OUT --width W --height H [--energy E] [--protect KEEP]
 [--remove DROP] [--rows-first] [--protect-faces] [--method M] [--threads N].)";

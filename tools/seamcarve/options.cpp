@@ -131,7 +131,7 @@ const std::vector<TOptionGroup> optionGroups = {
                   "  seamcarve in.jpg out.jpg --width 3000 --method combined",
           .choices = MethodChoices()},
          {.names = {"--threads"}, .argument = "N", .field = &TOptions::threads,
-          .help = "carve a large picture on N threads (default: one per processor)",
+          .help = "carve a large picture on N threads (default: one per processor, up to 8)",
           .range = ThreadsRange},
          {.names = {"--help", "-h"}, .field = &TOptions::help, .help = "show this text",
           .inSynopsis = false},

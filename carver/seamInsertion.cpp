@@ -179,7 +179,8 @@ bool Marked(const TPixelMask& mask, int32_t pictureRow, int32_t column)
 }  // namespace
 
 TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                            TEnergyKind energy, TPicturePlanes* planes, TPixelMask* carried)
+                            TEnergyKind energy, TPicturePlanes* planes, TPixelMask* carried,
+                            const std::function<void()>& seamFound)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -213,6 +214,8 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
                     RefuseProtected("wider");
                 chosen[size_t(row) * size_t(width) + size_t(taken)] = 1;
             }
+            if (seamFound)
+                seamFound();
         }
     }
     TIEBitmap wider(width + seams, height, ie24RGB);
@@ -243,7 +246,8 @@ TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32
 }
 
 TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
-                         TEnergyKind energy, TPicturePlanes* planes, TPixelMask* carried)
+                         TEnergyKind energy, TPicturePlanes* planes, TPixelMask* carried,
+                         const std::function<void()>& seamFound)
 {
     const int32_t width = picture.GetWidth();
     const int32_t height = picture.GetHeight();
@@ -275,6 +279,8 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
                     RefuseProtected("higher");
                 chosen[size_t(taken) * size_t(width) + size_t(column)] = 1;
             }
+            if (seamFound)
+                seamFound();
         }
     }
     // Column by column in surface rows (row 0 at the bottom): each seam pixel gets its new
@@ -312,7 +318,7 @@ TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t 
 
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
                       int32_t rows, bool rowsFirst, TEnergyKind energy, TPicturePlanes* planes,
-                      TPixelMask* carried)
+                      TPixelMask* carried, const std::function<void()>& seamFound)
 {
     TIEBitmap current(picture);
     TPixelMask mask = protect;
@@ -320,8 +326,10 @@ TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32
         while (seams > 0) {
             const int32_t size = vertical ? current.GetWidth() : current.GetHeight();
             const int32_t step = std::min(seams, std::max(size / 2, 1));
-            current = vertical ? InsertColumnSeams(current, mask, step, energy, planes, carried)
-                               : InsertRowSeams(current, mask, step, energy, planes, carried);
+            current = vertical ? InsertColumnSeams(current, mask, step, energy, planes, carried,
+                                                   seamFound)
+                               : InsertRowSeams(current, mask, step, energy, planes, carried,
+                                                seamFound);
             seams -= step;
         }
     };

@@ -19,11 +19,15 @@
 // neighbour's, sample by sample and rounded as the pixels are, (a + b + 1) / 2, for 8- and
 // 16-bit samples alike. They must be the picture's size (Exception otherwise).
 //
+// seamFound, when given, is called after each seam is found (before any is doubled): a front
+// end's progress, which may stop the insertion by throwing.
+//
 // Carried marks (any byte a pixel, the top row first, as TPixelMask holds them), when given,
 // grow too, but each new pixel carries the very mark of the seam pixel it was made from: marks
 // that a person painted go on marking the picture that the inserted seams widened. They steer
 // nothing here.
 #include <cstdint>
+#include <functional>
 
 #include "carver/seamCarver.h"
 
@@ -34,14 +38,17 @@ class TIEBitmap;
 TIEBitmap InsertSeams(const TIEBitmap& picture, const TPixelMask& protect, int32_t columns,
                       int32_t rows, bool rowsFirst = false,
                       TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr,
-                      TPixelMask* carried = nullptr);
+                      TPixelMask* carried = nullptr,
+                      const std::function<void()>& seamFound = {});
 
 // One step: exactly `seams` vertical (or horizontal) seams, at most the picture's width
 // (height). protect, if not empty, grows with the picture: the new pixels are unprotected; so do
 // planes, and carried marks (neither given nor empty: none).
 TIEBitmap InsertColumnSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
                             TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr,
-                            TPixelMask* carried = nullptr);
+                            TPixelMask* carried = nullptr,
+                            const std::function<void()>& seamFound = {});
 TIEBitmap InsertRowSeams(const TIEBitmap& picture, TPixelMask& protect, int32_t seams,
                          TEnergyKind energy = TEnergyKind::Gradient, TPicturePlanes* planes = nullptr,
-                         TPixelMask* carried = nullptr);
+                         TPixelMask* carried = nullptr,
+                         const std::function<void()>& seamFound = {});

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -333,7 +335,8 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
     if ((columns < 0 || rows < 0) && order.keepSize)
         throw Exception("--keep-size keeps the picture's size, so it cannot be made larger than \"" +
                         order.pictureName + "\" is.");
-    const int64_t total = int64_t(std::max(columns, 0)) + std::max(rows, 0);
+    // Seams taken out and seams put in alike: an enlargement's are found one by one too.
+    const int64_t total = std::abs(int64_t(columns)) + std::abs(int64_t(rows));
     int64_t done = 0;
     const auto removeSeams = [&](int32_t count, void (TSeamCarver::*removeSeam)()) {
         for (int32_t seam = 0; seam < count; ++seam) {
@@ -367,10 +370,26 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
     const TIEBitmap part = PartInUse(carver, protectLeft);
     if (marks)
         *marks = MarksInUse(carver);
+    // What the listener throws to stop the carve goes out as it came, not as the insertion's
+    // own refusal, which names the picture.
+    struct TListenerStopped {};
+    std::exception_ptr stopped;
+    const auto seamFound = [&] {
+        if (!listener.progress)
+            return;
+        try {
+            listener.progress({TCarveStage::Size, ++done, total});
+        } catch (...) {
+            stopped = std::current_exception();
+            throw TListenerStopped{};
+        }
+    };
     try {
         carved.enlarged = InsertSeams(part, protectLeft, std::max(-columns, 0),
                                       std::max(-rows, 0), order.rowsFirst, order.energy, planes,
-                                      marks);
+                                      marks, seamFound);
+    } catch (const TListenerStopped&) {
+        std::rethrow_exception(stopped);
     } catch (const Exception& error) {
         throw Exception("\"" + order.pictureName + "\": " + error.what());
     }

@@ -181,9 +181,13 @@ TEST_F(WindowProgress, EscapeBeforeTheResetPassPutsTheSlidersBack)
 
 // A Resize carves on a thread and a carver of its own, which the sliders' progress never saw:
 // the status line said "Resizing to ..." alone until the end. It now says how many of the seams
-// are done at each tick; the carve is held at chosen seams so that any machine shows it.
-TEST_F(WindowProgress, AResizeShowsHowFarItHasGot)
+// are done at each tick, those taken out to shrink it and those found to widen it alike; the
+// carve is held at chosen seams so that any machine shows it.
+class ResizeProgress : public WindowProgress, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(ResizeProgress, AResizeShowsHowFarItHasGot)
 {
+    const int32_t width = GetParam();   // of a picture 200 wide: 50 seams either way
     Load(RandomFlatPicture(200, 40, 16));
     form->status->TickByHand();
     TSeamGate gate;
@@ -194,7 +198,7 @@ TEST_F(WindowProgress, AResizeShowsHowFarItHasGot)
     TResizeDialog* const dialog = form->resizeDialog;
     ASSERT_TRUE(dialog && dialog->isVisible());
     dialog->keepProportions->setChecked(false);
-    dialog->widthBox->setValue(150);
+    dialog->widthBox->setValue(width);
     QTest::keyClick(dialog->widthBox, Qt::Key_Return);
     std::set<std::string> seen;
     for (size_t hold = 0; hold < std::size(holds); ++hold) {
@@ -202,7 +206,8 @@ TEST_F(WindowProgress, AResizeShowsHowFarItHasGot)
         ASSERT_TRUE(QTest::qWaitFor([&] { return gate.Held(); }, 120000));
         form->status->Tick();
         const QString text = form->statusLine->text();
-        EXPECT_TRUE(text.startsWith("Resizing to 150 \u00d7 40\u2026")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QString("Resizing to %1 \u00d7 40\u2026").arg(width)))
+            << text.toStdString();
         EXPECT_NE(text.indexOf(QString("carving: %1 of 50 seams").arg(holds[hold])), -1)
             << text.toStdString();
         seen.insert(text.toStdString());
@@ -210,9 +215,14 @@ TEST_F(WindowProgress, AResizeShowsHowFarItHasGot)
     }
     ASSERT_TRUE(WaitForResize(*form));
     EXPECT_EQ(seen.size(), std::size(holds));
-    EXPECT_NE(form->statusLine->text().indexOf("150 \u00d7 40 pixels"), -1)
+    EXPECT_NE(form->statusLine->text().indexOf(QString("%1 \u00d7 40 pixels").arg(width)), -1)
         << form->statusLine->text().toStdString();
     EXPECT_EQ(form->statusLine->text().indexOf("Resizing"), -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(NarrowerAndWider, ResizeProgress, testing::Values(150, 250),
+                         [](const auto& info) {
+                             return info.param < 200 ? "Narrower" : "Wider";
+                         });
 
 }  // namespace

@@ -44,6 +44,20 @@ int32_t SeamsToRemove(const TCarveOrder& order, const std::optional<int32_t>& se
     return count;
 }
 
+// The seams the order asks of a picture of width x height, columns and then rows, each as
+// SeamsToRemove counts it.
+struct TSeamsAsked {
+    int32_t columns = 0;
+    int32_t rows = 0;
+};
+TSeamsAsked SeamsAsked(const TCarveOrder& order, int32_t width, int32_t height)
+{
+    TSeamsAsked asked;
+    asked.columns = SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
+    asked.rows = SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
+    return asked;
+}
+
 int64_t MarkedPixels(const TPixelMask& mask)
 {
     return int64_t(std::count_if(mask.marks.begin(), mask.marks.end(),
@@ -97,11 +111,10 @@ TCarved WarpInstead(const TIEBitmap& picture, const TCarveOrder& order,
     const int32_t height = picture.GetHeight();
     TPixelMask protect = order.protect;
     ProtectFaces(picture, order, protect, listener);
+    const TSeamsAsked asked = SeamsAsked(order, width, height);
     TWarpRequest request;
-    request.width =
-        width - SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
-    request.height =
-        height - SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
+    request.width = width - asked.columns;
+    request.height = height - asked.rows;
     const TPixelMask remove = order.remove ? order.remove->mask : TPixelMask{};
     // Refused as carving refuses it: an object that is not there cannot be taken out.
     if (order.remove && MarkedPixels(remove) == 0)
@@ -162,10 +175,9 @@ TCarved CombinedInstead(const TIEBitmap& picture, const TCarveOrder& order,
     const int32_t height = picture.GetHeight();
     TPixelMask protect = order.protect;
     ProtectFaces(picture, order, protect, listener);
-    int32_t targetWidth =
-        width - SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
-    int32_t targetHeight =
-        height - SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
+    const TSeamsAsked asked = SeamsAsked(order, width, height);
+    int32_t targetWidth = width - asked.columns;
+    int32_t targetHeight = height - asked.rows;
     TIEBitmap work(picture);
     TSeamCarver carver(true, picture, work, nullptr);
     carver.SetMasks(protect, order.remove ? order.remove->mask : TPixelMask{});
@@ -297,12 +309,10 @@ TCarved CarvePicture(const TIEBitmap& picture, TIEBitmap& work, const TCarveOrde
     const int32_t height = picture.GetHeight();
     TPixelMask protect = order.protect;
     ProtectFaces(picture, order, protect, listener);
-    int32_t columns = 0;
-    int32_t rows = 0;
-    if (!order.remove) {
-        columns = SeamsToRemove(order, order.columns, order.width, width, "wide", "vertical");
-        rows = SeamsToRemove(order, order.rows, order.height, height, "high", "horizontal");
-    }
+    // With an object to remove, the size is reached from what its removal leaves (below).
+    const TSeamsAsked asked = order.remove ? TSeamsAsked{} : SeamsAsked(order, width, height);
+    int32_t columns = asked.columns;
+    int32_t rows = asked.rows;
     // On the heap, so that a caller who keeps it can go on from where it stopped.
     auto made = std::make_unique<TSeamCarver>(true, picture, work, nullptr);
     TSeamCarver& carver = *made;
